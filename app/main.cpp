@@ -1,0 +1,28 @@
+#include "app/StartUp.h"
+#include "core/dm_POS.h"
+#include "core/ui/QtDialogs.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // One instance per executable file name; a second start ends at once and shows nothing.
+    SingleInstance instance(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (!instance.isFirst())
+        return 0;
+
+    QtDialogs realDialogs;
+    setDialogs(&realDialogs);
+    const int startCode = Create_StartUp_Windows();
+    if (startCode != 0)
+        return startCode;
+    if (!DM)
+        return 0;  // the start asked to end (the database upgrade companion took over)
+    const int rc = app.exec();
+    Destroy_StartUp_Windows();
+    setDialogs(nullptr);
+    return rc;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Process-wide variables through which the windows hand state to each other.
+// Only the user-interface thread touches them; readers take the value at the moment they run.
+// Texts start empty and numbers 0 unless stated. "writes"/"reads" name the units that do so.
+#include <QString>
+
+// --- Sign-on values: written by the sign-on start screen (UPOS_CHEK) on a confirmed
+//     sign-on; read by the sale screen's sign-off (UPos_Shet).
+inline QString Sign_Date;       // business date, ROC "YYY/MM/DD"
+inline QString Sign_Man;        // employee number of the cashier
+inline QString Sign_ManName;    // the cashier's name
+inline QString Sign_Class;      // shift code
+inline QString Sign_ClassName;  // shift name
+inline QString Sign_Mch;        // register number
+inline QString Sign_Time;       // sign-on time: the key of the Loc_Login row closed at sign-off
+// 1 right after the shift handover report: the sale screen signs off without asking and the
+// next sign-on presets the second shift. Writes: DayClassA, UPOS_CHEK. Reads: UPOS_CHEK, UPos_Shet.
+inline int Shift_Handed = 0;
+
+// --- Sale mode. The header/line table pair of the current mode:
+//     Loc_Main/Loc_Mast sale, Loc_Rtn/Loc_RtnM return, Loc_Main_TEST/Loc_Mast_Test training,
+//     Loc_Main_Chg/Loc_Mast_Chg points exchange, Loc_Main_V/Loc_Mast_V vouchers,
+//     Loc_Main_OK/Loc_Mast_OK VIP member sale, Loc_Main_S/Loc_Mast_S institution sale.
+//     Writes: checkout, sign-on screen, sale screen (creation, keys, touch panels, held orders,
+//     inquiry, vouchers). Reads: checkout, reports, data module, sale screen.
+inline QString Tab_Main = QStringLiteral("Loc_Main");
+inline QString Tab_Mast = QStringLiteral("Loc_Mast");
+inline QString Vip_OK_YN = QStringLiteral("N");  // "Y" when the current member has the VIP flag
+inline int Inst_Sale = 0;  // 0 normal, 1 institution sale (3007), 2 set by the totals after the card amount
+inline int Vou_Mode = 0;   // 1 while vouchers are entered or edited
+inline int Chg_Mode = 0;   // 1 while points-exchange mode is on (3001)
+
+// --- Open sale (sale screen, checkout, inquiry, vouchers).
+inline int Sal_New = 1;     // 1 when no sale is open
+inline int Sal_Busy = 0;    // 1 while the open sale holds entered data (sign-off refused)
+inline int Sal_Voided = 0;  // 1 after the whole open sale was voided
+inline int Line_No = 0;     // ORD_NO of the last line; 0 for an empty sale
+inline QString Chg_Sal_No;  // sequence of a saved sale reloaded for change
+inline QString Chg_Pub_No;  // shared sale number of the reloaded sale
+inline QString Hold_Date, Hold_Order;  // the held order recalled into the sale
+inline int Ord_Recall = 0;  // 999 after a held order was recalled
+inline int Scan_Target = 0; // 0 sale entry, 1 product test, 2 member inquiry, 3 open input dialog
+inline int Tmp_Upd = 0;     // next open-sale line write: 1 update the current line, 0 append
+inline QString Vip_Keep;    // "Y" when a member code was entered while no sale was open
+inline QString Vip_Point, Vip_Point_Cash;  // member's points and their cash value ("0" when none)
+inline QString Vip_Card_Prefix;  // track word of the member card read in this sale
+inline QString Pick_Value;       // value returned by a pick list
+
+// --- Stored-value card requests (sale screen, checkout, void window) and replies (card windows).
+inline QString IC_Req_Mode;     // "r" read and check, "w" write
+inline QString IC_Req_No;       // expected card number ("AAA" any card)
+inline QString IC_Req_Amt;      // amount to deduct, refund or load
+inline int IC_Write_TopUp = 0;  // 1 write the pending top-ups
+inline QString IC_Result;       // "OK" success, "no" preset before the call, "OUT" no card
+inline QString IC_Rtn_No, IC_Rtn_Amt, IC_Rtn_Data, IC_Rtn_Text;
+inline QString IC_Card_No;      // the card used in the open sale
+inline QString IC_Balance;      // balance before the sale
+inline QString IC_Bal_New;      // balance after the sale
+inline QString IC_Avail;        // available balance shown on the customer display
+inline double IC_Use_Amt = 0;   // amount taken from the card in this sale (whole units)
+inline QString IC_Topup_Amt = QStringLiteral("0");
+inline QString IC_Bill_Max;     // highest bill number of the pending top-ups read
+inline int IC_Read_Done = 0;    // 1 after pending top-ups were read from head office
+inline int IC_Bal_Prn = 0;      // 1 when the invoice end prints the card balance
+
+// --- Invoice and stub printing (printing, global routines, stub, sale screen).
+inline int Inv_Step = 0;        // request to Get_InvNo: 1 take, 9 give back, 0 read
+inline int Inv_Out_Msg = 0;     // 1 lets Get_InvNo show the used-up message; 0 during creation
+inline int Inv_End_Mode = 0;    // line-by-line printing: 0 line only, 1 end after saving, 2 end on void/hold
+inline int Inv_OnLine_Open = 0; // 1 while a line-by-line invoice is open on the printer
+inline int Inv_Head_Done = 0;   // kept across restarts in Prn_Head.TXT
+inline int Inv_Del_Done = 0;    // kept across restarts in Prn_DEL.TXT
+inline int Inv_Prn_Busy = 0;    // 1 from the start of an invoice print to its end block
+inline int Inv_Page = 0;        // page number of the invoice or stub being printed
+inline int Prn_Line_Count = 0;  // lines written on the current page
+inline QString Prn_Part1, Prn_Part2, Prn_Part3, Prn_Part4, Prn_Part5, Prn_Part6;  // print lines of one item
+inline QString Prn_End1, Prn_End2, Prn_End3;  // tender slots of an end block, filled in order
+inline QString Line_Co_Name;    // CO_NAME of the line being printed
+
+// --- Dialog results, speech and remote SQL.
+inline int Con_Result = 1;      // 1 yes (preset), 2 no, 3/4 extra buttons; 9 the sign-on screen's shut-down
+inline QString Input_Name;      // remark of the last Input_Data
+inline int Man_Level = 0;       // level of the last password look-up: 1 ordinary, 9 supervisor
+inline int Pick_OK = 0;         // the remote query form returned a row
+inline QString Voice_Text, Voice_Text2;  // the next text to speak; the speech timer empties them
+inline QString Http_Url, Http_User, Http_Pass;  // remote-SQL service address and login
+
+// --- Values of the shared sale-number link (sale screen creation, data module).
+inline QString PubNo_On = QStringLiteral("N");  // shared sale number on ("Y")
+inline QString Counter_Code;    // this station's counter code ("A" keeps the shared counter)

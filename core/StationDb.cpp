@@ -1,0 +1,134 @@
+#include "core/StationDb.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/StationSettings.h"
+
+#include <ibase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool StationDbConfig::isServer() const
+{
+    if (path.startsWith('/') || path.startsWith('.'))
+        return false;
+    return path.contains(':');
+}
+
+QString StationDbConfig::connectString() const
+{
+    return isServer() ? path : ProgramFolder::path(path);
+}
+
+StationDbConfig StationDbConfig::fromSettings()
+{
+    StationDbConfig c;
+    c.path = StationSettings::value("Database/Path", "DATA/POS_LOC.GDB");
+    c.user = StationSettings::value("Database/User", "SYSDBA");
+    c.password = StationSettings::value("Database/Password");
+    c.serverWaitSeconds = StationSettings::intValue("Database/ServerWaitSeconds", 30);
+    return c;
+}
+
+namespace StationDb {
+
+namespace {
+QString quoted(const QString& s)
+{
+    QString r = s;
+    r.replace('\'', "''");
+    return '\'' + r + '\'';
+}
+
+QString statusText(const ISC_STATUS* status)
+{
+    QString msg;
+    char buf[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p)) {
+        if (!msg.isEmpty())
+            msg += '\n';
+        msg += QString::fromUtf8(buf);
+    }
+    return msg;
+}
+}  // namespace
+
+bool createEmpty(const QString& connectString, const QString& user, const QString& password, QString* error)
+{
+    const QFileInfo fi(connectString);
+    if (!connectString.contains(':') || connectString.startsWith('/'))
+        QDir().mkpath(fi.absolutePath());
+    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2").arg(quoted(connectString), quoted(user));
+    if (!password.isEmpty())
+        sql += QStringLiteral(" PASSWORD %1").arg(quoted(password));
+    sql += QStringLiteral(" PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8");
+    const QByteArray stmt = sql.toUtf8();
+
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, stmt.constData(), SQL_DIALECT_V6, nullptr)) {
+        if (error)
+            *error = statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
+QStringList splitScript(const QString& script)
+{
+    QStringList out;
+    QString current;
+    const QStringList lines = script.split('\n');
+    for (QString line : lines) {
+        line.remove('\r');
+        if (line.trimmed().startsWith("--"))
+            continue;
+        current += line + '\n';
+        if (line.trimmed().endsWith(';')) {
+            QString s = current.trimmed();
+            s.chop(1);
+            if (!s.trimmed().isEmpty())
+                out << s.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+QStringList creationStatements()
+{
+    QDir dir(":/db/create");
+    QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
+    QStringList out;
+    for (const QString& f : files) {
+        QFile file(dir.filePath(f));
+        if (file.open(QIODevice::ReadOnly))
+            out << splitScript(QString::fromUtf8(file.readAll()));
+    }
+    return out;
+}
+
+bool runStatements(const QString& connectionName, const QStringList& statements, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    for (const QString& s : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(s)) {
+            if (error)
+                *error = q.lastError().text() + "\n" + s.left(200);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace StationDb

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Where the station database lives and how the station logs in (station.ini [Database]).
+struct StationDbConfig {
+    QString path;      // a local file, or "host[/port]:path" for a Firebird server
+    QString user;
+    QString password;
+    int serverWaitSeconds = 30;
+
+    bool isServer() const;
+    // The connection string the engine gets: the local file made absolute, or path unchanged.
+    QString connectString() const;
+    static StationDbConfig fromSettings();
+};
+
+namespace StationDb {
+// Creates an empty database (DEFAULT CHARACTER SET UTF8) at a local path. false + *error on failure.
+bool createEmpty(const QString& connectString, const QString& user, const QString& password, QString* error);
+// The statements of the creation script, in file order, read from the program's resources.
+QStringList creationStatements();
+// Splits a script into statements at ";" ending a line; "--" comment lines are dropped.
+QStringList splitScript(const QString& script);
+// Runs the statements on an open connection, one commit each; false + *error at the first failure.
+bool runStatements(const QString& connectionName, const QStringList& statements, QString* error);
+}  // namespace StationDb

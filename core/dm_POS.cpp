@@ -1,0 +1,145 @@
+#include "core/dm_POS.h"
+
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/StationDb.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+bool defaultServerWait(const std::function<bool()>& attempt, int seconds)
+{
+    QDeadlineTimer deadline(qint64(seconds) * 1000);
+    while (!deadline.hasExpired()) {
+        QThread::msleep(300);
+        if (attempt())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TDM::TDM(QObject* parent) : QObject(parent), serverWait(defaultServerWait)
+{
+    setObjectName("DM");
+}
+
+TDM::~TDM() { DataModuleDestroy(); }
+
+QSqlDatabase TDM::Database1() const { return QSqlDatabase::database(LOC, false); }
+QSqlDatabase TDM::Loc_Database() const { return QSqlDatabase::database(LocNO, false); }
+
+bool TDM::connectStation()
+{
+    const StationDbConfig cfg = StationDbConfig::fromSettings();
+    const QString target = cfg.connectString();
+
+    if (!cfg.isServer() && !QFileInfo::exists(target)) {
+        QString err;
+        if (!StationDb::createEmpty(target, cfg.user, cfg.password, &err)) {
+            m_lastError = err;
+            return false;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", LOC);
+        db.setDatabaseName(target);
+        db.setUserName(cfg.user);
+        db.setPassword(cfg.password);
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        if (!db.open() || !StationDb::runStatements(LOC, StationDb::creationStatements(), &err)) {
+            m_lastError = db.isOpen() ? err : db.lastError().text();
+            db.close();
+            QSqlDatabase::removeDatabase(LOC);
+            QFile::remove(target);  // never leave a half-made station database behind
+            return false;
+        }
+        return true;
+    }
+
+    if (!QSqlDatabase::contains(LOC)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", LOC);
+        db.setDatabaseName(target);
+        db.setUserName(cfg.user);
+        db.setPassword(cfg.password);
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    }
+    auto attempt = [this]() {
+        QSqlDatabase db = Database1();
+        if (db.open())
+            return true;
+        m_lastError = db.lastError().text();
+        return false;
+    };
+    if (attempt())
+        return true;
+    // A server that does not answer yet: wait for it, bounded.
+    if (cfg.isServer() && serverWait && cfg.serverWaitSeconds > 0)
+        return serverWait(attempt, cfg.serverWaitSeconds);
+    return false;
+}
+
+bool TDM::Load(int* exitCode)
+{
+    if (!connectStation()) {
+        Sys_Message(QStringLiteral("資料庫連線失敗 (LOC)\r\r%1").arg(m_lastError));
+        *exitCode = 1;
+        return false;
+    }
+    QString err;
+    bool endRequested = false;
+    if (!Database1AfterConnect(&err, &endRequested)) {
+        m_lastError = err;
+        Sys_Message(QStringLiteral("資料庫檢查失敗 (LOC)\r\r%1").arg(err));
+        *exitCode = 1;
+        return false;
+    }
+    if (endRequested) {
+        *exitCode = 0;
+        return false;
+    }
+    DataModuleCreate();
+    return true;
+}
+
+void TDM::DataModuleCreate()
+{
+    // The number table must be there; a missing one is told and the start goes on.
+    QSqlQuery q(Database1());
+    if (!q.exec("SELECT COUNT(*) FROM LOC_NO"))
+        Sys_Message(q.lastError().text());
+}
+
+void TDM::DataModuleDestroy()
+{
+    for (const char* name : {LOC, LocNO}) {
+        if (QSqlDatabase::contains(name)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+}
+
+TDM::LoginNames TDM::QLoc_LoginCalcFields(const QString& classNo, const QString& manCode)
+{
+    LoginNames r;
+    QSqlQuery w(Database1());
+    w.prepare("SELECT WRK_NAME FROM LOC_WRK WHERE WRK_NO = ? ORDER BY WRK_NO");
+    w.addBindValue(classNo);
+    if (w.exec() && w.next())
+        r.Class_Name = w.value(0).toString();
+    QSqlQuery p(Database1());
+    p.prepare("SELECT CNAME FROM LOC_PERS WHERE LAB_NO = ? ORDER BY LAB_NO");
+    p.addBindValue(manCode);
+    if (p.exec() && p.next())
+        r.Man_Name = p.value(0).toString();
+    return r;
+}

@@ -1,0 +1,5 @@
+-- DEMO DATA: made-up staff and shifts for the demo station only.
+INSERT INTO LOC_WRK (WRK_NO, WRK_NAME) VALUES ('1', '早班');
+INSERT INTO LOC_WRK (WRK_NO, WRK_NAME) VALUES ('2', '晚班');
+INSERT INTO LOC_PERS (LAB_NO, CNAME, PASSW, CHK_CODE) VALUES ('001', '示範店長', '1234', 'Y');
+INSERT INTO LOC_PERS (LAB_NO, CNAME, PASSW, CHK_CODE) VALUES ('002', '示範收銀員', '2222', 'N');

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// The folder that holds the station's files: $POS_HOME, else the current directory.
+namespace ProgramFolder {
+QString home();
+// A path inside the program folder; an absolute path is returned unchanged.
+QString path(const QString& relative);
+// Tests and tools point the program at another folder.
+void setHomeOverride(const QString& folder);
+}  // namespace ProgramFolder

@@ -1,0 +1,51 @@
+#include "platform/StationSettings.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace StationSettings {
+
+QString filePath() { return ProgramFolder::path("station.ini"); }
+
+QString value(const QString& key, const QString& fallback)
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.value(key, fallback).toString();
+}
+
+int intValue(const QString& key, int fallback)
+{
+    bool ok = false;
+    const int v = value(key).trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+void setValue(const QString& key, const QString& v)
+{
+    {
+        QSettings s(filePath(), QSettings::IniFormat);
+        s.setValue(key, v);
+        s.sync();
+    }
+    // The file can hold the database password and the station password hashes.
+    QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString comDevice(int n)
+{
+    return value(QStringLiteral("Ports/COM%1").arg(n), QStringLiteral("/dev/ttyS%1").arg(n - 1));
+}
+
+QString lptDevice(int n)
+{
+    return ProgramFolder::path(value(QStringLiteral("Ports/LPT%1").arg(n), QStringLiteral("LPT%1_DOC.TXT").arg(n)));
+}
+
+QString scratchFolder()
+{
+    return ProgramFolder::path(value("Folders/Scratch", "tmp"));
+}
+
+}  // namespace StationSettings

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the station needs to build, run and test.
+# Safe to run again: apt-get skips what is already installed.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git ca-certificates \
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite \
+  qt6-serialport-dev libqt6serialport6 \
+  qt6-multimedia-dev qt6-speech-dev \
+  firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
+  libcups2-dev cups-daemon cups-client cups-bsd \
+  libcurl4-openssl-dev \
+  libgtest-dev googletest \
+  socat fonts-noto-cjk xauth \
+  python3

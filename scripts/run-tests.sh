@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up everything the tests need and runs the whole suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+# Services some tests talk to (loopback only), each started by its own script.
+for s in scripts/test-services.d/*.sh; do
+  [ -e "$s" ] || continue
+  bash "$s"
+done
+export QT_QPA_PLATFORM=offscreen
+cd build
+ctest --output-on-failure -j "$(nproc)" --timeout 300

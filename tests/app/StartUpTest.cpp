@@ -1,0 +1,122 @@
+#include "app/StartUp.h"
+#include "core/ScriptedDialogs.h"
+#include "core/dm_POS.h"
+#include "core/ui/UChk_Server.h"
+#include "platform/ProgramFolder.h"
+#include "platform/StationSettings.h"
+#include "sale/UPos_Shet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QFileInfo>
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ProgramFolder::setHomeOverride(dir.path());
+        setDialogs(&dlg);
+    }
+    void TearDown() override
+    {
+        Destroy_StartUp_Windows();
+        setDialogs(nullptr);
+        ProgramFolder::setHomeOverride(QString());
+    }
+    QTemporaryDir dir;
+    ScriptedDialogs dlg;
+};
+
+TEST_F(StartUp, EmptyFolderGetsANewDatabaseAndTheSaleScreen)
+{
+    ASSERT_EQ(Create_StartUp_Windows(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("DATA/POS_LOC.GDB")));
+    ASSERT_NE(FPos_Shet, nullptr);
+    EXPECT_TRUE(FPos_Shet->isVisible());
+    EXPECT_EQ(FPos_Shet->objectName(), "FPos_Shet");
+    EXPECT_EQ(FPos_Shet->windowTitle(), QStringLiteral("門市_收銀作業"));
+    QSqlQuery q(DM->Database1());
+    ASSERT_TRUE(q.exec("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE") && q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), "UTF8");
+    EXPECT_TRUE(dlg.shown.isEmpty());
+}
+
+TEST_F(StartUp, UnreachableServerGivesAMessageNamingTheConnectionAndAnExitCode)
+{
+    StationSettings::setValue("Database/Path", "127.0.0.1/1:/nowhere/POS_LOC.GDB");
+    StationSettings::setValue("Database/ServerWaitSeconds", "1");
+    TFChk_Server::tickMs = 50;
+    const int code = Create_StartUp_Windows();
+    TFChk_Server::tickMs = 300;
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(FPos_Shet, nullptr);
+    ASSERT_EQ(dlg.shown.size(), 1);
+    EXPECT_TRUE(dlg.shown[0].text.contains("(LOC)")) << qPrintable(dlg.shown[0].text);
+}
+
+TEST_F(StartUp, AFailingCreationScriptLeavesNoHalfMadeDatabase)
+{
+    // A read-only DATA folder makes the engine fail; nothing is left to be taken for a station database.
+    QDir(dir.path()).mkpath("DATA");
+    QFile::setPermissions(dir.filePath("DATA"), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(dir.filePath("DATA")).isWritable())
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_NE(Create_StartUp_Windows(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("DATA/POS_LOC.GDB")));
+}
+
+// The real program, twice: the second start of the same executable ends at once with 0,
+// a copy under another name runs beside it.
+TEST(StartUpProcess, SecondStartOfTheSameExecutableEndsAtOnce)
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("pos-si-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(QFile::copy(POS_BINARY, exe));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("POS_HOME", dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // Wait until the first has its database (so it is past the instance check).
+    for (int i = 0; i < 100 && !QFile::exists(dir.filePath("DATA/POS_LOC.GDB")); ++i)
+        QThread::msleep(100);
+    QThread::msleep(500);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(exe, {});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    const QString copy = exe + "-copy";
+    ASSERT_TRUE(QFile::copy(exe, copy));
+    QTemporaryDir dir2;
+    env.insert("POS_HOME", dir2.path());
+    QProcess other;
+    other.setProcessEnvironment(env);
+    other.start(copy, {});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    EXPECT_FALSE(other.waitForFinished(1500));  // still running: its own instance
+    other.kill();
+    other.waitForFinished(3000);
+
+    first.kill();
+    first.waitForFinished(3000);
+}
+
+}  // namespace
