@@ -1,7 +1,10 @@
 // pos-admin: sets up and looks after a station folder without opening any window.
 //   pos-admin [--home DIR] init            create the station database when it is missing
 //   pos-admin [--home DIR] sql FILE        run a script (";" at line end) in one transaction
+//   pos-admin [--home DIR] set-password NAME   read a station password from standard input
+//                                          and store its salted hash (NAME: Master_Pass, ...)
 #include "core/StationDb.h"
+#include "core/StationPasswords.h"
 #include "core/dm_POS.h"
 #include "platform/ProgramFolder.h"
 
@@ -16,7 +19,7 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: pos-admin [--home DIR] init | sql FILE\n";
+    QTextStream(stderr) << "usage: pos-admin [--home DIR] init | sql FILE | set-password NAME\n";
     return 2;
 }
 
@@ -53,6 +56,13 @@ int main(int argc, char** argv)
     }
     if (args.isEmpty())
         return usage();
+
+    if (args[0] == "set-password" && args.size() == 2) {
+        // The password comes on standard input so it never stands in a command line.
+        const QString plain = QTextStream(stdin).readLine().trimmed();
+        StationPasswords::set(args[1], plain);
+        return 0;
+    }
 
     DM = new TDM();
     int exitCode = 0;

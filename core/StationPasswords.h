@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// Station passwords (the master password "Master_Pass", the register-number password and any
+// other station password) live in station.ini [Passwords] as "salt$hash" (PBKDF2-SHA256).
+// An empty or missing setting never matches, and an empty typed password never passes.
+namespace StationPasswords {
+bool matches(const QString& name, const QString& typed);
+// Stores the password under the name; an empty password removes the setting.
+void set(const QString& name, const QString& plain);
+bool isSet(const QString& name);
+// The stored form of a password with a given salt (hex); exposed for tests.
+QString hashed(const QString& plain, const QByteArray& salt);
+// Constant-time comparison of two texts (for passwords stored as plain text by head office).
+bool equalConstantTime(const QString& a, const QString& b);
+}  // namespace StationPasswords
