@@ -64,15 +64,16 @@ TEST_F(StartUp, UnreachableServerGivesAMessageNamingTheConnectionAndAnExitCode)
     EXPECT_TRUE(dlg.shown[0].text.contains("(LOC)")) << qPrintable(dlg.shown[0].text);
 }
 
-TEST_F(StartUp, AFailingCreationScriptLeavesNoHalfMadeDatabase)
+TEST_F(StartUp, ADatabaseThatCannotBeCreatedIsToldAndEndsTheStart)
 {
-    // A read-only DATA folder makes the engine fail; nothing is left to be taken for a station database.
-    QDir(dir.path()).mkpath("DATA");
-    QFile::setPermissions(dir.filePath("DATA"), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(dir.filePath("DATA")).isWritable())
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    // A file where the DATA folder should be: the engine cannot create the database there.
+    QFile blocker(dir.filePath("DATA"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     EXPECT_NE(Create_StartUp_Windows(), 0);
-    EXPECT_FALSE(QFile::exists(dir.filePath("DATA/POS_LOC.GDB")));
+    EXPECT_EQ(FPos_Shet, nullptr);
+    ASSERT_EQ(dlg.shown.size(), 1);
+    EXPECT_TRUE(dlg.shown[0].text.startsWith(QStringLiteral("資料庫連線失敗 (LOC)")));
 }
 
 // The real program, twice: the second start of the same executable ends at once with 0,
