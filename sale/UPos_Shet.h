@@ -1,11 +1,158 @@
 #pragma once
+#include "sale/SaleWidgets.h"
+#include "sale/UPos_Shet_Fields.h"
+
+#include <QByteArray>
+#include <QString>
 #include <QWidget>
 
-// Window shell: its class, name and caption; its behaviour comes with its own unit's work.
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSerialPort;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+// The sale screen "門市_收銀作業": the station's main window. Every sale, function key and touch
+// button runs on it; the other windows read and write its named fields (each field's object
+// name is its member name). The window is split by concern into UPos_Shet_*.cpp files.
 class TFPos_Shet : public QWidget {
     Q_OBJECT
 public:
+    // Builds the layout and runs FormCreate; the data module DM must be connected.
     explicit TFPos_Shet(QWidget* parent = nullptr);
+    ~TFPos_Shet() override;
+
+    // --- Edit fields (see UPos_Shet_Fields.h for where each sits).
+#define POS_SHET_DECLARE(name) QLineEdit* name = nullptr;
+    POS_SHET_BASIC_EDITS(POS_SHET_DECLARE)
+    POS_SHET_MEMBER_EDITS(POS_SHET_DECLARE)
+    POS_SHET_TOTAL_EDITS(POS_SHET_DECLARE)
+    POS_SHET_ENTRY_EDITS(POS_SHET_DECLARE)
+    POS_SHET_CHECKOUT_EDITS(POS_SHET_DECLARE)
+    POS_SHET_FUNCTION_EDITS(POS_SHET_DECLARE)
+    POS_SHET_HIDDEN_EDITS(POS_SHET_DECLARE)
+    POS_SHET_ITEM_EMPTY(POS_SHET_DECLARE)
+    POS_SHET_ITEM_NO(POS_SHET_DECLARE)
+    POS_SHET_ITEM_YES(POS_SHET_DECLARE)
+    POS_SHET_ITEM_ONE(POS_SHET_DECLARE)
+    POS_SHET_ITEM_ZERO(POS_SHET_DECLARE)
+#undef POS_SHET_DECLARE
+
+    // --- Buttons.
+#define POS_SHET_DECLARE(name, caption) QPushButton* name = nullptr;
+    POS_SHET_FUN_BUTTONS(POS_SHET_DECLARE)
+    POS_SHET_OWN_BUTTONS(POS_SHET_DECLARE)
+#undef POS_SHET_DECLARE
+    // Button families, indexed by the number in their name (index 0 unused):
+    // TypeInq_01..14, Btn_Pdc1..22 with price labels Btn_Price1..22, size panels
+    // Btn_BodA1..5, option buttons Btn_Bord01..54, held orders OrderInq_01..07, keypad sPubNum_00..14
+    // (sPubNum_11 and sPubNum_13 do not exist).
+    QPushButton* TypeInq[15] = {};
+    QPushButton* Btn_Pdc[23] = {};
+    QLabel* Btn_Price[23] = {};
+    QFrame* Btn_BodA[6] = {};
+    QPushButton* Btn_Bord[55] = {};
+    QPushButton* OrderInq[8] = {};
+    QPushButton* sPubNum[15] = {};
+
+    // --- Other controls.
+    QComboBox* Ed_Inv3_SW = nullptr;    // invoice kind "0", "2", "3", "7", "8"
+    QComboBox* ED_Inv3_Mode = nullptr;  // e-invoice content "1" .. "5"
+    QCheckBox* ED_PPP1 = nullptr;       // shift-report sections
+    QCheckBox* ed_PPP2 = nullptr;
+    QCheckBox* ED_PPP3 = nullptr;
+    QCheckBox* Ed_PPP4 = nullptr;
+    QCheckBox* ED_PPP5 = nullptr;
+    QCheckBox* ED_PPP6 = nullptr;
+    QLabel* Label63 = nullptr;   // "聯合單號" / state of the shared-number link
+    QLabel* Label71 = nullptr;   // clock
+    QLabel* Lab_Update = nullptr;
+    QLabel* LbAll_1 = nullptr;   // "總杯數:" figure
+    QLabel* LbAll_2 = nullptr;   // "買五送一:" figure
+    QLabel* La_Visa_No = nullptr;
+    QLabel* Ed_Class = nullptr;  // shift name label
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;  // promotion notes
+    QTableView* DBGridEh1 = nullptr;  // lines of the open sale
+    TNccLED* NccLED1 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;  // panels 0 .. 6
+    QTabWidget* bsSkinPageControl1 = nullptr;  // the whole window: sale / hidden working pages
+    QTabWidget* bsSkinPageControl2 = nullptr;  // right: "點餐", "結帳", "功能", "收支查詢"
+    QTabWidget* bsSkinPageControl3 = nullptr;  // left top: "基本資料", "會員資料"
+    QTabWidget* bsSkinPageControl4 = nullptr;  // hidden inner page control of the working pages
+    QWidget* bsSkinTabSheet4 = nullptr;        // ".." page of the inner page control
+    QWidget* bsSkinTabSheet5 = nullptr;        // "點餐"
+    QWidget* bsSkinTabSheet11 = nullptr;       // "基本資料"
+
+    // --- Timers (created stopped except Timer_Fou).
+#define POS_SHET_DECLARE(name, ms) QTimer* name = nullptr;
+    POS_SHET_TIMERS(POS_SHET_DECLARE)
+#undef POS_SHET_DECLARE
+
+    // --- Serial ports; the port number is set before opening (StationSettings::comDevice).
+#define POS_SHET_DECLARE(name) QSerialPort* name = nullptr;
+    POS_SHET_PORTS(POS_SHET_DECLARE)
+#undef POS_SHET_DECLARE
+    // The COM number last set on a port (0 when none); the "DCB update" flags of the display
+    // and scanner ports as the loader set them.
+    int portNumber(const QSerialPort* port) const;
+    bool Disp_Com_FJ_UpdateDCB = false;
+    bool ScanCom_UpdateDCB = true;
+
+    // --- Creation and parameter load.
+    void FormCreate();
+    void Ini_Data();
+
+    // --- New sale and sign-off.
+    void clearClick();
+    void clear_Sub();
+    void led4Click();
+
+    // --- Sign-on timer, drawer and invoice kind.
+    void Timer_OpenTimer();
+    // Sends the drawer kick: drawer parameter 9 starts the drawer-pulse companion, otherwise
+    // the bytes go to the drawer's COM port. Returns false when the kick could not be sent.
+    bool Rs232CashBOX(const QByteArray& bytes);
+    void Ed_Inv3_SWChange();
+    void ED_Inv3_ModeChange();
+    void fcImageBtn34Click();
+    // Function codes of this window's own part of the dispatcher: 1012 drawer, 2012 next
+    // invoice kind, 2001 next e-invoice content. Other codes are ignored here.
+    void Key_Fun(int code);
+
+    // --- Services other windows call.
+    void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
+    void Chk_Login(const QString& state, const QString& text);    // station status row
+    bool Connect_PubNO(const QString& host);                      // shared sale-number link
+    // Appends one line to the first invoice printer's print queue.
+    void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    void GetInq_Order();  // held-order buttons (filled by the held-order work)
+
+    // Opens a port on COM n; a device that cannot set DTR/RTS still counts as open.
+    // Shows "Can't open specified port (COMn)." and returns false when it cannot be opened.
+    bool openPortWarn(QSerialPort* port, int n);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void bindEvents();
+    void FormClose(QCloseEvent* event);
+    bool Edit1KeyDown(QWidget* field, int key);
+    void loadPortLists();
+    void setInvKindName(int kind);
+    void setModeName(int mode);
+
+    bool m_firstLoadDone = false;
+    bool m_closing = false;
 };
 
 inline TFPos_Shet* FPos_Shet = nullptr;
