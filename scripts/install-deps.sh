@@ -12,7 +12,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   qt6-serialport-dev libqt6serialport6 \
   qt6-multimedia-dev qt6-speech-dev \
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
-  libcups2-dev cups-daemon cups-client cups-bsd \
+  libcups2-dev cups-daemon cups-client cups-bsd cups \
   libcurl4-openssl-dev \
   libgtest-dev googletest \
   socat fonts-noto-cjk xauth \
