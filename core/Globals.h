@@ -66,6 +66,7 @@ inline int IC_Bal_Prn = 0;      // 1 when the invoice end prints the card balanc
 // --- Invoice and stub printing (printing, global routines, stub, sale screen).
 inline int Inv_Step = 0;        // request to Get_InvNo: 1 take, 9 give back, 0 read
 inline int Inv_Out_Msg = 0;     // 1 lets Get_InvNo show the used-up message; 0 during creation
+inline int Inv_Short = 0;       // 9 asks Get_InvNo to report a shortage; it sets 1 when the roll ran out; the save sets 0
 inline int Inv_End_Mode = 0;    // line-by-line printing: 0 line only, 1 end after saving, 2 end on void/hold
 inline int Inv_OnLine_Open = 0; // 1 while a line-by-line invoice is open on the printer
 inline int Inv_Head_Done = 0;   // kept across restarts in Prn_Head.TXT
@@ -88,3 +89,12 @@ inline QString Http_Url, Http_User, Http_Pass;  // remote-SQL service address an
 // --- Values of the shared sale-number link (sale screen creation, data module).
 inline QString PubNo_On = QStringLiteral("N");  // shared sale number on ("Y")
 inline QString Counter_Code;    // this station's counter code ("A" keeps the shared counter)
+
+// --- Sign-on screen and label printer.
+// "N" when the sale screen opens the sign-on screen, "Y" once the customer second screen has
+// placed itself. Writes: UPos_Shet, U2Screen. Reads: UPOS_CHEK.
+inline QString Scr2_Shown = QStringLiteral("N");
+// Label printer COM port (B15, default "3") and pause between label jobs (B16, default "20"):
+// read by the sale screen at creation and again by the sign-on screen at confirm.
+inline QString Tag_Port = QStringLiteral("3");
+inline QString Tag_Delay = QStringLiteral("20");

@@ -1,7 +1,6 @@
 #include "core/ui/Chk_Pass.h"
 
-TFChk_Pass::TFChk_Pass(QWidget* parent) : QDialog(parent)
+TFChk_Pass::TFChk_Pass(QWidget* parent) : TChkPassBase(false, QStringLiteral("主管密碼作業..."), parent)
 {
     setObjectName("FChk_Pass");
-    setWindowTitle(QStringLiteral("資料輸入"));
 }

@@ -1,8 +1,9 @@
 #pragma once
-#include <QDialog>
+#include "core/ui/ChkPassBase.h"
 
-// Window shell: its class, name and caption; its behaviour comes with its own unit's work.
-class TFChk_Pass : public QDialog {
+// The cashier password window of Chk_Cashier: any employee of LOC_PERS with the right
+// password, or the station's master password.
+class TFChk_Pass : public TChkPassBase {
     Q_OBJECT
 public:
     explicit TFChk_Pass(QWidget* parent = nullptr);

@@ -1,8 +1,9 @@
 #pragma once
-#include <QDialog>
+#include "core/ui/ChkPassBase.h"
 
-// Window shell: its class, name and caption; its behaviour comes with its own unit's work.
-class TFChk_PassG : public QDialog {
+// The supervisor password window of Chk_Manager: as the cashier window, and the employee
+// must carry the supervisor flag.
+class TFChk_PassG : public TChkPassBase {
     Q_OBJECT
 public:
     explicit TFChk_PassG(QWidget* parent = nullptr);

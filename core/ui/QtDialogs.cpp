@@ -1,49 +1,74 @@
 #include "core/ui/QtDialogs.h"
 
+#include "core/ui/Chk_Pass.h"
+#include "core/ui/Chk_PassG.h"
+#include "core/ui/Conform.h"
+#include "core/ui/InPut.h"
+#include "core/ui/InPutNO.h"
+#include "core/ui/Msgbox.h"
+#include "core/ui/MsgboxF6.h"
+
 #include <QApplication>
-#include <QInputDialog>
 #include <QMessageBox>
 
-namespace {
-QString shown(QString t)
-{
-    // Stored texts break lines with carriage returns.
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
-    return t;
-}
-}  // namespace
+// Each dialog beeps, is created for the call, shown modally and destroyed on return.
 
 void QtDialogs::msgBox(const QString& text)
 {
     QApplication::beep();
-    QMessageBox::information(nullptr, QString(), shown(text));
+    TFMsgBox w(text);
+    w.exec();
 }
 
-void QtDialogs::msgBoxF6(const QString& text) { msgBox(text); }
-
-int QtDialogs::conForm(const QString& text, const QString&)
+void QtDialogs::msgBoxF6(const QString& text)
 {
     QApplication::beep();
-    return QMessageBox::question(nullptr, QStringLiteral("資料檢查"), shown(text)) == QMessageBox::Yes ? 1 : 2;
+    TFMsgBoxF6 w(text);
+    w.exec();
 }
 
-QString QtDialogs::inputData(const QString&, const QString& title, const QString& prompt, const QString& preset,
-                             int, QString* remark)
+int QtDialogs::conForm(const QString& text, const QString& mode)
 {
+    QApplication::beep();
+    TFConForm w(text, mode);
+    w.exec();
+    return w.answer();
+}
+
+QString QtDialogs::inputData(const QString& nameLine, const QString& title, const QString& prompt,
+                             const QString& preset, int maxLength, QString* remark)
+{
+    QApplication::beep();
+    TFInput w(nameLine, title, prompt, preset, maxLength);
+    w.exec();
     if (remark)
-        remark->clear();
-    const bool masked = preset == "Y";
-    return QInputDialog::getText(nullptr, title, prompt, masked ? QLineEdit::Password : QLineEdit::Normal,
-                                 masked ? QString() : preset);
+        *remark = w.remark();
+    return w.result();
 }
 
-QString QtDialogs::inputNo(const QString& title, const QString&, const QString& prompt, const QString& preset, int)
+QString QtDialogs::inputNo(const QString& title, const QString& unitWord, const QString& prompt,
+                           const QString& preset, int maxLength)
 {
-    return QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, preset);
+    QApplication::beep();
+    TFInputNO w(title, unitWord, prompt, preset, maxLength);
+    w.exec();
+    return w.result();
 }
 
-QString QtDialogs::chkCashier() { return {}; }
-QString QtDialogs::chkManager() { return {}; }
+QString QtDialogs::chkCashier()
+{
+    QApplication::beep();
+    TFChk_Pass w;
+    w.exec();
+    return w.result();
+}
 
-void QtDialogs::sysMessage(const QString& text) { QMessageBox::warning(nullptr, QString(), shown(text)); }
+QString QtDialogs::chkManager()
+{
+    QApplication::beep();
+    TFChk_PassG w;
+    w.exec();
+    return w.result();
+}
+
+void QtDialogs::sysMessage(const QString& text) { QMessageBox::warning(nullptr, QString(), shownText(text)); }

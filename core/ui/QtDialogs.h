@@ -1,7 +1,8 @@
 #pragma once
 #include "core/Dialogs.h"
 
-// The operator dialogs as real modal Qt windows.
+// The operator dialogs as the station's own modal windows (TFMsgBox, TFMsgBoxF6, TFConForm,
+// TFInput, TFInputNO, TFChk_Pass, TFChk_PassG); the plain system box for device errors.
 class QtDialogs : public IDialogs {
 public:
     void msgBox(const QString& text) override;
