@@ -1,0 +1,457 @@
+#include "core/ClientDataSet.h"
+
+#include "platform/Text950.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTime>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+bool typeFromPacket(const QString& fieldType, const QString& subType, CdsType* out)
+{
+    const QString t = fieldType.toLower();
+    if (t == "string" || t == "string.uni")
+        *out = CdsType::String;
+    else if (t == "i1" || t == "i2" || t == "i4" || t == "i8" || t == "ui1" || t == "ui2" || t == "ui4" || t == "ui8")
+        *out = CdsType::Integer;
+    else if (t == "r8" || t == "r4")
+        *out = CdsType::Float;
+    else if (t == "fixed" || t == "fixedfmt")
+        *out = CdsType::Decimal;
+    else if (t == "boolean")
+        *out = CdsType::Boolean;
+    else if (t == "date")
+        *out = CdsType::Date;
+    else if (t == "time")
+        *out = CdsType::Time;
+    else if (t == "datetime" || t == "sqldatetime")
+        *out = CdsType::DateTime;
+    else if (t == "bin.hex") {
+        const QString s = subType.toLower();
+        *out = (s == "text" || s == "widetext") ? CdsType::Memo : CdsType::Blob;
+    } else
+        return false;
+    return true;
+}
+
+QDate parseDate(const QString& s)
+{
+    for (const char* f : {"yyyyMMdd", "yyyy-MM-dd", "yyyy/MM/dd"}) {
+        const QDate d = QDate::fromString(s, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+// "HH:MM:SS" with optional milliseconds written straight after the seconds or after a dot.
+QTime parseTime(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.?(\\d{1,3}))?$"));
+    const auto m = re.match(s);
+    if (!m.hasMatch())
+        return {};
+    return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).leftJustified(3, '0').toInt());
+}
+
+QDateTime parseDateTime(const QString& s)
+{
+    int sep = s.indexOf('T');
+    if (sep < 0)
+        sep = s.indexOf(' ');
+    const QDate d = parseDate(sep < 0 ? s : s.left(sep));
+    if (!d.isValid())
+        return {};
+    if (sep < 0)
+        return QDateTime(d, QTime(0, 0));
+    const QTime t = parseTime(s.mid(sep + 1));
+    return t.isValid() ? QDateTime(d, t) : QDateTime();
+}
+
+// Packets written without UTF-8 carry each byte of a code page 950 text as its own
+// character reference; such a text is turned back into its characters.
+QString fromByteEscapes(const QString& s)
+{
+    bool high = false;
+    for (QChar c : s) {
+        if (c.unicode() > 0xFF)
+            return s;
+        high = high || c.unicode() >= 0x80;
+    }
+    if (!high)
+        return s;
+    const QString d = Text950::decode(s.toLatin1());
+    return d.contains(QChar(0xFFFD)) ? s : d;
+}
+
+bool convert(const CdsField& f, const QString& text, bool byteEscapes, QVariant* out)
+{
+    bool ok = true;
+    switch (f.type) {
+    case CdsType::String:
+    case CdsType::Memo:
+        *out = byteEscapes ? fromByteEscapes(text) : text;
+        return true;
+    case CdsType::Integer:
+        *out = text.trimmed().toLongLong(&ok);
+        return ok;
+    case CdsType::Float:
+        *out = text.trimmed().toDouble(&ok);
+        return ok;
+    case CdsType::Decimal: {
+        static const QRegularExpression re(QStringLiteral("^[-+]?\\d*(\\.\\d*)?$"));
+        const QString t = text.trimmed();
+        *out = t;
+        return !t.isEmpty() && re.match(t).hasMatch();
+    }
+    case CdsType::Boolean: {
+        const QString t = text.trimmed().toUpper();
+        *out = (t == "TRUE" || t == "1");
+        return t == "TRUE" || t == "FALSE" || t == "1" || t == "0";
+    }
+    case CdsType::Date: {
+        const QDate d = parseDate(text.trimmed());
+        *out = d;
+        return d.isValid();
+    }
+    case CdsType::Time: {
+        const QTime t = parseTime(text.trimmed());
+        *out = t;
+        return t.isValid();
+    }
+    case CdsType::DateTime: {
+        const QDateTime dt = parseDateTime(text.trimmed());
+        *out = dt;
+        return dt.isValid();
+    }
+    case CdsType::Blob: {
+        auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        *out = r ? *r : text.toLatin1();
+        return true;
+    }
+    }
+    return false;
+}
+
+struct Parsed {
+    QList<CdsField> fields;
+    QStringList attrNames;
+    QList<QVariantList> rows;
+};
+
+bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
+{
+    bool root = false, meta = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        const auto n = x.name();
+        if (!root) {
+            if (n != QLatin1String("DATAPACKET")) {
+                *why = QStringLiteral("no DATAPACKET element");
+                return false;
+            }
+            root = true;
+        } else if (n == QLatin1String("METADATA") || n == QLatin1String("FIELDS") || n == QLatin1String("ROWDATA")) {
+            meta = meta || n == QLatin1String("FIELDS");
+        } else if (n == QLatin1String("FIELD")) {
+            const auto a = x.attributes();
+            const QString attr = a.value("attrname").toString();
+            const QString type = a.value("fieldtype").toString();
+            CdsField f;
+            if (attr.isEmpty()) {
+                *why = QStringLiteral("a field without a name");
+                return false;
+            }
+            if (type.compare("nested", Qt::CaseInsensitive) == 0) {
+                x.skipCurrentElement();  // nested datasets are not used by the station
+                continue;
+            }
+            if (!typeFromPacket(type, a.value("SUBTYPE").toString(), &f.type)) {
+                *why = QStringLiteral("field %1 of unknown type %2").arg(attr, type);
+                return false;
+            }
+            f.name = a.hasAttribute("fieldname") ? a.value("fieldname").toString() : attr;
+            f.width = a.value("WIDTH").toInt();
+            f.decimals = a.value("DECIMALS").toInt();
+            f.packetType = type;
+            p->fields.append(f);
+            p->attrNames.append(attr);
+            x.skipCurrentElement();
+        } else if (n == QLatin1String("ROW")) {
+            if (!meta) {
+                *why = QStringLiteral("rows before the field list");
+                return false;
+            }
+            const auto a = x.attributes();
+            QVariantList row;
+            row.reserve(p->fields.size());
+            for (int i = 0; i < p->fields.size(); ++i) {
+                QVariant v;
+                if (a.hasAttribute(p->attrNames[i])) {
+                    const QString text = a.value(p->attrNames[i]).toString();
+                    if (!convert(p->fields[i], text, byteEscapes, &v)) {
+                        *why = QStringLiteral("value \"%1\" of field %2").arg(text, p->fields[i].name);
+                        return false;
+                    }
+                }
+                row.append(v);
+            }
+            p->rows.append(row);
+            x.skipCurrentElement();
+        } else {
+            x.skipCurrentElement();  // PARAMS and anything newer
+        }
+    }
+    if (x.hasError()) {
+        *why = x.errorString();
+        return false;
+    }
+    if (!root || !meta) {
+        *why = QStringLiteral("no field list");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ClientDataSet::loadFromXml(const QByteArray& packet, QString* error)
+{
+    // The declared encoding decides; without one, text that is not UTF-8 is code page 950.
+    const int declEnd = packet.indexOf("?>");
+    const QByteArray decl = packet.startsWith("<?xml") && declEnd > 0 ? packet.left(declEnd).toLower() : QByteArray();
+    const bool declared = decl.contains("encoding");
+    const bool utf8 = !declared || decl.contains("utf-8") || decl.contains("utf8");
+    Parsed p;
+    QString why;
+    bool ok;
+    if (!declared) {
+        QStringDecoder dec(QStringDecoder::Utf8);
+        QString text = dec.decode(packet);
+        const bool validUtf8 = !dec.hasError();
+        if (!validUtf8)
+            text = Text950::decode(packet);
+        QXmlStreamReader x(text);
+        ok = parsePacket(x, true, &p, &why);
+    } else {
+        QXmlStreamReader x(packet);
+        ok = parsePacket(x, !utf8, &p, &why);
+    }
+    if (!ok) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    m_fields = p.fields;
+    m_rows = p.rows;
+    First();
+    return true;
+}
+
+int ClientDataSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QStringList ClientDataSet::fieldNames() const
+{
+    QStringList r;
+    for (const auto& f : m_fields)
+        r << f.name;
+    return r;
+}
+
+void ClientDataSet::setFields(const QList<CdsField>& fields)
+{
+    m_fields = fields;
+    clearRows();
+}
+
+void ClientDataSet::addField(const CdsField& field)
+{
+    m_fields.append(field);
+    for (auto& r : m_rows)
+        r.append(QVariant());
+}
+
+void ClientDataSet::setRecNo(int row)
+{
+    if (m_rows.isEmpty())
+        return;
+    m_cur = std::clamp(row, 0, int(m_rows.size()) - 1);
+    m_eof = false;
+}
+
+void ClientDataSet::First()
+{
+    m_cur = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+}
+
+void ClientDataSet::Next()
+{
+    if (m_cur + 1 < m_rows.size())
+        ++m_cur;
+    else
+        m_eof = true;
+}
+
+void ClientDataSet::clearRows()
+{
+    m_rows.clear();
+    First();
+}
+
+void ClientDataSet::Append()
+{
+    QVariantList r;
+    for (int i = 0; i < m_fields.size(); ++i)
+        r.append(QVariant());
+    m_rows.append(r);
+    m_cur = int(m_rows.size()) - 1;
+    m_eof = false;
+}
+
+void ClientDataSet::deleteRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows.removeAt(row);
+    if (m_rows.isEmpty())
+        First();
+    else
+        m_cur = std::min(m_cur, int(m_rows.size()) - 1);
+}
+
+QVariant ClientDataSet::value(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+        return {};
+    return m_rows[row][field];
+}
+
+void ClientDataSet::setValue(int row, int field, const QVariant& v)
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+        return;
+    m_rows[row][field] = v;
+}
+
+QVariant ClientDataSet::FieldByName(const QString& name) const { return value(m_cur, fieldIndex(name)); }
+
+void ClientDataSet::setFieldValue(const QString& name, const QVariant& v) { setValue(m_cur, fieldIndex(name), v); }
+
+QString ClientDataSet::displayText(const QVariant& v)
+{
+    if (!v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return v.toString();
+    }
+}
+
+QString ClientDataSet::asString(const QString& name) const { return displayText(FieldByName(name)); }
+
+namespace {
+bool lessValue(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return !a.isValid() && b.isValid();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString() < b.toString();
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+}  // namespace
+
+void ClientDataSet::sortBy(int field)
+{
+    if (field < 0 || field >= m_fields.size())
+        return;
+    const bool decimal = m_fields[field].type == CdsType::Decimal;
+    QVariantList current = (m_cur >= 0) ? m_rows[m_cur] : QVariantList();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+        if (decimal && a[field].isValid() && b[field].isValid())
+            return a[field].toString().toDouble() < b[field].toString().toDouble();
+        return lessValue(a[field], b[field]);
+    });
+    if (m_cur >= 0)
+        m_cur = int(m_rows.indexOf(current));
+}
+
+int ClientDataSet::locatePrefix(int field, const QString& prefix) const
+{
+    if (field < 0 || field >= m_fields.size())
+        return -1;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (displayText(m_rows[i][field]).startsWith(prefix, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+ClientDataSetModel::ClientDataSetModel(ClientDataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {}
+
+void ClientDataSetModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void ClientDataSetModel::setTitles(const QStringList& titles)
+{
+    m_titles = titles;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int ClientDataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_ds->RecordCount();
+}
+
+int ClientDataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_ds->fieldCount();
+}
+
+QVariant ClientDataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QVariant v = m_ds->value(index.row(), index.column());
+    return role == Qt::EditRole ? v : QVariant(ClientDataSet::displayText(v));
+}
+
+QVariant ClientDataSetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Vertical)
+        return section + 1;
+    if (section < m_titles.size())
+        return m_titles[section];
+    return section < m_ds->fieldCount() ? QVariant(m_ds->fields()[section].name) : QVariant();
+}

@@ -1,0 +1,159 @@
+#include "core/ClientDataSet.h"
+#include "platform/Text950.h"
+#include "tests/support/FakeHeadOffice.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace {
+
+const QByteArray kAllTypes = R"(
+  <FIELD attrname="CODE" fieldtype="string" WIDTH="13"/>
+  <FIELD attrname="UNAME" fieldtype="string.uni" WIDTH="40"/>
+  <FIELD attrname="N1" fieldtype="i1"/><FIELD attrname="N2" fieldtype="i2"/>
+  <FIELD attrname="N4" fieldtype="i4"/><FIELD attrname="N8" fieldtype="i8"/>
+  <FIELD attrname="U4" fieldtype="ui4"/>
+  <FIELD attrname="R8" fieldtype="r8"/>
+  <FIELD attrname="FX" fieldtype="fixed" DECIMALS="2" WIDTH="18"/>
+  <FIELD attrname="FF" fieldtype="fixedFMT" DECIMALS="4" WIDTH="18"/>
+  <FIELD attrname="B" fieldtype="boolean"/>
+  <FIELD attrname="D" fieldtype="date"/>
+  <FIELD attrname="T" fieldtype="time"/>
+  <FIELD attrname="DT" fieldtype="dateTime"/>
+  <FIELD attrname="TS" fieldtype="SQLdateTime"/>
+  <FIELD attrname="M" fieldtype="bin.hex" SUBTYPE="Text" WIDTH="1"/>
+  <FIELD attrname="BL" fieldtype="bin.hex" SUBTYPE="Binary" WIDTH="1"/>)";
+
+TEST(ClientDataSetTest, ReadsEveryFieldTypeAndMissingAttributesAsNull)
+{
+    ClientDataSet ds;
+    QString why;
+    ASSERT_TRUE(ds.loadFromXml(
+        FakeHeadOffice::packet(kAllTypes,
+                               R"(<ROW CODE="4710001&amp;2" UNAME="珍珠奶茶" N1="-5" N2="300" N4="-70000" N8="9000000000"
+                     U4="4000000000" R8="-12.25" FX="12345678901234.56" FF="0.1250" B="TRUE" D="20240229"
+                     T="23:59:58000" DT="20240305T14:07:09123" TS="20231231T00:00:01000" M="第一行&#13;&#10;二" BL="AAEC/w=="/>
+                   <ROW CODE="X"/>)"),
+        &why))
+        << qPrintable(why);
+    ASSERT_EQ(ds.RecordCount(), 2);
+    ASSERT_EQ(ds.fieldCount(), 17);
+    EXPECT_EQ(ds.fields()[0].width, 13);
+    EXPECT_EQ(ds.fields()[8].decimals, 2);
+
+    const struct {
+        const char* field;
+        CdsType type;
+        QVariant value;
+    } cases[] = {
+        {"CODE", CdsType::String, QString("4710001&2")},
+        {"UNAME", CdsType::String, QStringLiteral("珍珠奶茶")},
+        {"N1", CdsType::Integer, qint64(-5)},
+        {"N2", CdsType::Integer, qint64(300)},
+        {"N4", CdsType::Integer, qint64(-70000)},
+        {"N8", CdsType::Integer, qint64(9000000000)},
+        {"U4", CdsType::Integer, qint64(4000000000)},
+        {"R8", CdsType::Float, -12.25},
+        {"FX", CdsType::Decimal, QString("12345678901234.56")},  // exact, no float rounding
+        {"FF", CdsType::Decimal, QString("0.1250")},
+        {"B", CdsType::Boolean, true},
+        {"D", CdsType::Date, QDate(2024, 2, 29)},
+        {"T", CdsType::Time, QTime(23, 59, 58)},
+        {"DT", CdsType::DateTime, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123))},
+        {"TS", CdsType::DateTime, QDateTime(QDate(2023, 12, 31), QTime(0, 0, 1))},
+        {"M", CdsType::Memo, QStringLiteral("第一行\r\n二")},
+        {"BL", CdsType::Blob, QByteArray("\x00\x01\x02\xff", 4)},
+    };
+    for (const auto& c : cases) {
+        const int i = ds.fieldIndex(c.field);
+        ASSERT_GE(i, 0) << c.field;
+        EXPECT_EQ(ds.fields()[i].type, c.type) << c.field;
+        EXPECT_EQ(ds.value(0, i), c.value) << c.field;
+        EXPECT_EQ(ds.value(0, i).typeId(), c.value.typeId()) << c.field;
+        if (QLatin1String(c.field) != QLatin1String("CODE")) {
+            EXPECT_FALSE(ds.value(1, i).isValid()) << c.field << " missing attribute is null";
+        }
+    }
+    EXPECT_EQ(ds.asString("code"), "4710001&2");  // names without regard to case
+    ds.Next();
+    EXPECT_TRUE(ds.isNull("N4"));
+    EXPECT_EQ(ds.asString("N4"), "");
+    ds.Next();
+    EXPECT_TRUE(ds.Eof());
+}
+
+TEST(ClientDataSetTest, TextOfPacketsWithoutUtf8)
+{
+    // Bytes of code page 950 written as character references, and a packet in code page 950.
+    QByteArray refs;
+    for (unsigned char b : Text950::encode(QStringLiteral("紅茶")))
+        refs += "&#" + QByteArray::number(b) + ";";
+    const QByteArray f = R"(<FIELD attrname="PDC_NAME" fieldtype="string" WIDTH="20"/>)";
+    const QByteArray packets[] = {
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>" +
+            FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + refs + "\"/>").mid(38),
+        FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + Text950::encode(QStringLiteral("紅茶")) + "\"/>"),
+        FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + QStringLiteral("紅茶").toUtf8() + "\"/>"),
+    };
+    for (const QByteArray& p : packets) {
+        ClientDataSet ds;
+        QString why;
+        ASSERT_TRUE(ds.loadFromXml(p, &why)) << qPrintable(why) << p.constData();
+        EXPECT_EQ(ds.asString("PDC_NAME"), QStringLiteral("紅茶")) << p.constData();
+    }
+}
+
+TEST(ClientDataSetTest, UnreadablePacketsChangeNothing)
+{
+    ClientDataSet ds;
+    ASSERT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="7"/>)")));
+    const QByteArray bad[] = {
+        "",
+        "OK",
+        "<?xml version=\"1.0\"?><DATAPACKET><METADATA>",  // cut short
+        "<?xml version=\"1.0\"?><HTML><BODY/></HTML>",
+        FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="seven"/>)"),
+        FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="unknown"/>)", ""),
+        FakeHeadOffice::packet(R"(<FIELD attrname="D" fieldtype="date"/>)", R"(<ROW D="20241399"/>)"),
+    };
+    for (const QByteArray& p : bad) {
+        QString why;
+        EXPECT_FALSE(ds.loadFromXml(p, &why)) << p.constData();
+        EXPECT_FALSE(why.isEmpty());
+        ASSERT_EQ(ds.RecordCount(), 1);
+        EXPECT_EQ(ds.FieldByName("A"), QVariant(qint64(7)));
+    }
+}
+
+TEST(ClientDataSetTest, SortKeepsTheCurrentRecordAndPrefixSearchIgnoresCase)
+{
+    ClientDataSet ds;
+    ASSERT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(
+        R"(<FIELD attrname="NAME" fieldtype="string" WIDTH="20"/><FIELD attrname="QTY" fieldtype="i4"/>)",
+        R"(<ROW NAME="banana" QTY="10"/><ROW NAME="Apple" QTY="2"/><ROW QTY="33"/><ROW NAME="apricot" QTY="-1"/>)")));
+    ds.setRecNo(1);  // Apple
+    ds.sortBy(1);
+    EXPECT_EQ(ds.asString("NAME"), "Apple");
+    QList<qint64> qty;
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        qty << ds.value(i, 1).toLongLong();
+    EXPECT_EQ(qty, QList<qint64>({-1, 2, 10, 33}));  // numbers by value, not by text
+
+    ds.sortBy(0);
+    EXPECT_FALSE(ds.value(0, 0).isValid()) << "nulls first";
+    EXPECT_EQ(ds.locatePrefix(0, "AP"), 1);
+    EXPECT_EQ(ds.locatePrefix(0, "apr"), 2);
+    EXPECT_EQ(ds.locatePrefix(0, "cherry"), -1);
+
+    ClientDataSetModel model(&ds);
+    model.setTitles({QStringLiteral("品名")});
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("品名"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "QTY");
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "banana");
+}
+
+}  // namespace
