@@ -3,12 +3,16 @@
 #include "sale/UPos_Shet_Fields.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -138,6 +142,17 @@ public:
     // Shows "Can't open specified port (COMn)." and returns false when it cannot be opened.
     bool openPortWarn(QSerialPort* port, int n);
 
+    // Test and integration seams: how a modal window is shown (default exec()), the invoice
+    // printer's queue and the held-order buttons (filled by their own parts of the program).
+    static inline std::function<int(QDialog*)> Shet_ShowModal;
+    static inline std::function<void(const QByteArray&, const QString&, const QByteArray&)> Inv_Prin_App_Hook;
+    static inline std::function<void()> GetInq_Order_Hook;
+    // Shows a window modally through Shet_ShowModal.
+    static int showModal(QDialog* w);
+
+    // The invoice flag new sales start with (A06; "N" without an invoice printer).
+    QString invoiceFlag() const { return m_invFlag; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,12 +162,48 @@ private:
     void bindEvents();
     void FormClose(QCloseEvent* event);
     bool Edit1KeyDown(QWidget* field, int key);
-    void loadPortLists();
     void setInvKindName(int kind);
     void setModeName(int mode);
+    void showContentControls(bool on);
+    void nextInvoiceKind();
+    void openDrawer();
+    void deriveCounterCode();
+    void openLabelPrinter();
+    void grantAdminRights();
+    static bool App_use(QSqlDatabase& db, const QString& labNo, const QString& pgNo, const QString& pgName,
+                        QString* error);
+    void applyCommandSets();
+    void configurePort(QSerialPort* port, int n);
+    void openScanner();
+    void loadExchangeRatio();
+    void showMarquee();
 
     bool m_firstLoadDone = false;
-    bool m_closing = false;
+    QString m_invFlag = QStringLiteral("Y");
+    QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
 };
 
 inline TFPos_Shet* FPos_Shet = nullptr;
+
+// --- Values kept in the sale screen's unit (written here, read by the touch panels, the
+//     checkout's save, the key handler and the invoice composition).
+inline QString Last_Key_Time;      // "HH:MM" of the last key (set at creation)
+inline int Type_Page_Size = 0;     // product-type buttons per page (14)
+inline int Class_Page_Size = 0;    // class buttons per page (22)
+inline int Pdc_Page_Size = 0;      // size panels per page (5)
+inline int Order_Page_Size = 0;    // held-order buttons per page (7)
+inline int Point_Set_Amt = 0;      // points exchange ratio: amount ...
+inline int Point_Set_Point = 0;    // ... per this many points (POINT_SET in force)
+inline QString Inv_Fld_Lab[6];     // field labels of the three-part invoice (first printer sets 3, 4)
+inline QString Prn3_Fld_Lab[6];    // the same for the second printer (set 3)
+inline QString Sea_Pattern = QStringLiteral("##");  // promotion pattern from A69
+// Per-sale values that a new sale resets.
+inline int Zero_Price_Hold = 0;
+inline int Vip_Price_Flag = 2;     // member price flag (2 at a new sale)
+inline QString Card_Keep;          // "Y" when a stored-value card was read before the first item
+inline QString Scan_Buf;           // characters of the scanner code being received
+inline QString Vip_Tax_YN = QStringLiteral("Y");
+inline QString Vip_ICPass_YN = QStringLiteral("N");
+inline QString Vip_ICPass;
+inline QString DisTTT_Amt = QStringLiteral("0");
+inline int Vou_Count_Disrol = 0, Vou_Count_Give = 0, Vou_Count_Cash_Give = 0;  // checkout page voucher counts

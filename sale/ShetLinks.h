@@ -1,0 +1,27 @@
+#pragma once
+// The sale screen's calls into services that other parts of the program provide (scratch
+// tables, day sale numbers, invoice numbers, the station's address, the invoice setup window,
+// the member lookup). Each goes through one function here, so the window's code does not
+// change when a service's own implementation arrives.
+#include <QString>
+
+class TFPos_Shet;
+
+namespace ShetLinks {
+// The scratch tables' start-up rule (recreate, keep held orders). false + *error on failure.
+bool scratchStartUp(QString* error);
+// Empties one scratch table. false + *error on failure.
+bool emptyScratch(const QString& table, QString* error);
+// The day's next sale sequence for the date, previewed (nothing taken). false + *error.
+bool previewSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error);
+// The next invoice number (read only), "error" when there is none.
+QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch);
+// The station's IPv4 address. false + *message when none can be had.
+bool stationAddress(QString* address, QString* message);
+// The shared sale-number link to the outer counter.
+bool connectPubNo(TFPos_Shet* screen, const QString& host);
+// The invoice number setup window, shown modally.
+void invoiceSetup();
+// The member lookup on Edit13.
+void getVip(TFPos_Shet* screen);
+}  // namespace ShetLinks

@@ -1,0 +1,192 @@
+// Creation of the sale screen (FormCreate): sale pair, station status, the checkout and
+// settings windows, scratch tables, counter files, the first parameter load, the sign-on
+// timer, the counter code, the label printer's port and the administrator's rights.
+#include "sale/UPos_Shet.h"
+
+#include "checkout/UPos_RCV.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/LogErr.h"
+#include "core/StationParams.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "office/UStr_Publ.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "platform/StationSettings.h"
+#include "sale/ShetLinks.h"
+#include "sale/ShetRules.h"
+
+#include <QPlainTextEdit>
+#include <QSerialPort>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// The six program rights the administrator gets on a station where none are set up.
+const std::pair<const char*, const char*> kAdminRights[] = {
+    {"001", "改單"}, {"002", "收銀"}, {"003", "作廢"}, {"004", "報表"}, {"005", "收支"}, {"006", "人事"}};
+
+}  // namespace
+
+void TFPos_Shet::FormCreate()
+{
+    // 1-2. Sale pair and station status.
+    Tab_Main = QStringLiteral("Loc_Main");
+    Tab_Mast = QStringLiteral("Loc_Mast");
+    Chk_Login(QStringLiteral("L"), QStringLiteral("離線..."));
+
+    // 3. The checkout and settings windows share this window's lifetime.
+    if (!FPOS_Rcv)
+        FPOS_Rcv = new TFPOS_Rcv();
+    if (!FStr_Publ)
+        FStr_Publ = new TFStr_Publ();
+
+    // 4-5. Scratch tables by the data module's start-up rule.
+    QString scratchError;
+    if (!ShetLinks::scratchStartUp(&scratchError))
+        Msg_Box(QStringLiteral("暫存檔建立失敗: ") + scratchError);
+
+    // 6.
+    Last_Key_Time = posClock().now().toString(QStringLiteral("HH:mm"));
+    FPOS_Rcv->Pa_Mess->hide();
+    FPOS_Rcv->Clear_Amt();
+    Sal_New = 1;
+    Sal_Busy = 0;
+
+    // 7. Counter files of the line-by-line invoice printing.
+    Inv_Head_Done = 0;
+    Inv_Del_Done = 0;
+    Inv_Head_Done = ShetRules::readCounterFile(ProgramFolder::path(QStringLiteral("Prn_Head.TXT")));
+    Inv_Del_Done = ShetRules::readCounterFile(ProgramFolder::path(QStringLiteral("Prn_DEL.TXT")));
+
+    // 8. The restored size is the smallest at which the layout stays usable by touch.
+    Memo2->clear();
+    Scan_Target = 0;
+    resize(1024, 768);
+
+    // 9. First parameter load (silent about a used-up invoice roll) and the page sizes.
+    Inv_Out_Msg = 0;
+    Ini_Data();
+    Type_Page_Size = 14;
+    Class_Page_Size = 22;
+    Pdc_Page_Size = 5;
+    Order_Page_Size = 7;
+    Inv_Out_Msg = 1;
+
+    // 10. Sign-on 100 ms from now; the starting pages.
+    Timer_Open->start();
+    bsSkinPageControl1->setCurrentIndex(0);
+    bsSkinPageControl3->setCurrentWidget(bsSkinTabSheet11);
+    bsSkinPageControl2->setCurrentWidget(bsSkinTabSheet5);
+    bsSkinPageControl4->setTabVisible(bsSkinPageControl4->indexOf(bsSkinTabSheet4), false);
+
+    // 11. Counter code from the station's address when none is stored.
+    if (Counter_Code.trimmed().isEmpty())
+        deriveCounterCode();
+
+    // 12-13.
+    Input_Name.clear();
+    openLabelPrinter();
+
+    // 14.
+    grantAdminRights();
+}
+
+void TFPos_Shet::deriveCounterCode()
+{
+    QString address, message;
+    if (!ShetLinks::stationAddress(&address, &message)) {
+        // No address: the station works on as a single station with the inner-counter code.
+        if (!message.isEmpty())
+            Msg_Box(message);
+        address.clear();
+    }
+    const QString code = ShetRules::counterCodeFor(address);
+    QSqlQuery q(DM->Database1());
+    q.prepare(QStringLiteral("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES (?, ?, '', ?) "
+                             "MATCHING (ID_NO)"));
+    q.addBindValue(QStringLiteral("A99"));
+    q.addBindValue(code);
+    q.addBindValue(QStringLiteral("櫃台代號 A.外櫃 B,C,D,E,F,G內櫃 "));
+    if (!q.exec()) {
+        Msg_Box(QStringLiteral("櫃台代號存檔失敗: ") + q.lastError().text());
+        return;
+    }
+    Counter_Code = code;
+}
+
+void TFPos_Shet::openLabelPrinter()
+{
+    Tag_Port = Read_Publ(QStringLiteral("B15"));
+    Tag_Delay = Read_Publ(QStringLiteral("B16"));
+    bool ok = false;
+    const int n = Tag_Port.trimmed().toInt(&ok);
+    if (ok && n >= 1 && n <= 4)
+        openPortWarn(TSC_225Com, n);
+}
+
+void TFPos_Shet::grantAdminRights()
+{
+    const QString admin = StationSettings::value(QStringLiteral("Station/Admin_Lab_No")).trimmed();
+    if (admin.isEmpty())
+        return;
+    QSqlDatabase db = DM->Database1();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT PG_NO FROM PERS_USE WHERE LAB_NO = ? ORDER BY PG_NO"));
+    q.addBindValue(admin);
+    if (!q.exec()) {
+        Msg_Box(QStringLiteral("程式權限讀取失敗: ") + q.lastError().text());
+        return;
+    }
+    if (q.next())
+        return;  // the administrator has rights already
+    q.finish();
+    // All six rights or none: one transaction.
+    if (!db.transaction()) {
+        Msg_Box(QStringLiteral("程式權限存檔失敗: ") + db.lastError().text());
+        return;
+    }
+    for (const auto& [pg, name] : kAdminRights) {
+        QString error;
+        if (!App_use(db, admin, QString::fromLatin1(pg), QString::fromUtf8(name), &error)) {
+            db.rollback();
+            Msg_Box(QStringLiteral("程式權限存檔失敗: ") + error);
+            return;
+        }
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        Msg_Box(QStringLiteral("程式權限存檔失敗: ") + error);
+    }
+}
+
+bool TFPos_Shet::App_use(QSqlDatabase& db, const QString& labNo, const QString& pgNo, const QString& pgName,
+                         QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE PERS_USE SET PG_NAME = ? WHERE LAB_NO = ? AND PG_NO = ?"));
+    q.addBindValue(pgName);
+    q.addBindValue(labNo);
+    q.addBindValue(pgNo);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (q.numRowsAffected() > 0)
+        return true;
+    q.prepare(QStringLiteral("INSERT INTO PERS_USE (LAB_NO, PG_NO, PG_NAME, APP_C, DEL_C, INQ_C, PRN_C, MOD_C, "
+                             "VIEW_C) VALUES (?, ?, ?, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
+    q.addBindValue(labNo);
+    q.addBindValue(pgNo);
+    q.addBindValue(pgName);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}

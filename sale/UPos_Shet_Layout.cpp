@@ -1,0 +1,650 @@
+// The sale screen's layout: regions, pages, fields, buttons, timers and ports, and the
+// binding of the events that this window's own parts handle.
+#include "sale/UPos_Shet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "checkout/UPos_RCV.h"
+#include "office/UStr_Publ.h"
+#include "platform/SilentRefusal.h"
+#include "core/GlobalRoutines.h"
+
+namespace {
+
+// One style sheet for the whole window: large touch targets, Traditional Chinese fonts.
+const char* kStyle = R"(
+TFPos_Shet, QWidget#MainPage { background: #eef2f6; }
+QWidget { font-family: "Noto Sans CJK TC", "Noto Sans CJK SC", sans-serif; font-size: 15px; }
+QLineEdit { background: white; border: 1px solid #9aa8b8; border-radius: 3px; padding: 2px 4px; min-height: 24px; }
+QLineEdit:read-only { background: #f7f9fb; }
+QLineEdit#Ed_ID { font-size: 24px; min-height: 40px; border: 2px solid #2b6cb0; }
+QLineEdit#Ed_AccTOT, QLineEdit#Ed_Chg { font-size: 30px; font-weight: bold; min-height: 46px; color: #b22222; }
+QLabel.caption { color: #334; }
+QLabel.big { font-size: 20px; font-weight: bold; color: #223; }
+QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d6dee8);
+              border: 1px solid #8a9bb0; border-radius: 6px; min-height: 40px; min-width: 56px; padding: 2px 6px; }
+QPushButton:pressed { background: #b8c7da; }
+QPushButton:disabled { color: #9aa; background: #e4e8ec; }
+QPushButton.fun { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff6e0, stop:1 #f0d690); }
+QPushButton.settle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e3f7e3, stop:1 #8fd18f);
+                     font-size: 20px; font-weight: bold; min-height: 56px; }
+QPushButton.signoff { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fde2e2, stop:1 #e99a9a); }
+QTabWidget::pane { border: 1px solid #9aa8b8; background: #f7f9fb; }
+QTabBar::tab { min-width: 84px; min-height: 32px; padding: 2px 10px; }
+QTabBar::tab:selected { background: #2b6cb0; color: white; }
+TNccLED { background: black; color: #ffd400; font-size: 20px; padding: 2px 6px; min-height: 34px; }
+TStatusBar { background: #dfe6ee; min-height: 26px; }
+QTableView { background: white; alternate-background-color: #f1f6fb; gridline-color: #c8d2dc; }
+)";
+
+QLineEdit* mkEdit(const char* name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QPushButton* mkButton(const char* name, const QString& caption, QWidget* parent, const char* cls = nullptr)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    if (cls)
+        b->setProperty("class", QString::fromLatin1(cls));
+    return b;
+}
+
+QLabel* mkLabel(const QString& text, QWidget* parent, const char* cls = "caption")
+{
+    auto* l = new QLabel(text, parent);
+    l->setProperty("class", QString::fromLatin1(cls));
+    return l;
+}
+
+// A page of working fields that the cashier never sees: each field with its name beside it.
+QFormLayout* workingForm(QWidget* page)
+{
+    auto* f = new QFormLayout(page);
+    f->setContentsMargins(4, 4, 4, 4);
+    f->setVerticalSpacing(2);
+    return f;
+}
+
+}  // namespace
+
+TFPos_Shet::TFPos_Shet(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FPos_Shet"));
+    setWindowTitle(QStringLiteral("門市_收銀作業"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildLayout();
+    bindEvents();
+    FormCreate();
+}
+
+TFPos_Shet::~TFPos_Shet()
+{
+    Inv_Color_Hook = nullptr;
+    Voice_Timer_Hook = nullptr;
+    // The checkout and settings windows share this window's lifetime.
+    delete FPOS_Rcv;
+    FPOS_Rcv = nullptr;
+    delete FStr_Publ;
+    FStr_Publ = nullptr;
+    if (FPos_Shet == this)
+        FPos_Shet = nullptr;
+}
+
+int TFPos_Shet::portNumber(const QSerialPort* port) const
+{
+    return port ? port->property("comNumber").toInt() : 0;
+}
+
+void TFPos_Shet::buildLayout()
+{
+    setStyleSheet(QString::fromUtf8(kStyle));
+    setMinimumSize(1024, 768);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    bsSkinPageControl1 = new QTabWidget(this);
+    bsSkinPageControl1->setObjectName(QStringLiteral("bsSkinPageControl1"));
+    bsSkinPageControl1->tabBar()->hide();
+    root->addWidget(bsSkinPageControl1, 1);
+
+    StatusBar1 = new TStatusBar(7, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    root->addWidget(StatusBar1);
+
+    // ---------- main page ----------
+    auto* main = new QWidget;
+    main->setObjectName(QStringLiteral("MainPage"));
+    bsSkinPageControl1->addTab(main, QStringLiteral("基本資料"));
+    auto* mainRow = new QHBoxLayout(main);
+    mainRow->setContentsMargins(6, 6, 6, 6);
+    mainRow->setSpacing(6);
+
+    // Left column.
+    auto* left = new QVBoxLayout;
+    mainRow->addLayout(left, 38);
+
+    bsSkinPageControl3 = new QTabWidget(main);
+    bsSkinPageControl3->setObjectName(QStringLiteral("bsSkinPageControl3"));
+    left->addWidget(bsSkinPageControl3);
+
+    bsSkinTabSheet11 = new QWidget;
+    bsSkinTabSheet11->setObjectName(QStringLiteral("bsSkinTabSheet11"));
+    bsSkinPageControl3->addTab(bsSkinTabSheet11, QStringLiteral("基本資料"));
+    {
+#define MK(name) name = mkEdit(#name, bsSkinTabSheet11);
+        POS_SHET_BASIC_EDITS(MK)
+#undef MK
+        auto* g = new QGridLayout(bsSkinTabSheet11);
+        g->setContentsMargins(6, 6, 6, 6);
+        g->setHorizontalSpacing(4);
+        g->setVerticalSpacing(4);
+        Label71 = mkLabel(QString(), bsSkinTabSheet11, "big");
+        Label71->setObjectName(QStringLiteral("Label71"));
+        g->addWidget(mkLabel(QStringLiteral("日期"), bsSkinTabSheet11), 0, 0);
+        g->addWidget(Edit1, 0, 1);
+        g->addWidget(Label71, 0, 2, 1, 2);
+        g->addWidget(mkLabel(QStringLiteral("序號"), bsSkinTabSheet11), 1, 0);
+        g->addWidget(Edit2, 1, 1);
+        g->addWidget(mkLabel(QStringLiteral("發票"), bsSkinTabSheet11), 1, 2);
+        g->addWidget(Edit3, 1, 3);
+        g->addWidget(mkLabel(QStringLiteral("機號"), bsSkinTabSheet11), 2, 0);
+        g->addWidget(Edit6, 2, 1);
+        g->addWidget(mkLabel(QStringLiteral("時間"), bsSkinTabSheet11), 2, 2);
+        g->addWidget(Edit7, 2, 3);
+        g->addWidget(mkLabel(QStringLiteral("發票號碼"), bsSkinTabSheet11), 3, 0);
+        g->addWidget(Edit10, 3, 1);
+        g->addWidget(mkLabel(QStringLiteral("取餐"), bsSkinTabSheet11), 3, 2);
+        g->addWidget(Take_Type, 3, 3);
+        g->addWidget(mkLabel(QStringLiteral("聯合單號"), bsSkinTabSheet11), 4, 0);
+        g->addWidget(Ed_Pub_Sal_No, 4, 1);
+        g->addWidget(Edit18, 4, 2, 1, 2);
+        g->addWidget(Ed_Mess, 5, 0, 1, 4);
+        Edit3->setMaximumWidth(60);
+        Edit18->hide();
+        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit6, Edit7, Edit10, Ed_Pub_Sal_No, Ed_Mess})
+            e->setReadOnly(true);
+    }
+
+    auto* memberPage = new QWidget;
+    memberPage->setObjectName(QStringLiteral("bsSkinTabSheet12"));
+    bsSkinPageControl3->addTab(memberPage, QStringLiteral("會員資料"));
+    {
+#define MK(name) name = mkEdit(#name, memberPage);
+        POS_SHET_MEMBER_EDITS(MK)
+#undef MK
+        auto* g = new QGridLayout(memberPage);
+        g->setContentsMargins(6, 6, 6, 6);
+        Label63 = mkLabel(QStringLiteral("聯合單號"), memberPage);
+        Label63->setObjectName(QStringLiteral("Label63"));
+        Label63->hide();
+        g->addWidget(mkLabel(QStringLiteral("會員"), memberPage), 0, 0);
+        g->addWidget(Edit13, 0, 1);
+        g->addWidget(Edit14, 0, 2);
+        g->addWidget(Edit15, 0, 3);
+        g->addWidget(mkLabel(QStringLiteral("累計"), memberPage), 1, 0);
+        g->addWidget(Ed_Vip_TAMT, 1, 1);
+        g->addWidget(ED_Vip_TPOINT, 1, 2);
+        g->addWidget(MAN_SALE, 1, 3);
+        g->addWidget(mkLabel(QStringLiteral("本年"), memberPage), 2, 0);
+        g->addWidget(Ed_Vip_NAMT, 2, 1);
+        g->addWidget(Ed_Vip_NPOINT, 2, 2);
+        g->addWidget(mkLabel(QStringLiteral("已用"), memberPage), 3, 0);
+        g->addWidget(Ed_Vip_UPOINT, 3, 1);
+        g->addWidget(ED_VIP_UPOINT_AMT, 3, 2);
+        g->addWidget(ED_VIP_UAMT, 3, 3);
+        g->addWidget(Label63, 4, 0, 1, 4);
+        for (QLineEdit* e : {Edit14, Edit15, MAN_SALE, Ed_Vip_TAMT, ED_Vip_TPOINT, Ed_Vip_NAMT, Ed_Vip_NPOINT,
+                             Ed_Vip_UPOINT, ED_VIP_UPOINT_AMT, ED_VIP_UAMT})
+            e->setReadOnly(true);
+    }
+
+    {
+        auto* g = new QGridLayout;
+#define MK(name) name = mkEdit(#name, main);
+        POS_SHET_TOTAL_EDITS(MK)
+#undef MK
+        g->addWidget(mkLabel(QStringLiteral("應收"), main, "big"), 0, 0);
+        g->addWidget(Ed_AccTOT, 0, 1);
+        g->addWidget(mkLabel(QStringLiteral("找錢"), main, "big"), 1, 0);
+        g->addWidget(Ed_Chg, 1, 1);
+        Ed_AccTOT->setReadOnly(true);
+        Ed_Chg->setReadOnly(true);
+        Ed_AccTOT->setAlignment(Qt::AlignRight);
+        Ed_Chg->setAlignment(Qt::AlignRight);
+        left->addLayout(g);
+    }
+
+    DBGridEh1 = new QTableView(main);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setAlternatingRowColors(true);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setFocusPolicy(Qt::NoFocus);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    left->addWidget(DBGridEh1, 1);
+    {
+        auto* g = new QGridLayout;
+        LbAll_1 = mkLabel(QStringLiteral("0"), main, "big");
+        LbAll_1->setObjectName(QStringLiteral("LbAll_1"));
+        LbAll_2 = mkLabel(QStringLiteral("0"), main, "big");
+        LbAll_2->setObjectName(QStringLiteral("LbAll_2"));
+        g->addWidget(mkLabel(QStringLiteral("總杯數:"), main), 0, 0);
+        g->addWidget(LbAll_1, 0, 1);
+        g->addWidget(mkLabel(QStringLiteral("買五送一:"), main), 0, 2);
+        g->addWidget(LbAll_2, 0, 3);
+        g->addWidget(mkLabel(QStringLiteral("總    計:"), main), 1, 0);
+        g->addWidget(mkLabel(QStringLiteral("均單價:"), main), 1, 2);
+        left->addLayout(g);
+    }
+
+    // Right side.
+    auto* right = new QVBoxLayout;
+    mainRow->addLayout(right, 62);
+    {
+        auto* top = new QHBoxLayout;
+#define MK(name) name = mkEdit(#name, main);
+        POS_SHET_ENTRY_EDITS(MK)
+#undef MK
+        GradBtn9 = mkButton("GradBtn9", QStringLiteral("會員"), main, "fun");
+        top->addWidget(Ed_ID, 1);
+        top->addWidget(GradBtn9);
+        right->addLayout(top);
+    }
+
+    // Buttons are created here from their lists and placed on their pages below.
+#define MK(name, caption) name = mkButton(#name, QString::fromUtf8(caption), this, "fun");
+    POS_SHET_FUN_BUTTONS(MK)
+    POS_SHET_OWN_BUTTONS(MK)
+#undef MK
+    cyAdvButton1->setProperty("class", "settle");
+    sFunNum_4010->setProperty("class", "settle");
+    GradBtn45->setProperty("class", "signoff");
+
+    bsSkinPageControl2 = new QTabWidget(main);
+    bsSkinPageControl2->setObjectName(QStringLiteral("bsSkinPageControl2"));
+    right->addWidget(bsSkinPageControl2, 1);
+
+    // Page "點餐": touch ordering with the side button columns.
+    bsSkinTabSheet5 = new QWidget;
+    bsSkinTabSheet5->setObjectName(QStringLiteral("bsSkinTabSheet5"));
+    bsSkinPageControl2->addTab(bsSkinTabSheet5, QStringLiteral("點餐"));
+    {
+        auto* row = new QHBoxLayout(bsSkinTabSheet5);
+        row->setContentsMargins(4, 4, 4, 4);
+        auto* leftCol = new QVBoxLayout;
+        for (QPushButton* b : {sFunNum_4021, sFunNum_4022, sFunNum_4023, sFunNum_4003, sFunNum_4004,
+                               sFunNum_1012_TMP, Btn_Vou, sFunNum_2011, sFunNum_1001, GradBtn76, GradBtn77,
+                               GradBtn36}) {
+            b->setParent(bsSkinTabSheet5);
+            leftCol->addWidget(b);
+        }
+        leftCol->addStretch();
+        row->addLayout(leftCol);
+
+        auto* centre = new QVBoxLayout;
+        auto* types = new QGridLayout;
+        for (int i = 1; i <= 14; ++i) {
+            TypeInq[i] = mkButton(qPrintable(QStringLiteral("TypeInq_%1").arg(i, 2, 10, QChar('0'))), QString(),
+                                  bsSkinTabSheet5);
+            types->addWidget(TypeInq[i], (i - 1) / 7, (i - 1) % 7);
+        }
+        TypeInq_UP->setParent(bsSkinTabSheet5);
+        TypeInq_DOWN->setParent(bsSkinTabSheet5);
+        types->addWidget(TypeInq_UP, 0, 7);
+        types->addWidget(TypeInq_DOWN, 1, 7);
+        centre->addLayout(types);
+
+        auto* classes = new QGridLayout;
+        classes->setVerticalSpacing(0);
+        for (int i = 1; i <= 22; ++i) {
+            Btn_Pdc[i] = mkButton(qPrintable(QStringLiteral("Btn_Pdc%1").arg(i)), QString(), bsSkinTabSheet5);
+            Btn_Price[i] = new QLabel(bsSkinTabSheet5);
+            Btn_Price[i]->setObjectName(QStringLiteral("Btn_Price%1").arg(i));
+            Btn_Price[i]->setAlignment(Qt::AlignCenter);
+            const int r = (i - 1) / 6, c = (i - 1) % 6;
+            classes->addWidget(Btn_Pdc[i], r * 2, c);
+            classes->addWidget(Btn_Price[i], r * 2 + 1, c);
+        }
+        BtnuP->setParent(bsSkinTabSheet5);
+        BtnDown->setParent(bsSkinTabSheet5);
+        classes->addWidget(BtnuP, 6, 4);
+        classes->addWidget(BtnDown, 6, 5);
+        centre->addLayout(classes, 1);
+
+        // Size panels and drink options: shown by the ordering panels when a product has them.
+        auto* options = new QFrame(bsSkinTabSheet5);
+        options->setObjectName(QStringLiteral("Pa_Option"));
+        auto* og = new QGridLayout(options);
+        og->setContentsMargins(0, 0, 0, 0);
+        for (int i = 1; i <= 5; ++i) {
+            Btn_BodA[i] = new QFrame(options);
+            Btn_BodA[i]->setObjectName(QStringLiteral("Btn_BodA%1").arg(i));
+            Btn_BodA[i]->setFrameShape(QFrame::StyledPanel);
+            og->addWidget(Btn_BodA[i], 0, i - 1);
+        }
+        GradBtnUP->setParent(options);
+        GradBtnDOWN->setParent(options);
+        og->addWidget(GradBtnUP, 0, 5);
+        og->addWidget(GradBtnDOWN, 0, 6);
+        for (int i = 1; i <= 54; ++i) {
+            Btn_Bord[i] = mkButton(qPrintable(QStringLiteral("Btn_Bord%1").arg(i, 2, 10, QChar('0'))), QString(),
+                                   options);
+            og->addWidget(Btn_Bord[i], 1 + (i - 1) / 9, (i - 1) % 9);
+        }
+        options->hide();
+        centre->addWidget(options);
+        row->addLayout(centre, 1);
+
+        auto* rightCol = new QVBoxLayout;
+        for (QPushButton* b : {GradBtn45, sFunNum_4007, sFunNum_4006, cyAdvButton1}) {
+            b->setParent(bsSkinTabSheet5);
+            rightCol->addWidget(b);
+        }
+        for (int i = 1; i <= 7; ++i) {
+            OrderInq[i] = mkButton(qPrintable(QStringLiteral("OrderInq_%1").arg(i, 2, 10, QChar('0'))), QString(),
+                                   bsSkinTabSheet5);
+            rightCol->addWidget(OrderInq[i]);
+        }
+        OrderInq_UP->setParent(bsSkinTabSheet5);
+        OrderInq_Down->setParent(bsSkinTabSheet5);
+        rightCol->addWidget(OrderInq_UP);
+        rightCol->addWidget(OrderInq_Down);
+        rightCol->addStretch();
+        row->addLayout(rightCol);
+    }
+
+    // Page "結帳": tenders, totals, cash buttons and the keypad.
+    auto* payPage = new QWidget;
+    payPage->setObjectName(QStringLiteral("bsSkinTabSheet6"));
+    bsSkinPageControl2->addTab(payPage, QStringLiteral("結帳"));
+    {
+#define MK(name) name = mkEdit(#name, payPage);
+        POS_SHET_CHECKOUT_EDITS(MK)
+#undef MK
+        La_Visa_No = mkLabel(QString(), payPage);
+        La_Visa_No->setObjectName(QStringLiteral("La_Visa_No"));
+        auto* row = new QHBoxLayout(payPage);
+        auto* f = new QFormLayout;
+        f->addRow(QStringLiteral("現金"), ED_CASH);
+        f->addRow(QStringLiteral("Talvix禮券"), Ed_Give);
+        f->addRow(QStringLiteral("現金禮券"), Ed_Cash_Give);
+        f->addRow(QStringLiteral("信用卡"), ED_Visa);
+        f->addRow(QStringLiteral("卡號"), La_Visa_No);
+        f->addRow(QStringLiteral("積點"), ED_Consumer);
+        f->addRow(QStringLiteral("銷售額"), Ed_Sal_Amt);
+        f->addRow(QStringLiteral("折扣"), Ed_DisCount);
+        f->addRow(QStringLiteral("折讓"), Ed_DisTTT);
+        f->addRow(QStringLiteral("實收"), Ed_Rel_Rcv);
+        f->addRow(QStringLiteral("找零"), Ed_Change);
+        f->addRow(QString(), Ed_DisTTT_B);
+        Ed_DisTTT_B->hide();
+        GradBtn13->hide();
+        row->addLayout(f, 1);
+        auto* pad = new QGridLayout;
+        for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14}) {
+            const QString cap = n <= 9 ? QStringLiteral("   %1").arg(n)
+                                : n == 10 ? QStringLiteral("  00")
+                                : n == 12 ? QStringLiteral(" 倒退")
+                                          : QStringLiteral(" 確定");
+            sPubNum[n] = mkButton(qPrintable(QStringLiteral("sPubNum_%1").arg(n, 2, 10, QChar('0'))), cap, payPage);
+            sPubNum[n]->setMinimumSize(72, 56);
+        }
+        const int order[4][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}, {0, 10, 12}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                pad->addWidget(sPubNum[order[r][c]], r, c);
+        pad->addWidget(sPubNum[14], 4, 0, 1, 3);
+        int c = 0;
+        for (QPushButton* b : {Btn_Cash1000, Btn_Cash500, Btn_Cash100}) {
+            b->setParent(payPage);
+            pad->addWidget(b, 5, c++);
+        }
+        c = 0;
+        for (QPushButton* b : {sFunNum_2002, sFunNum_2003, sFunNum_2005, sFunNum_2006, sFunNum_2009, GradBtn13}) {
+            b->setParent(payPage);
+            pad->addWidget(b, 6 + c / 3, c % 3);
+            ++c;
+        }
+        sFunNum_4010->setParent(payPage);
+        pad->addWidget(sFunNum_4010, 8, 0, 1, 3);
+        row->addLayout(pad);
+        for (QPushButton* b : {sFunNum_2002, sFunNum_2003, sFunNum_2005, sFunNum_2006})
+            b->hide();
+    }
+
+    // Page "功能": petty cash, shift-report notes and sections, last update, staff.
+    auto* funPage = new QWidget;
+    funPage->setObjectName(QStringLiteral("bsSkinTabSheet7"));
+    bsSkinPageControl2->addTab(funPage, QStringLiteral("功能"));
+    {
+#define MK(name) name = mkEdit(#name, funPage);
+        POS_SHET_FUNCTION_EDITS(MK)
+#undef MK
+        auto* f = new QFormLayout(funPage);
+        f->addRow(QStringLiteral("零用金"), Ed_Money);
+        f->addRow(QStringLiteral("備註一"), Ed_Note1);
+        f->addRow(QStringLiteral("備註二"), Ed_Note2);
+        auto mkBox = [funPage](const char* name, const QString& cap) {
+            auto* b = new QCheckBox(cap, funPage);
+            b->setObjectName(QString::fromLatin1(name));
+            return b;
+        };
+        ED_PPP1 = mkBox("ED_PPP1", QStringLiteral("銷售明細"));
+        ed_PPP2 = mkBox("ed_PPP2", QStringLiteral("商品統計"));
+        ED_PPP3 = mkBox("ED_PPP3", QStringLiteral("分類統計"));
+        Ed_PPP4 = mkBox("Ed_PPP4", QStringLiteral("時段統計"));
+        ED_PPP5 = mkBox("ED_PPP5", QStringLiteral("收支明細"));
+        ED_PPP6 = mkBox("ED_PPP6", QStringLiteral("作廢明細"));
+        auto* boxes = new QGridLayout;
+        int i = 0;
+        for (QCheckBox* b : {ED_PPP1, ed_PPP2, ED_PPP3, Ed_PPP4, ED_PPP5, ED_PPP6}) {
+            boxes->addWidget(b, i / 3, i % 3);
+            ++i;
+        }
+        f->addRow(QStringLiteral("交班表"), boxes);
+        Lab_Update = mkLabel(QStringLiteral("2013/01/01"), funPage);
+        Lab_Update->setObjectName(QStringLiteral("Lab_Update"));
+        f->addRow(QStringLiteral("最後更新"), Lab_Update);
+        auto* btns = new QHBoxLayout;
+        for (QPushButton* b : {fcImageBtn12, cyAdvButton6}) {
+            b->setParent(funPage);
+            btns->addWidget(b);
+        }
+        btns->addStretch();
+        f->addRow(btns);
+    }
+
+    auto* vouPage = new QWidget;
+    vouPage->setObjectName(QStringLiteral("bsSkinTabSheet8"));
+    bsSkinPageControl2->addTab(vouPage, QStringLiteral("收支查詢"));
+    new QVBoxLayout(vouPage);
+
+    // Mode indicators above the message panel.
+    {
+        auto* modes = new QHBoxLayout;
+        for (QPushButton* b : {fcImageBtn16, fcImageBtn33, fcImageBtn32, fcImageBtn29}) {
+            b->setParent(main);
+            modes->addWidget(b);
+        }
+        fcImageBtn33->hide();
+        fcImageBtn32->hide();
+        fcImageBtn29->hide();
+        modes->addStretch();
+        right->addLayout(modes);
+    }
+    NccLED1 = new TNccLED(main);
+    NccLED1->setObjectName(QStringLiteral("NccLED1"));
+    right->addWidget(NccLED1);
+
+    // ---------- hidden working pages "...", "." (with the inner page control) ----------
+    auto* itemPage = new QWidget;
+    itemPage->setObjectName(QStringLiteral("bsSkinTabSheet1"));
+    bsSkinPageControl1->addTab(itemPage, QStringLiteral("..."));
+    {
+        auto* f = workingForm(itemPage);
+#define MK(name)                               \
+    name = mkEdit(#name, itemPage);            \
+    f->addRow(QStringLiteral(#name), name);
+        POS_SHET_ITEM_EMPTY(MK)
+        POS_SHET_ITEM_NO(MK)
+        POS_SHET_ITEM_YES(MK)
+        POS_SHET_ITEM_ONE(MK)
+        POS_SHET_ITEM_ZERO(MK)
+#undef MK
+        Memo2 = new QPlainTextEdit(itemPage);
+        Memo2->setObjectName(QStringLiteral("Memo2"));
+        f->addRow(QStringLiteral("Memo2"), Memo2);
+    }
+    auto* dotPage = new QWidget;
+    dotPage->setObjectName(QStringLiteral("bsSkinTabSheet2"));
+    bsSkinPageControl1->addTab(dotPage, QStringLiteral("."));
+    {
+        auto* v = new QVBoxLayout(dotPage);
+        bsSkinPageControl4 = new QTabWidget(dotPage);
+        bsSkinPageControl4->setObjectName(QStringLiteral("bsSkinPageControl4"));
+        v->addWidget(bsSkinPageControl4);
+        auto* other = new QWidget;
+        other->setObjectName(QStringLiteral("bsSkinTabSheet3"));
+        bsSkinPageControl4->addTab(other, QStringLiteral("其他功能"));
+        auto* og = new QGridLayout(other);
+        int i = 0;
+        for (QPushButton* b : {sFunNum_2007, sFunNum_2008, sFunNum_3001, sFunNum_3002, sFunNum_3003, sFunNum_3004,
+                               sFunNum_3005, sFunNum_3012}) {
+            b->setParent(other);
+            og->addWidget(b, i / 4, i % 4);
+            ++i;
+        }
+        for (QPushButton* b : {sFunNum_2007, sFunNum_2008, sFunNum_3001, sFunNum_3002, sFunNum_3003, sFunNum_3004,
+                               sFunNum_3005})
+            b->hide();
+
+        bsSkinTabSheet4 = new QWidget;
+        bsSkinTabSheet4->setObjectName(QStringLiteral("bsSkinTabSheet4"));
+        bsSkinPageControl4->addTab(bsSkinTabSheet4, QStringLiteral(".."));
+        auto* f = workingForm(bsSkinTabSheet4);
+        auto* keys = new QHBoxLayout;
+        for (QPushButton* b : {sFunNum_4001, sFunNum_2004, sFunNum_2999, sFunNum_2012, sFunNum_2010,
+                               sFunNum_4012, sFunNum_1009, led4, fcImageBtn34}) {
+            b->setParent(bsSkinTabSheet4);
+            keys->addWidget(b);
+        }
+        f->addRow(keys);
+#define MK(name)                                   \
+    name = mkEdit(#name, bsSkinTabSheet4);         \
+    f->addRow(QStringLiteral(#name), name);
+        POS_SHET_HIDDEN_EDITS(MK)
+#undef MK
+        Ed_Inv3_SW = new QComboBox(bsSkinTabSheet4);
+        Ed_Inv3_SW->setObjectName(QStringLiteral("Ed_Inv3_SW"));
+        Ed_Inv3_SW->addItems({"0", "2", "3", "7", "8"});
+        Ed_Inv3_SW->setCurrentText(QStringLiteral("7"));
+        f->addRow(QStringLiteral("Ed_Inv3_SW"), Ed_Inv3_SW);
+        ED_Inv3_Mode = new QComboBox(bsSkinTabSheet4);
+        ED_Inv3_Mode->setObjectName(QStringLiteral("ED_Inv3_Mode"));
+        ED_Inv3_Mode->addItems({"1", "2", "3", "4", "5"});
+        f->addRow(QStringLiteral("ED_Inv3_Mode"), ED_Inv3_Mode);
+        ED_Inv3_sw_Name->setText(QStringLiteral("簡二聯發票"));
+        ED_Inv3_Mode_Name->setText(QStringLiteral("銷貨明細"));
+        ED_Inv3_Mode->hide();
+        ED_Inv3_Mode_Name->hide();
+        fcImageBtn34->hide();
+        Ed_Class = mkLabel(QString(), bsSkinTabSheet4);
+        Ed_Class->setObjectName(QStringLiteral("Ed_Class"));
+        f->addRow(QStringLiteral("Ed_Class"), Ed_Class);
+        Memo1 = new QPlainTextEdit(bsSkinTabSheet4);
+        Memo1->setObjectName(QStringLiteral("Memo1"));
+        f->addRow(QStringLiteral("Memo1"), Memo1);
+    }
+    sFunNum_4007->setEnabled(false);
+    sFunNum_2010->setEnabled(false);
+
+    // ---------- timers ----------
+#define MK(name, ms)                                   \
+    name = new QTimer(this);                           \
+    name->setObjectName(QStringLiteral(#name));        \
+    name->setInterval(ms);
+    POS_SHET_TIMERS(MK)
+#undef MK
+    Timer_Open->setSingleShot(true);
+    Timer_Fou->start();
+
+    // ---------- serial ports ----------
+#define MK(name)                                       \
+    name = new QSerialPort(this);                      \
+    name->setObjectName(QStringLiteral(#name));        \
+    name->setBaudRate(QSerialPort::Baud9600);
+    POS_SHET_PORTS(MK)
+#undef MK
+    Disp_Com_FJ->setStopBits(QSerialPort::TwoStop);
+    Disp_Com_FJ->setFlowControl(QSerialPort::SoftwareControl);
+    MCH_Com->setFlowControl(QSerialPort::SoftwareControl);
+    CASH_Com->setStopBits(QSerialPort::TwoStop);
+    CASH_Com->setFlowControl(QSerialPort::SoftwareControl);
+    ScanCom->setFlowControl(QSerialPort::NoFlowControl);
+    TSC_225Com->setFlowControl(QSerialPort::NoFlowControl);
+}
+
+void TFPos_Shet::bindEvents()
+{
+    auto on = [this](QPushButton* b, void (TFPos_Shet::*m)()) {
+        connect(b, &QPushButton::clicked, this, [this, m] { runEvent([this, m] { (this->*m)(); }); });
+    };
+    on(GradBtn45, &TFPos_Shet::led4Click);
+    on(led4, &TFPos_Shet::led4Click);
+    on(fcImageBtn34, &TFPos_Shet::fcImageBtn34Click);
+    connect(Timer_Open, &QTimer::timeout, this, [this] { runEvent([this] { Timer_OpenTimer(); }); });
+    connect(Ed_Inv3_SW, &QComboBox::activated, this, [this] { runEvent([this] { Ed_Inv3_SWChange(); }); });
+    connect(ED_Inv3_Mode, &QComboBox::activated, this, [this] { runEvent([this] { ED_Inv3_ModeChange(); }); });
+
+    // Hooks through which the global routines reach this window's fields and timers.
+    Inv_Color_Hook = [this](bool red) {
+        Edit10->setStyleSheet(red ? QStringLiteral("background: red;") : QStringLiteral("background: white;"));
+    };
+    Voice_Timer_Hook = [this] { Timer_Voice->start(); };
+
+    // Arrow keys in the edit fields move the focus (Edit1KeyDown).
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->installEventFilter(this);
+}
+
+bool TFPos_Shet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down)
+                return Edit1KeyDown(field, key);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TFPos_Shet::Edit1KeyDown(QWidget* field, int key)
+{
+    if (field->property("Tag").toInt() != 0)
+        return false;
+    // Up moves forward in the tab order, Down backward (the station's own convention).
+    focusNextPrevChild(key == Qt::Key_Up);
+    return true;
+}

@@ -1,0 +1,267 @@
+// New sale (clearClick), item reset (clear_Sub) and sign-off (led4Click).
+#include "sale/UPos_Shet.h"
+
+#include "checkout/UPos_RCV.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/LogErr.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "office/CompanionNames.h"
+#include "platform/Clock.h"
+#include "platform/Companions.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SerialOpen.h"
+#include "reports/FrmBackupCds.h"
+#include "sale/ShetLinks.h"
+#include "sale/ShetRules.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <memory>
+
+void TFPos_Shet::clear_Sub()
+{
+#define SET(name, value) name->setText(QStringLiteral(value));
+#define SET_EMPTY(name) name->clear();
+#define SET_N(name) SET(name, "N")
+#define SET_Y(name) SET(name, "Y")
+#define SET_1(name) SET(name, "1")
+#define SET_0(name) SET(name, "0")
+    POS_SHET_ITEM_EMPTY(SET_EMPTY)
+    POS_SHET_ITEM_NO(SET_N)
+    POS_SHET_ITEM_YES(SET_Y)
+    POS_SHET_ITEM_ONE(SET_1)
+    POS_SHET_ITEM_ZERO(SET_0)
+#undef SET
+#undef SET_EMPTY
+#undef SET_N
+#undef SET_Y
+#undef SET_1
+#undef SET_0
+    Ed_AccTOT->clear();
+    Memo2->clear();
+}
+
+void TFPos_Shet::clearClick()
+{
+    // 1.
+    for (int p : {6, 3, 5})
+        StatusBar1->setPanel(p, QString());
+    for (int i = 1; i <= 16; ++i)
+        if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i)))
+            e->clear();
+
+    // 2. Sign-on values, the previewed sale number and the take type.
+    Edit1->setText(Sign_Date);
+    QString seq, error;
+    if (ShetLinks::previewSaleNo(this, Edit1->text(), &seq, &error))
+        Edit2->setText(seq);
+    else if (!error.isEmpty())
+        Msg_Box(QStringLiteral("銷售序號讀取失敗: ") + error);
+    Chg_Pub_No.clear();
+    Edit4->setText(Sign_Man);
+    Edit5->setText(Sign_ManName);
+    Edit6->setText(Sign_Mch);
+    Edit8->setText(Sign_Class);
+    Edit9->setText(Sign_ClassName);
+    Edit12->clear();
+    Take_Type->setText(ShetRules::takeTypeFor(Publ_Text(QStringLiteral("A89")), Take_Type->text()));
+
+    // 3-4. Member of the sale: the house card when the station uses one.
+    Vip_Point = QStringLiteral("0");
+    Vip_Point_Cash = QStringLiteral("0");
+    if (Publ_Text(QStringLiteral("A51")) == "Y" && Card_Keep != "Y")
+        Edit13->setText(Publ_Text(QStringLiteral("A19")));
+    Vip_Price_Flag = 2;
+    if (!Edit13->text().isEmpty()) {
+        ShetLinks::getVip(this);
+    } else {
+        Vip_OK_YN = QStringLiteral("N");
+        MAN_SALE->setText(QStringLiteral("N"));
+        SHET_YN->setText(QStringLiteral("N"));
+        Edit13->clear();
+        Edit14->clear();
+        Edit15->clear();
+        Edit3->setText(m_invFlag);
+        Vip_Card_Prefix.clear();
+        Ed_CLASS_ID->clear();
+        for (int p : {3, 5, 6})
+            StatusBar1->setPanel(p, QString());
+        for (QLineEdit* e : {Ed_Vip_TAMT, ED_Vip_TPOINT, Ed_Vip_NAMT, Ed_Vip_NPOINT, Ed_Vip_UPOINT,
+                             ED_VIP_UPOINT_AMT, ED_VIP_UAMT})
+            e->clear();
+        setWindowTitle(QStringLiteral("門市_收銀作業    店別代號:") + Store_No + QStringLiteral("/") + Store_Name);
+    }
+
+    // 5.
+    CR_FLAG->setText(QStringLiteral("N"));
+    clear_Sub();
+    Ed_Mess->clear();
+    Ed_ID->clear();
+    ED_OR->clear();
+    Line_No = 0;
+
+    // 6. Audit rows written before a business date was set.
+    {
+        QSqlQuery q(DM->Database1());
+        if (!q.exec(QStringLiteral("DELETE FROM LOC_KEY WHERE SAL_DATE IS NULL OR SAL_DATE = ''")))
+            Log_Err(QStringLiteral("LOC_KEY: ") + q.lastError().text());
+    }
+
+    // 7. The open sale, purchase limits and product types start empty.
+    for (const char* table : {"Pos_data", "LIM_data", "pdc_Type"}) {
+        QString e;
+        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e))
+            Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
+    }
+
+    // 8. Per-sale state.
+    Scan_Buf.clear();
+    Sal_Voided = 0;
+    Vou_Count_Disrol = Vou_Count_Give = Vou_Count_Cash_Give = 0;
+    Inv_Page = 0;
+    Inv_OnLine_Open = 0;
+    Inv_Prn_Busy = 0;
+    Zero_Price_Hold = 0;
+    Inv_Step = 0;
+
+    // 9. Next invoice number, read only.
+    Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+
+    // 10. Amounts and tenders.
+    for (QLineEdit* e : {ED_THEA_AMT, Ed_Rel_Rcv, Ed_Sal_Amt, Ed_DisCount, Ed_DisTTT, Ed_Change, Ed_Chg, ED_Consumer,
+                         ED_CASH, Ed_Give, Ed_Disrol, Ed_Cash_Give, ED_PDCSHET, ED_N_RECAMT, Ed_MMS_DIS,
+                         ED_POINT_CASH, ED_Visa, ED_DIS_NO})
+        e->setText(QStringLiteral("0"));
+    LbAll_1->setText(QStringLiteral("0"));
+    LbAll_2->setText(QStringLiteral("0"));
+    Ed_Psale_sw->clear();
+    La_Visa_No->clear();
+    ED_DIS_PER->clear();
+    ED_PDCSHET->setStyleSheet(QStringLiteral("background: white;"));
+    FPOS_Rcv->Clear_Amt();
+    IC_Use_Amt = 0;
+    Vip_Tax_YN = QStringLiteral("Y");
+    Vip_ICPass_YN = QStringLiteral("N");
+    Vip_ICPass.clear();
+    for (QLineEdit* e : {Ed_Address, Ed_Phone, ED_MENE, ED_CELL, ED_Service_ID, Ed_Org_Date, Ed_Org_No, Ed_REASON})
+        e->clear();
+
+    // 11. Drink options left under the number about to be used.
+    if (Chg_Sal_No.isEmpty()) {
+        QSqlQuery q(DM->Database1());
+        q.prepare(QStringLiteral("DELETE FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ?"));
+        q.addBindValue(Edit1->text());
+        q.addBindValue(Edit6->text() + Edit2->text());
+        if (!q.exec())
+            Log_Err(QStringLiteral("LOC_MAST_ADD: ") + q.lastError().text());
+    }
+    Chg_Sal_No.clear();
+
+    // 12-14.
+    DisTTT_Amt = QStringLiteral("0");
+    ED_CALORIE_ADD->setText(QStringLiteral("0"));
+    showMarquee();
+    GradBtn36->setText(QStringLiteral("不印"));
+    Hold_Date.clear();
+    Hold_Order.clear();
+}
+
+void TFPos_Shet::showMarquee()
+{
+    NccLED1->setActive(false);
+    QString text = QStringLiteral(">>");
+    QString day = ShetRules::rocToGregorian(Edit1->text());
+    if (Edit1->text().isEmpty())
+        day = posClock().now().toString(QStringLiteral("yyyy/MM/dd"));
+    QSqlQuery q(DM->Database1());
+    q.prepare(QStringLiteral("SELECT REMARK FROM MESSAGE_MASTER WHERE INI_DATE <= ? AND END_DATE >= ? "
+                             "ORDER BY INI_DATE || MASTERBILLID DESC"));
+    q.addBindValue(day);
+    q.addBindValue(day);
+    if (q.exec()) {
+        while (q.next())
+            text += QStringLiteral("   >>") + q.value(0).toString().trimmed();
+    } else {
+        Log_Err(QStringLiteral("MESSAGE_MASTER: ") + q.lastError().text());
+    }
+    NccLED1->setMessage(text);
+    NccLED1->setActive(!text.trimmed().isEmpty());
+}
+
+void TFPos_Shet::led4Click()
+{
+    // 1-2.
+    if (Sal_Busy == 1) {
+        Msg_Box(QStringLiteral("當筆交易已有資料處理,不可結束(中斷)      (先結帳/再作廢)... \r\r請按 [Enter] 鍵繼續."));
+        return;
+    }
+    if (Shift_Handed != 0)
+        Con_Result = 1;
+    else
+        Con_Form(QStringLiteral("\r\n是否結束<>收銀作業<> !!"));
+    if (Con_Result != 1)
+        return;
+
+    // 3-4. Ports of the shift; an error while closing one is of no consequence.
+    for (QSerialPort* p : {ScanCom, Disp_Com_FJ, MCH_Com})
+        closeStationPort(p);
+    Inv_Com_Open = 0;
+    Timer_chg_app->start();
+
+    // 5-6. Until the end time is recorded the cashier is still signed on: a failure here is told
+    // and leaves the station signed on with its scanner open again.
+    const bool headOk = ShetRules::writeCounterFile(ProgramFolder::path(QStringLiteral("Prn_Head.TXT")), Inv_Head_Done);
+    const bool delOk = headOk && ShetRules::writeCounterFile(ProgramFolder::path(QStringLiteral("Prn_DEL.TXT")),
+                                                             Inv_Del_Done);
+    if (!headOk || !delOk) {
+        Msg_Box(QStringLiteral("發票狀態檔(Prn_Head.TXT/Prn_DEL.TXT)無法寫入, 未登出.\r\r請按 [Enter] 鍵繼續."));
+        openScanner();
+        return;
+    }
+    {
+        QSqlQuery q(DM->Database1());
+        q.prepare(QStringLiteral("UPDATE LOC_LOGIN SET ETIME = ? WHERE SAL_DATE = ? AND MAN_CODE = ? AND STIME = ?"));
+        q.addBindValue(posClock().now().toString(QStringLiteral("HH:mm")));
+        q.addBindValue(Sign_Date);
+        q.addBindValue(Sign_Man);
+        q.addBindValue(Sign_Time);
+        if (!q.exec()) {
+            Msg_Box(QStringLiteral("登出時間存檔失敗, 未登出: ") + q.lastError().text());
+            openScanner();
+            return;
+        }
+    }
+
+    // 7-9. The shift is closed: whatever fails from here on is told, and the sign-on screen
+    // still comes.
+    ICompanions& c = companions();
+    const QString upload = QString::fromLatin1(Companion::OnLineUpload.windowClass);
+    const QString printServer = QString::fromLatin1(Companion::PrintServer.windowClass);
+    if (c.isRunning(upload)) {
+        c.postKey(upload, QStringLiteral("F1"));
+        c.postKey(upload, QStringLiteral("F6"));
+    }
+    if (c.isRunning(printServer))
+        c.postKey(printServer, QStringLiteral("F6"));
+    Chk_Login(QStringLiteral("L"), QStringLiteral("離線..."));
+
+    QString backup = Publ_Text(QStringLiteral("B01"));
+    if (backup == "A")
+        backup = Con_Form(QStringLiteral("\r\n是否備份<>備份作業<> !!")) == 1 ? QStringLiteral("Y") : QStringLiteral("N");
+    if (backup == "Y") {
+        auto w = std::make_unique<TFormDataCSD>(this);
+        showModal(w.get());
+    }
+
+    // 10.
+    Timer_Open->start();
+}

@@ -1,0 +1,204 @@
+// The one-shot sign-on timer, the cash drawer (code 1012 and the drawer kick) and the invoice
+// kind of the open sale (codes 2012 and 2001, the kind and content lists).
+#include "sale/UPos_Shet.h"
+
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "office/UPOS_CHEK.h"
+#include "platform/Clock.h"
+#include "platform/Companions.h"
+#include "platform/SerialOpen.h"
+#include "platform/SilentRefusal.h"
+#include "platform/StationSettings.h"
+#include "sale/PosAudit.h"
+#include "sale/ShetRules.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <memory>
+
+int TFPos_Shet::showModal(QDialog* w)
+{
+    return Shet_ShowModal ? Shet_ShowModal(w) : w->exec();
+}
+
+void TFPos_Shet::Timer_OpenTimer()
+{
+    Timer_Open->stop();
+    Scr2_Shown = QStringLiteral("N");
+    {
+        // Freed also when an error ends the modal display.
+        auto signOn = std::make_unique<TFPos_Check>(this);
+        showModal(signOn.get());
+    }
+    Ini_Data();
+}
+
+bool TFPos_Shet::openPortWarn(QSerialPort* port, int n)
+{
+    QString error;
+    if (openStationPort(port, n, port != ScanCom && port != TSC_225Com, &error))
+        return true;
+    Sys_Message(QStringLiteral("Can't open specified port (COM%1).").arg(n));
+    return false;
+}
+
+bool TFPos_Shet::Rs232CashBOX(const QByteArray& bytes)
+{
+    if (Drawer_Port == 9) {
+        const QString program = StationSettings::value(QStringLiteral("Companions/DrawerPulse"),
+                                                       QStringLiteral("PosCashBox"));
+        if (!companions().start(program)) {
+            Sys_Message(QStringLiteral("錢櫃程式無法啟動: ") + program);
+            return false;
+        }
+        return true;
+    }
+    // The drawer's port is held only for the kick.
+    if (!openPortWarn(CASH_Com, Drawer_Port))
+        return false;
+    const bool ok = CASH_Com->write(bytes) == bytes.size() && CASH_Com->waitForBytesWritten(1000);
+    closeStationPort(CASH_Com);
+    if (!ok)
+        Sys_Message(QStringLiteral("錢櫃指令傳送失敗 (COM%1).").arg(Drawer_Port));
+    return ok;
+}
+
+void TFPos_Shet::Key_Fun(int code)
+{
+    switch (code) {
+    case 1012: openDrawer(); break;
+    case 2012: nextInvoiceKind(); break;
+    case 2001: fcImageBtn34Click(); break;
+    default: break;
+    }
+}
+
+void TFPos_Shet::openDrawer()
+{
+    App_Key_Type(QString::fromLatin1(Audit::Drawer.type), QString::fromUtf8(Audit::Drawer.name));
+    const QString start = posClock().now().toString(QStringLiteral("HH:mm"));
+    QString result = QStringLiteral("失敗");
+    const bool allowed = Publ_Text(QStringLiteral("CPA")) != "Y" || Chk_Manager() == "OK";
+    if (allowed) {
+        bool sent = true;
+        if (Drawer_Port < 1)
+            Inv_Prin_App(Prn_Drawer, QString(), QByteArray());
+        else
+            sent = Rs232CashBOX(Prn_Drawer);
+        // A kick that did not reach the drawer is logged as a failure, not as an opening.
+        if (sent)
+            result = posClock().now().toString(QStringLiteral("HH:mm"));
+    }
+    // One drawer row per cashier and minute; the cashier's sign-on rows stay untouched.
+    QSqlDatabase db = DM->Database1();
+    QString error;
+    if (db.transaction()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("DELETE FROM LOC_LOGIN WHERE CLASS_NO = '*' AND SAL_DATE = ? AND MAN_CODE = ? "
+                                 "AND STIME = ?"));
+        q.addBindValue(Edit1->text());
+        q.addBindValue(Edit4->text());
+        q.addBindValue(start);
+        bool ok = q.exec();
+        if (ok) {
+            q.prepare(QStringLiteral("INSERT INTO LOC_LOGIN (SAL_DATE, MAN_CODE, STIME, ETIME, CLASS_NO) "
+                                     "VALUES (?, ?, ?, ?, '*')"));
+            q.addBindValue(Edit1->text());
+            q.addBindValue(Edit4->text());
+            q.addBindValue(start);
+            q.addBindValue(result);
+            ok = q.exec();
+        }
+        if (!ok)
+            error = q.lastError().text();
+        if (ok && !db.commit())
+            error = db.lastError().text(), ok = false;
+        if (!ok)
+            db.rollback();
+    } else {
+        error = db.lastError().text();
+    }
+    if (!error.isEmpty())
+        Msg_Box(QStringLiteral("錢櫃記錄存檔失敗: ") + error);
+}
+
+void TFPos_Shet::setInvKindName(int kind)
+{
+    if (const auto name = ShetRules::invKindName(kind))
+        ED_Inv3_sw_Name->setText(*name);
+}
+
+void TFPos_Shet::setModeName(int mode)
+{
+    if (const auto name = ShetRules::contentModeName(mode))
+        ED_Inv3_Mode_Name->setText(*name);
+}
+
+void TFPos_Shet::showContentControls(bool on)
+{
+    fcImageBtn34->setVisible(on);
+    ED_Inv3_Mode->setVisible(on);
+    ED_Inv3_Mode_Name->setVisible(on);
+}
+
+void TFPos_Shet::nextInvoiceKind()
+{
+    if (Publ_Text(QStringLiteral("K08")) != "Y" || Inv3_Port == 0)
+        return;
+    showContentControls(false);
+    const auto step = ShetRules::nextInvKind(ShetRules::toIntOr0(Ed_Inv3_SW->currentText()));
+    if (step) {
+        // Set from the program: the list's own change handler does not run.
+        Ed_Inv3_SW->setCurrentText(QString::number(step->kind));
+        setInvKindName(step->kind);
+        Edit3->setText(step->invSwitch);
+        if (step->kind == 8)
+            showContentControls(true);
+    } else if (ShetRules::toIntOr0(Ed_Inv3_SW->currentText()) == 8) {
+        showContentControls(true);
+    }
+    Edit3->update();
+}
+
+void TFPos_Shet::Ed_Inv3_SWChange()
+{
+    showContentControls(false);
+    Edit3->setText(QStringLiteral("Y"));
+    const int kind = ShetRules::toIntOr0(Ed_Inv3_SW->currentText());
+    setInvKindName(kind);
+    if (kind == 0)
+        Edit3->setText(QStringLiteral("N"));
+    if (kind == 8)
+        showContentControls(true);
+}
+
+void TFPos_Shet::fcImageBtn34Click()
+{
+    if (Ed_Inv3_SW->currentText() != "8")
+        refuseSilently();
+    bool ok = false;
+    int mode = ED_Inv3_Mode->currentText().toInt(&ok);
+    if (!ok)
+        mode = 1;
+    if (mode < 1 || mode > 5)
+        return;
+    const int next = mode == 5 ? 1 : mode + 1;
+    ED_Inv3_Mode->setCurrentText(QString::number(next));
+    setModeName(next);
+}
+
+void TFPos_Shet::ED_Inv3_ModeChange()
+{
+    if (Ed_Inv3_SW->currentText() != "8")
+        refuseSilently();
+    setModeName(ShetRules::toIntOr0(ED_Inv3_Mode->currentText()));
+}
