@@ -117,7 +117,7 @@ void TDM::DataModuleCreate()
 
 void TDM::DataModuleDestroy()
 {
-    for (const char* name : {LOC, LocNO}) {
+    for (const char* name : {LOC, LocNO, TMP}) {
         if (QSqlDatabase::contains(name)) {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);

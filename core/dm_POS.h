@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/SaleNumbers.h"
+
 // The data module: owns the station database connection "LOC" (Database1), the shared
 // sale-number connection "LocNO" (Loc_Database, connected only for one request) and the
 // scratch tables' connection. Every window reaches the database through it.
@@ -15,6 +17,8 @@ public:
 
     static constexpr const char* LOC = "LOC";
     static constexpr const char* LocNO = "LocNO";
+    // The scratch tables (SQLite, one file in the station's scratch folder).
+    static constexpr const char* TMP = "TMP";
 
     // Loading: connect "LOC" (a missing local database file is first created from the
     // creation script), run the after-connect schema step, then DataModuleCreate.
@@ -24,6 +28,10 @@ public:
     // The after-connect schema check and migration. false + *error ends the start; sets
     // *endRequested when the version rule asks the program to end after the check.
     bool Database1AfterConnect(QString* error, bool* endRequested);
+    // Step 3 of the check: the early tables and pairs, GPROMOTION, LOC_CHG and the widenings.
+    bool NewTable_Create(QString* error);
+    // Adds a DOUBLE PRECISION column set to 0 when missing; false (nothing shown) on any error.
+    bool Add_DoubleField(const QString& table, const QString& column);
     void DataModuleCreate();
     void DataModuleDestroy();
 
@@ -40,6 +48,39 @@ public:
     // The bounded wait while the database server does not answer: calls attempt() until it
     // returns true or the time is up. The program installs the server-wait window here.
     std::function<bool(const std::function<bool()>& attempt, int seconds)> serverWait;
+
+    // --- Scratch tables. Each NewTable_ method drops the table when present (except DisRol and
+    // Pdc_Type, which are only created when missing) and creates it empty with its layout.
+    // false + lastError() when the scratch file cannot be opened or written.
+    QSqlDatabase Tmp_Database();
+    bool NewTable_Prn_Data();
+    bool NewTable_Prn_Data3();
+    bool NewTable_Pos_Data();
+    bool NewTable_Pos_Data1();
+    bool NewTable_Ord_Data();
+    bool NewTable_Ord_Main();
+    bool NewTable_Ord_Mast();
+    bool NewTable_Bar_Prin();
+    bool NewTable_pdc_Type();
+    bool NewTable_DisRol();
+    bool NewTable_KeyMap_Sub();
+    bool NewTable_VipInqu_Sub();
+    bool NewTable_LIM_Data();
+    bool NewTable_MMS_Data();
+    bool NewTable_MMS_Data1();
+    bool NewTable_Inv_Prin();
+    // The start-up rule of the sale screen's creation: every NewTable_ call in its order, the
+    // held orders kept while they hold an order, DisRol and Pdc_Type only when missing.
+    bool NewTable_StartUp();
+
+    // --- Day sale numbers. Card_Show returns the five-digit sequence in *seq (mode 1 takes it,
+    // mode 0 previews it) and puts the shared number through args.view. false + lastError()
+    // on a database error, or when the day's sequence is used up (the cashier is told).
+    bool Card_Show(const QString& date, int mode, QString* seq, const SaleNumberArgs& args);
+    // The shared counter on "LocNO" (Card_Show_Pub) or on the station's own database
+    // (Card_Show_Loc): *pubNo gets the number with at least four digits.
+    bool Card_Show_Pub(const QString& date, int mode, QString* pubNo, int reset);
+    bool Card_Show_Loc(const QString& date, int mode, QString* pubNo, int reset);
 
     // The engine's message of the last failed connect or schema step.
     QString lastError() const { return m_lastError; }

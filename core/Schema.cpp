@@ -1,0 +1,249 @@
+#include "core/Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const char* const kFillLog = "LOC_SCHEMA_FILL";
+
+QString upper(const QString& s) { return s.trimmed().toUpper(); }
+
+QString key(const QString& table, const QString& column) { return upper(table) + '.' + upper(column); }
+
+}  // namespace
+
+QString schemaTextToNumber(const QString& column)
+{
+    return QStringLiteral("CASE WHEN TRIM(%1) SIMILAR TO '[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)' "
+                          "THEN CAST(TRIM(%1) AS DOUBLE PRECISION) ELSE 0 END")
+        .arg(column);
+}
+
+SchemaEngine::SchemaEngine(QSqlDatabase db) : m_db(std::move(db)) {}
+
+bool SchemaEngine::fail(const QString& what, const QString& sql)
+{
+    m_error = what;
+    if (!sql.isEmpty())
+        m_error += QStringLiteral("\n") + sql.left(300);
+    return false;
+}
+
+bool SchemaEngine::exec(const QString& sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        return fail(q.lastError().text(), sql);
+    return true;
+}
+
+bool SchemaEngine::begin()
+{
+    if (!tableExists(kFillLog)) {
+        if (!exec(QStringLiteral("CREATE TABLE %1 (TABLE_NAME VARCHAR(63) NOT NULL, FIELD_NAME VARCHAR(63) NOT NULL, "
+                                 "PRIMARY KEY (TABLE_NAME, FIELD_NAME))")
+                      .arg(kFillLog)))
+            return false;
+    }
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT TABLE_NAME, FIELD_NAME FROM %1").arg(kFillLog)))
+        return fail(q.lastError().text(), q.lastQuery());
+    m_pending.clear();
+    while (q.next())
+        m_pending.insert(key(q.value(0).toString(), q.value(1).toString()));
+    return true;
+}
+
+bool SchemaEngine::tableExists(const QString& table)
+{
+    QSqlQuery q(m_db);
+    q.prepare("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? AND RDB$VIEW_BLR IS NULL");
+    q.addBindValue(upper(table));
+    return q.exec() && q.next();
+}
+
+bool SchemaEngine::columnExists(const QString& table, const QString& column)
+{
+    QSqlQuery q(m_db);
+    q.prepare("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?");
+    q.addBindValue(upper(table));
+    q.addBindValue(upper(column));
+    return q.exec() && q.next();
+}
+
+bool SchemaEngine::viewExists(const QString& view)
+{
+    QSqlQuery q(m_db);
+    q.prepare("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? AND RDB$VIEW_BLR IS NOT NULL");
+    q.addBindValue(upper(view));
+    return q.exec() && q.next();
+}
+
+int SchemaEngine::textWidth(const QString& table, const QString& column)
+{
+    QSqlQuery q(m_db);
+    q.prepare("SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+              "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
+    q.addBindValue(upper(table));
+    q.addBindValue(upper(column));
+    if (!q.exec() || !q.next())
+        return -1;
+    const int type = q.value(0).toInt();
+    if (type != 37 && type != 14)  // VARCHAR, CHAR
+        return -1;
+    return q.value(1).toInt();
+}
+
+QString SchemaEngine::primaryKey(const QString& table, QStringList* columns)
+{
+    QSqlQuery q(m_db);
+    q.prepare("SELECT TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
+              "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+              "WHERE RC.RDB$RELATION_NAME = ? AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+              "ORDER BY S.RDB$FIELD_POSITION");
+    q.addBindValue(upper(table));
+    QString name;
+    if (columns)
+        columns->clear();
+    if (!q.exec())
+        return name;
+    while (q.next()) {
+        name = q.value(0).toString();
+        if (columns)
+            *columns << q.value(1).toString();
+    }
+    return name;
+}
+
+bool SchemaEngine::createTable(const SchemaTable& t, int count)
+{
+    const int n = count < 0 ? int(t.columns.size()) : count;
+    QStringList cols;
+    for (int i = 0; i < n; ++i)
+        cols << QStringLiteral("%1 %2").arg(QString::fromLatin1(t.columns[i].name), QString::fromLatin1(t.columns[i].type));
+    if (!t.key.empty()) {
+        QStringList k;
+        for (const char* c : t.key)
+            k << QString::fromLatin1(c);
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(k.join(", "));
+    }
+    return exec(QStringLiteral("CREATE TABLE %1 ( %2 )").arg(QString::fromLatin1(t.name), cols.join(", ")));
+}
+
+bool SchemaEngine::createTableIfMissing(const SchemaTable& t)
+{
+    return tableExists(t.name) || createTable(t);
+}
+
+bool SchemaEngine::createIndex(const QString& name, const QString& table, const QString& columns)
+{
+    return exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, columns));
+}
+
+bool SchemaEngine::runFill(const QString& table, const SchemaColumn& c)
+{
+    const QString col = QString::fromLatin1(c.name);
+    QString expr = QString::fromUtf8(c.fill);
+    expr.replace(QStringLiteral("{T}"), table);
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, col, expr);
+    if (!m_db.transaction())
+        return fail(m_db.lastError().text(), update);
+    QSqlQuery u(m_db);
+    QSqlQuery d(m_db);
+    d.prepare(QStringLiteral("DELETE FROM %1 WHERE TABLE_NAME = ? AND FIELD_NAME = ?").arg(kFillLog));
+    d.addBindValue(upper(table));
+    d.addBindValue(upper(col));
+    if (!u.exec(update) || !d.exec()) {
+        const QString err = (u.lastError().isValid() ? u.lastError() : d.lastError()).text();
+        m_db.rollback();
+        return fail(err, update);
+    }
+    if (!m_db.commit())
+        return fail(m_db.lastError().text(), update);
+    m_pending.remove(key(table, col));
+    return true;
+}
+
+bool SchemaEngine::addColumn(const QString& table, const SchemaColumn& c)
+{
+    const QString col = QString::fromLatin1(c.name);
+    const bool hasFill = c.fill && *c.fill;
+    if (!columnExists(table, col)) {
+        if (hasFill && !m_pending.contains(key(table, col))) {
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("INSERT INTO %1 (TABLE_NAME, FIELD_NAME) VALUES (?, ?)").arg(kFillLog));
+            q.addBindValue(upper(table));
+            q.addBindValue(upper(col));
+            if (!q.exec())
+                return fail(q.lastError().text(), q.lastQuery());
+            m_pending.insert(key(table, col));
+        }
+        if (!exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, col, QString::fromLatin1(c.type))))
+            return false;
+    }
+    if (m_pending.contains(key(table, col)))
+        return hasFill ? runFill(table, c) : true;
+    return true;
+}
+
+bool SchemaEngine::widen(const QString& table, const QString& column, int width)
+{
+    const int present = textWidth(table, column);
+    if (present < 0)
+        return fail(QStringLiteral("text column %1.%2 is missing").arg(upper(table), upper(column)), QString());
+    if (present >= width)
+        return true;
+    QSqlQuery q(m_db);
+    q.prepare("SELECT TRIM(CS.RDB$CHARACTER_SET_NAME) FROM RDB$RELATION_FIELDS RF "
+              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+              "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+              "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
+    q.addBindValue(upper(table));
+    q.addBindValue(upper(column));
+    QString charset;
+    if (q.exec() && q.next())
+        charset = q.value(0).toString();
+    QString sql = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)").arg(table, column).arg(width);
+    if (!charset.isEmpty())
+        sql += QStringLiteral(" CHARACTER SET ") + charset;
+    return exec(sql);
+}
+
+bool SchemaEngine::dropViewIfPresent(const QString& view)
+{
+    return !viewExists(view) || exec(QStringLiteral("DROP VIEW ") + view);
+}
+
+bool SchemaEngine::apply(const QString& table, const std::vector<SchemaColumn>& layout, const std::vector<SchemaStep>& steps)
+{
+    auto find = [&](const char* name) -> const SchemaColumn* {
+        for (const SchemaColumn& c : layout)
+            if (QString::fromLatin1(c.name).compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    };
+    for (const SchemaStep& s : steps) {
+        const SchemaColumn* c = find(s.column);
+        if (!c && s.kind != SchemaStep::Widen)
+            return fail(QStringLiteral("no layout for column %1").arg(QString::fromLatin1(s.column)), QString());
+        bool ok = true;
+        switch (s.kind) {
+        case SchemaStep::Add:
+            ok = addColumn(table, *c);
+            break;
+        case SchemaStep::Widen:
+            ok = widen(table, QString::fromLatin1(s.column), s.width);
+            break;
+        case SchemaStep::WidenOrAdd:
+            ok = (!columnExists(table, QString::fromLatin1(s.column)) || widen(table, QString::fromLatin1(s.column), s.width))
+                && addColumn(table, *c);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
