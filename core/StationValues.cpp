@@ -34,8 +34,10 @@ void Apply_Station_Values(const PublRows& rows)
     // Every scan makes a line of its own, whatever the row holds.
     texts.insert(QStringLiteral("A27"), QStringLiteral("Y"));
     // TP and TMP share one value; TMP is read last and wins when its row exists.
-    texts.insert(QStringLiteral("TP"), rows.contains(QStringLiteral("TMP")) ? texts.value(QStringLiteral("TMP"))
-                                                                           : texts.value(QStringLiteral("TP")));
+    const QString tmpKey = rows.contains(QStringLiteral("TMP")) ? texts.value(QStringLiteral("TMP"))
+                                                                 : texts.value(QStringLiteral("TP"));
+    texts.insert(QStringLiteral("TP"), tmpKey);
+    texts.insert(QStringLiteral("TMP"), tmpKey);
     const auto t = [&](const char* c) { return texts.value(QString::fromLatin1(c)); };
     const auto i = [&](const char* c) { return paramInt(t(c)); };
     const auto d = [&](const char* c) { return paramDecimal(t(c)); };
