@@ -22,7 +22,7 @@ TInputBase::TInputBase(QWidget* parent) : TKeyPreviewDialog(parent)
     Lb_Msg = label("Lb_Msg");
     Lb_Amt = label("Lb_Amt");
     Lb_Amt->hide();
-    EdKeyIn = new QLineEdit(this);
+    EdKeyIn = new TEntryEdit(this);
     EdKeyIn->setObjectName(QStringLiteral("EdKeyIn"));
     maskEntry(EdKeyIn, false);
     GradBtn1 = new TGradBtn(QStringLiteral("確定(&S)"), this);

@@ -2,6 +2,7 @@
 
 #include "core/ui/GradBtn.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -89,4 +90,10 @@ void maskEntry(QLineEdit* entry, bool masked)
 {
     entry->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
+void TEntryEdit::focusInEvent(QFocusEvent* e)
+{
+    QFocusEvent plain(e->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&plain);
 }

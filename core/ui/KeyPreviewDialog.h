@@ -1,10 +1,10 @@
 #pragma once
 #include <QDialog>
+#include <QLineEdit>
 #include <QList>
 
 class QGridLayout;
 class QKeyEvent;
-class QLineEdit;
 class TGradBtn;
 
 // A modal window that sees every key before the control with the focus does, as the
@@ -36,3 +36,13 @@ QList<TGradBtn*> makeKeypad(QWidget* parent, QGridLayout* grid);
 bool typeUpperCase(QKeyEvent* e, QLineEdit* entry);
 // Shows every character of the entry as "*".
 void maskEntry(QLineEdit* entry, bool masked);
+
+// An entry that keeps its text unselected when it gets the focus, so typing appends to a preset.
+class TEntryEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+};
