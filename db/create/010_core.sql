@@ -15,10 +15,15 @@ CREATE TABLE LOC_PUBL (
   SNAME VARCHAR(100)
 );
 
--- Shifts.
+-- Shifts. START/OVE_ are "HH:MM" (an empty time is kept as "  :  "), WORK_TIME the daily hours.
 CREATE TABLE LOC_WRK (
-  WRK_NO   VARCHAR(2) NOT NULL PRIMARY KEY,
-  WRK_NAME VARCHAR(20)
+  WRK_NO    VARCHAR(2) NOT NULL PRIMARY KEY,
+  WRK_NAME  VARCHAR(20),
+  "START"   VARCHAR(5),
+  OVE_      VARCHAR(5),
+  WORK_TIME VARCHAR(5),
+  WRK_ALOW  VARCHAR(10),
+  RESERVED  VARCHAR(20)
 );
 
 -- Employees (filled by head office). CHK_CODE "Y" marks a supervisor.

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// The companion programs the station starts and watches: file name in the program folder and the
+// window class it listens under (platform/Companions.h). One place, so every window uses the same.
+struct CompanionName {
+    const char* file;
+    const char* windowClass;
+};
+
+namespace Companion {
+inline constexpr CompanionName OnLineUpload{"PosUploadOnLine", "TFUploadOnLine"};
+inline constexpr CompanionName BatchOnLineUpload{"PosUploadBatchOnLine", "TFUploadBatchOnLine"};
+inline constexpr CompanionName MemberUpload{"PosUploadMember", "TFUploadMember"};
+inline constexpr CompanionName BatchUpload{"PosUploadBatch", "TFUploadBatch"};
+inline constexpr CompanionName PrintServer{"PosPrintServer", "TFPrintServer"};
+inline constexpr CompanionName DataDownload{"PosDownload", "TFDownload"};
+inline constexpr CompanionName Update{"PosUpdate", "TFUpdate"};
+inline constexpr CompanionName ShutDown{"PosShutDown", "TFShutDown"};
+inline constexpr CompanionName InvoicePrint{"PosInvPrint", "TFInvPrint"};
+// The report viewer library the invoice print companion loads.
+inline constexpr const char* ReportViewerLib = "libPosRptView.so";
+}  // namespace Companion
