@@ -65,6 +65,7 @@ TFPos_Check::TFPos_Check(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("POS前台作業"));
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(640, 369);
+    FPos_Check = this;
     buildLayout();
     runEvent([this] { FormCreate(); });
 }

@@ -6,6 +6,7 @@
 #include "office/SignOnLogic.h"
 #include "office/UPOS_CHEK.h"
 #include "platform/StationSettings.h"
+#include "sale/UPos_Shet.h"
 #include "tests/office/SignOnSupport.h"
 #include "tests/support/StationFixture.h"
 
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -386,6 +388,31 @@ TEST_F(SignOnTest, MissingInvoicePrintFilesAreListedInOrder)
     open();
     EXPECT_FALSE(w->ListBox1->isVisible());
     EXPECT_EQ(w->Lab_Update->text(), "2013/01/01");
+}
+
+}  // namespace
+
+namespace {
+
+// With the sale screen present, a confirmed sign-on fills its business date and shift name
+// and switches off its keep-in-foreground timer.
+TEST_F(SignOnTest, SignOnFillsTheSaleScreen)
+{
+    FPos_Shet = new TFPos_Shet();
+    FPos_Shet->Timer_Open->stop();
+    FPos_Shet->Timer_Fou->start();
+    FPos_Shet->fcImageBtn29->show();
+    w = std::make_unique<TFPos_Check>(FPos_Shet);
+    w->show();
+    EXPECT_FALSE(FPos_Shet->fcImageBtn29->isVisible());
+    signOn("2", "002", "2222");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(FPos_Shet->Edit1->text(), "115/12/15");
+    EXPECT_EQ(FPos_Shet->Ed_Class->text(), QStringLiteral("晚班"));
+    EXPECT_FALSE(FPos_Shet->Timer_Fou->isActive());
+    w.reset();
+    delete FPos_Shet;
+    FPos_Shet = nullptr;
 }
 
 }  // namespace
