@@ -2,7 +2,7 @@
 #include "core/PrnStub.h"
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
-#include "tests/support/StationFixture.h"
+#include "tests/core/RawPrintFolder.h"
 
 #include <QFile>
 #include <QStringList>
@@ -239,7 +239,7 @@ TEST(PrnStub, UnknownNameModePrintsTheCodeAndNameLines)
     EXPECT_EQ(Stub_Text(eightChineseItems(), layout(7)), Stub_Text(eightChineseItems(), layout(0)));
 }
 
-TEST_F(StationFixture, PrnStubPrintsOneJobAndThenAsksForTheNextInvoiceNumber)
+TEST_F(RawPrintFolder, PrnStubPrintsOneJobAndThenAsksForTheNextInvoiceNumber)
 {
     StationSettings::setValue("Printers/Stub", "file:stub.prn");
     StubLayout l = layout(1);
@@ -257,7 +257,7 @@ TEST_F(StationFixture, PrnStubPrintsOneJobAndThenAsksForTheNextInvoiceNumber)
     EXPECT_TRUE(dlg.shown.isEmpty());
 }
 
-TEST_F(StationFixture, PrnStubPrinterErrorIsToldAndLoggedAndTheSaveGoesOn)
+TEST_F(RawPrintFolder, PrnStubPrinterErrorIsToldAndLoggedAndTheSaveGoesOn)
 {
     // A printer whose file cannot be created stands for any printer that cannot be opened.
     StationSettings::setValue("Printers/Stub", "file:no-such-folder/stub.prn");

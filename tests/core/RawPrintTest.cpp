@@ -2,9 +2,7 @@
 #include "platform/RawPrinter.h"
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
-#include "tests/support/StationFixture.h"
-
-#include <cups/cups.h>
+#include "tests/core/RawPrintFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,13 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Points libcups at a spooler: the given socket, or one that does not exist.
-void useSpooler(const QString& socketPath)
-{
-    qputenv("CUPS_SERVER", socketPath.toUtf8());
-    cupsSetServer(nullptr);  // forget the server chosen so far; the next call reads CUPS_SERVER
-}
 
 // The tests' own spooler started by scripts/test-services.d/cupsd.sh, or empty when it is absent.
 QString testSpoolerSocket()
@@ -62,30 +53,7 @@ const QByteArray kJob = QByteArray("\x1b@\x1b!\x00", 5) + Text950::encode(QStrin
 
 }  // namespace
 
-class RawPrintTest : public StationFixture {
-protected:
-    void SetUp() override
-    {
-        StationFixture::SetUp();
-        m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
-        m_server = qgetenv("CUPS_SERVER");
-        useSpooler(QDir(home()).filePath("no-spooler.sock"));
-    }
-    void TearDown() override
-    {
-        setRawSpooler(nullptr);
-        if (m_hadServer)
-            qputenv("CUPS_SERVER", m_server);
-        else
-            qunsetenv("CUPS_SERVER");
-        cupsSetServer(nullptr);
-        StationFixture::TearDown();
-    }
-
-private:
-    bool m_hadServer = false;
-    QByteArray m_server;
-};
+using RawPrintTest = RawPrintFolder;
 
 TEST_F(RawPrintTest, FilePrinterGetsEveryJobByteForByte)
 {
