@@ -16,9 +16,12 @@ QString key(const QString& table, const QString& column) { return upper(table) +
 
 QString schemaTextToNumber(const QString& column)
 {
-    return QStringLiteral("CASE WHEN TRIM(%1) SIMILAR TO '[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)' "
+    // SIMILAR TO takes no sign outside a class; a leading minus is tested on the rest.
+    const QString digits = QStringLiteral("'[0-9]+([.][0-9]*)?|[.][0-9]+'");
+    return QStringLiteral("CASE WHEN TRIM(%1) SIMILAR TO %2 THEN CAST(TRIM(%1) AS DOUBLE PRECISION) "
+                          "WHEN TRIM(%1) STARTING WITH '-' AND SUBSTRING(TRIM(%1) FROM 2) SIMILAR TO %2 "
                           "THEN CAST(TRIM(%1) AS DOUBLE PRECISION) ELSE 0 END")
-        .arg(column);
+        .arg(column, digits);
 }
 
 SchemaEngine::SchemaEngine(QSqlDatabase db) : m_db(std::move(db)) {}

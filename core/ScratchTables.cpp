@@ -249,7 +249,7 @@ bool replaceWithCopy(QSqlDatabase db, const QString& from, const QString& to, QS
 }
 
 bool copyRowsByName(QSqlDatabase db, const QString& from, const QString& to, QString* error, const QString& where,
-                    const QVariantList& binds)
+                    const QVariantList& binds, const QVariantMap& fixed)
 {
     if (!find(from) || !find(to)) {
         if (error)
@@ -257,16 +257,36 @@ bool copyRowsByName(QSqlDatabase db, const QString& from, const QString& to, QSt
         return false;
     }
     const QStringList target = fieldsOf(db, to);
-    QStringList common;
+    QStringList into, select;
+    QVariantList fixedValues;
+    for (auto it = fixed.begin(); it != fixed.end(); ++it) {
+        if (!target.contains(it.key(), Qt::CaseInsensitive)) {
+            if (error)
+                *error = QStringLiteral("no field %1 in %2").arg(it.key(), to);
+            return false;
+        }
+        into << quoteName(it.key());
+        select << QStringLiteral("?");
+        fixedValues << it.value();
+    }
     for (const QString& f : fieldsOf(db, from))
-        if (target.contains(f, Qt::CaseInsensitive))
-            common << quoteName(f);
-    const QString cols = common.join(", ");
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteName(to), cols, quoteName(from));
+        if (target.contains(f, Qt::CaseInsensitive) && !fixed.contains(f)) {
+            bool fixedOther = false;
+            for (auto it = fixed.begin(); it != fixed.end(); ++it)
+                fixedOther = fixedOther || it.key().compare(f, Qt::CaseInsensitive) == 0;
+            if (!fixedOther) {
+                into << quoteName(f);
+                select << quoteName(f);
+            }
+        }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                      .arg(quoteName(to), into.join(", "), select.join(", "), quoteName(from));
     if (!where.isEmpty())
         sql += " WHERE " + where;
     QSqlQuery q(db);
     q.prepare(sql);
+    for (const QVariant& v : fixedValues)
+        q.addBindValue(v);
     for (const QVariant& v : binds)
         q.addBindValue(v);
     if (!q.exec()) {

@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <vector>
 
 // The station's local scratch tables: one SQLite file in the scratch folder, reached through
@@ -44,9 +45,11 @@ void logRows(QSqlDatabase db, const QString& table, const QString& why);
 // its rows (the checkout's copy of the open sale into the last saved sale).
 bool replaceWithCopy(QSqlDatabase db, const QString& from, const QString& to, QString* error);
 // Appends the rows of `from` (those matching where, with binds) to `to`, field by field
-// by name; fields only one table has are left out (held orders to and from the open sale).
+// by name; fields only one table has are left out, and fields named in fixed get that value
+// in every copied row (held orders to and from the open sale).
 bool copyRowsByName(QSqlDatabase db, const QString& from, const QString& to, QString* error,
-                    const QString& where = QString(), const QVariantList& binds = {});
+                    const QString& where = QString(), const QVariantList& binds = {},
+                    const QVariantMap& fixed = {});
 
 // How a grid over a scratch table shows a field.
 struct GridColumn {

@@ -31,21 +31,32 @@ const std::vector<SchemaColumn>& flagLayout()
     return c;
 }
 
-// The report views may read one another: a view another one still reads is dropped on a later
-// pass (bounded by the number of views).
+// The report views may read one another: a view is dropped once no other view reads it
+// (bounded passes); a view that another, unknown view still reads fails with the engine's message.
 bool dropReportViews(SchemaEngine& e)
 {
     QStringList left;
     for (const char* v : SchemaStation::reportViews())
         if (e.viewExists(v))
             left << QString::fromLatin1(v);
+    auto readByAView = [&](const QString& v) {
+        QSqlQuery q(e.database());
+        q.prepare("SELECT 1 FROM RDB$DEPENDENCIES D JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = D.RDB$DEPENDENT_NAME "
+                  "WHERE D.RDB$DEPENDED_ON_NAME = ? AND R.RDB$VIEW_BLR IS NOT NULL AND D.RDB$DEPENDENT_NAME <> ?");
+        q.addBindValue(v);
+        q.addBindValue(v);
+        return q.exec() && q.next();
+    };
     for (int pass = 0; pass <= int(SchemaStation::reportViews().size()) && !left.isEmpty(); ++pass) {
         QStringList again;
-        for (const QString& v : left)
-            if (!e.exec("DROP VIEW " + v))
+        for (const QString& v : left) {
+            if (readByAView(v))
                 again << v;
+            else if (!e.exec("DROP VIEW " + v))
+                return false;
+        }
         if (again.size() == left.size())
-            return false;  // no progress: the engine's message of the last drop stands
+            return e.exec("DROP VIEW " + again.first());  // no progress: let the engine say why
         left = again;
     }
     return left.isEmpty();

@@ -1,0 +1,152 @@
+#include "core/ScratchTables.h"
+#include "core/dm_POS.h"
+#include "platform/StationSettings.h"
+#include "tests/support/StationFixture.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class ScratchTablesTest : public StationFixture {
+protected:
+    QSqlDatabase tmp() { return DM->Tmp_Database(); }
+    void run(const QString& sql)
+    {
+        QSqlQuery q(tmp());
+        ASSERT_TRUE(q.exec(sql)) << qPrintable(sql);
+    }
+    int rows(const QString& t) { return ScratchTables::rowCount(tmp(), t); }
+    QStringList fields(const QString& t)
+    {
+        QStringList out;
+        const QSqlRecord r = tmp().record(t);
+        for (int i = 0; i < r.count(); ++i)
+            out << r.fieldName(i);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScratchTablesTest, StartUpMakesEveryTableEmptyWithItsLayout)
+{
+    // The scratch folder does not exist yet: it is made.
+    StationSettings::setValue("Folders/Scratch", "no/such/tmp");
+    ASSERT_TRUE(DM->NewTable_StartUp()) << qPrintable(DM->lastError());
+    EXPECT_TRUE(QDir(file("no/such/tmp")).exists());
+
+    const struct {
+        const char* table;
+        int count;
+        const char* first;  // leading fields
+    } cases[] = {
+        {"Prn_Data", 4, "id,TXT_data,Delay,Cmd_Echo"},
+        {"Prn_Data3", 4, "id,TXT_data,Delay,Cmd_Echo"},
+        {"Pos_Data", 103, "Ord_No,Sal_date,Sal_No,ORG_date"},
+        {"Pos_Data1", 103, "Ord_No,Sal_date,Sal_No,ORG_date"},
+        {"Ord_Data", 2, "Sal_No,Sal_Amt"},
+        {"Ord_Main", 2, "Sal_date,sOrder"},
+        {"Ord_Mast", 104, "Sal_date,sOrder,Ord_No,Sal_No"},
+        {"Bar_Prin", 10, "Sal_date,Sal_No,Pub_Sal_No"},
+        {"Pdc_Type", 2, "Type_No,G_Qty"},
+        {"DisRol", 6, "V_Code,U_PRICE,Sal_Qty"},
+        {"KeyMapS", 7, "Ord_No,Pdc_No,Pdc_Name"},
+        {"VipInqu", 8, "Ord_No,CARD_ID,MEMBER_NAME"},
+        {"LIM_Data", 12, "pdc_no,Lim_Qty,Sal_Qty,C_Qty"},
+        {"MMS_Data", 12, "masterbillid,A_Qty,B_Price,C_Qty"},
+        {"MMS_Data1", 12, "masterbillid,A_Qty,B_Price,C_Qty"},
+        {"Inv_Prin", 5, "Inv_S,Inv_Key,sData,eData,iQty"},
+    };
+    for (const auto& c : cases) {
+        const QStringList f = fields(c.table);
+        EXPECT_EQ(f.size(), c.count) << c.table;
+        const QStringList lead = QString(c.first).split(',');
+        EXPECT_EQ(f.mid(0, lead.size()), lead) << c.table;
+        EXPECT_EQ(rows(c.table), 0) << c.table;
+    }
+    // The open sale and the last saved sale differ only in two places.
+    const QStringList open = fields("Pos_Data"), saved = fields("Pos_Data1");
+    EXPECT_EQ(open.indexOf("CLASS_ID") + 1, open.indexOf("LIMIT_QTY"));
+    EXPECT_EQ(saved.indexOf("LIMIT_QTY") + 1, saved.indexOf("CLASS_ID"));
+    EXPECT_TRUE(saved.contains("Drink_type"));
+    EXPECT_EQ(fields("Ord_Mast").mid(3), saved.mid(2));
+    // Ready for the first sale at once; the key holds.
+    run("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('001', 'P1')");
+    QSqlQuery dup(tmp());
+    EXPECT_FALSE(dup.exec("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('001', 'P2')"));
+}
+
+TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndLogsWhatItDrops)
+{
+    ASSERT_TRUE(DM->NewTable_StartUp());
+    run("INSERT INTO Pos_Data (Ord_No, Pdc_No, Amt) VALUES ('001', 'P1', '35')");
+    run("INSERT INTO Prn_Data (id, TXT_data) VALUES (1, 'INVOICE LINE')");
+    run("INSERT INTO Prn_Data3 (id, TXT_data) VALUES (1, 'THREE PART')");
+    run("INSERT INTO Ord_Main (Sal_date, sOrder) VALUES ('114/03/05', '000001')");
+    run("INSERT INTO Ord_Main (Sal_date, sOrder) VALUES ('114/03/05', '000002')");
+    run("INSERT INTO Ord_Mast (Sal_date, sOrder, Ord_No) VALUES ('114/03/05', '000001', '001')");
+    run("INSERT INTO Ord_Mast (Sal_date, sOrder, Ord_No) VALUES ('114/03/05', '000002', '001')");
+    run("INSERT INTO Ord_Mast (Sal_date, sOrder, Ord_No) VALUES ('114/03/05', '000002', '002')");
+    run("INSERT INTO DisRol (V_Code, U_PRICE) VALUES ('1', '50')");
+    run("INSERT INTO Pdc_Type (Type_No, G_Qty) VALUES ('T', '2')");
+    run("INSERT INTO Bar_Prin (Sal_date, Sal_No) VALUES ('114/03/05', '1')");
+
+    ASSERT_TRUE(DM->NewTable_StartUp()) << qPrintable(DM->lastError());
+    const struct {
+        const char* table;
+        int rows;
+    } after[] = {{"Pos_Data", 0}, {"Prn_Data", 0},  {"Prn_Data3", 0}, {"Bar_Prin", 0},
+                 {"Ord_Main", 2}, {"Ord_Mast", 3},  {"DisRol", 1},    {"Pdc_Type", 1}};
+    for (const auto& a : after)
+        EXPECT_EQ(rows(a.table), a.rows) << a.table;
+    const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+    for (const char* dropped : {"Pdc_No=P1", "TXT_data=INVOICE LINE", "TXT_data=THREE PART"})
+        EXPECT_TRUE(log.contains(dropped)) << dropped << qPrintable(log);
+
+    // No order held: both held-order tables start afresh.
+    run("DELETE FROM Ord_Main");
+    ASSERT_TRUE(DM->NewTable_StartUp());
+    EXPECT_EQ(rows("Ord_Mast"), 0);
+}
+
+TEST_F(ScratchTablesTest, CopiesGoByFieldName)
+{
+    ASSERT_TRUE(DM->NewTable_StartUp());
+    run("INSERT INTO Pos_Data (Ord_No, Sal_No, Pdc_No, LIMIT_QTY, CLASS_ID, Drink_Type) "
+        "VALUES ('001', '00007', 'P1', '3', 'C1', '外帶')");
+    QString err;
+    // The last saved sale becomes a copy of the open sale, in the open sale's order.
+    ASSERT_TRUE(ScratchTables::replaceWithCopy(tmp(), "Pos_Data", "Pos_Data1", &err)) << qPrintable(err);
+    EXPECT_EQ(fields("Pos_Data1"), fields("Pos_Data"));
+    QSqlQuery q(tmp());
+    ASSERT_TRUE(q.exec("SELECT LIMIT_QTY, CLASS_ID, Drink_Type FROM Pos_Data1") && q.next());
+    EXPECT_EQ(q.value(0).toString() + q.value(1).toString() + q.value(2).toString(), QString("3C1外帶"));
+    q.finish();
+
+    // Into the held orders with the order's key; fields the lines lack stay empty.
+    ASSERT_TRUE(ScratchTables::copyRowsByName(tmp(), "Pos_Data", "Ord_Mast", &err, {}, {},
+                                              {{"sOrder", "000003"}, {"Sal_date", "114/03/05"}}))
+        << qPrintable(err);
+    ASSERT_TRUE(q.exec("SELECT Sal_date, sOrder, Ord_No, Pdc_No, LIMIT_QTY, CLASS_ID FROM Ord_Mast") && q.next());
+    QStringList got;
+    for (int i = 0; i < 6; ++i)
+        got << q.value(i).toString();
+    EXPECT_EQ(got, QString("114/03/05 000003 001 P1 3 C1").split(' '));
+    q.finish();
+    EXPECT_FALSE(ScratchTables::copyRowsByName(tmp(), "Pos_Data", "LOC_MAIN", &err));
+}
+
+TEST(ScratchGrid, OpenSaleGridCaptions)
+{
+    const auto& g = ScratchTables::posDataGrid();
+    ASSERT_EQ(g.size(), 29u);
+    QStringList shown;
+    for (size_t i = 0; i < 6; ++i)
+        shown << QString("%1=%2/%3").arg(g[i].field, QString::fromUtf8(g[i].caption)).arg(g[i].width);
+    EXPECT_EQ(shown, QString("PRN_YN=印/1 Ord_No=序/2 pdc_show_tmp=商品名稱/17 U_Price=價/5 Sal_Qty=量/3 Amt=合計/5")
+                         .split(' '));
+    EXPECT_EQ(g[1].align, ScratchTables::GridColumn::Center);
+    EXPECT_EQ(g[5].align, ScratchTables::GridColumn::Right);
+}
