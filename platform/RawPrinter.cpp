@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -146,7 +147,11 @@ IRawSpooler::Status StationSpooler::printRaw(const QString& printer, const QStri
     if (path.isEmpty())
         return m_queues.printRaw(printer, document, data, detail);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // A regular file keeps every job; a device (a printer's character device) takes them as sent.
+    const QFileInfo info(path);
+    const QIODevice::OpenMode mode =
+        (!info.exists() || info.isFile()) ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::WriteOnly;
+    if (!f.open(mode)) {
         if (detail)
             *detail = f.errorString();
         return Status::CannotOpen;

@@ -7,7 +7,8 @@
 // A printer name is a queue of the print spooler (CUPS), unless station.ini maps it to a file:
 //   [Printers]
 //   <name>=file:<path>      (relative paths are inside the program folder)
-// A file printer appends each job's bytes to its file, for stations without a spooler and
+// A file printer appends each job's bytes to its file (a device path, such as a printer's
+// character device, is written as it is), for stations without a spooler and
 // for tests. [Spooler] DefaultPrinter=<name> names the default printer when the spooler has none.
 class IRawSpooler {
 public:
