@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,7 +24,11 @@ QString testSpoolerSocket()
     if (dir.isEmpty())
         dir = QDir::temp().filePath(QStringLiteral("pos-test-cupsd-%1").arg(getuid()));
     const QString sock = QDir(dir).filePath("cups.sock");
-    return QFileInfo(sock).exists() ? sock : QString();
+    if (!QFileInfo(sock).exists())
+        return {};
+    QLocalSocket probe;  // a socket left behind by a spooler that has ended counts as absent
+    probe.connectToServer(sock);
+    return probe.waitForConnected(3000) ? sock : QString();
 }
 
 struct ListedPrinters : IRawSpooler {
