@@ -34,12 +34,10 @@ sql="CREATE OR ALTER USER ${TEST_USER} PASSWORD '${TEST_PASS//\'/\'\'}' USING PL
 COMMIT;
 GRANT CREATE DATABASE TO USER ${TEST_USER};
 COMMIT;"
-if ! printf '%s\n' "$sql" | "${run_as[@]}" "$ISQL" -q -user SYSDBA "$SECURITY_DB" >/tmp/pos-firebird-user.log 2>&1; then
-  # A grant given before is reported as an error by some versions; the user is what counts.
-  grep -qi "already\|unsuccessful metadata update" /tmp/pos-firebird-user.log || {
-    cat /tmp/pos-firebird-user.log >&2
-    exit 1
-  }
+if ! printf '%s\n' "$sql" | "${run_as[@]}" "$ISQL" -q -user SYSDBA "$SECURITY_DB" >/tmp/pos-firebird-user.log 2>&1 \
+   || grep -q "Statement failed" /tmp/pos-firebird-user.log; then
+  cat /tmp/pos-firebird-user.log >&2
+  exit 1
 fi
 
 # Listen on loopback only (firebird.conf has RemoteBindAddress = localhost).
