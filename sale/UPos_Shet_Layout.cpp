@@ -42,7 +42,8 @@ QPushButton:pressed { background: #b8c7da; }
 QPushButton:disabled { color: #9aa; background: #e4e8ec; }
 QPushButton.fun { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff6e0, stop:1 #f0d690); }
 QPushButton.settle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e3f7e3, stop:1 #8fd18f);
-                     font-size: 20px; font-weight: bold; min-height: 56px; }
+                     font-size: 20px; font-weight: bold; min-height: 48px; }
+QPushButton.slim { min-height: 30px; }
 QPushButton.signoff { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fde2e2, stop:1 #e99a9a); }
 QTabWidget::pane { border: 1px solid #9aa8b8; background: #f7f9fb; }
 QTabBar::tab { min-width: 84px; min-height: 32px; padding: 2px 10px; }
@@ -182,6 +183,8 @@ void TFPos_Shet::buildLayout()
         g->addWidget(Edit18, 4, 2, 1, 2);
         g->addWidget(Ed_Mess, 5, 0, 1, 4);
         Edit3->setMaximumWidth(60);
+        Edit1->setMinimumWidth(110);
+        Edit10->setMinimumWidth(120);
         Edit18->hide();
         for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit6, Edit7, Edit10, Ed_Pub_Sal_No, Ed_Mess})
             e->setReadOnly(true);
@@ -258,20 +261,6 @@ void TFPos_Shet::buildLayout()
         left->addLayout(g);
     }
 
-    // Right side.
-    auto* right = new QVBoxLayout;
-    mainRow->addLayout(right, 62);
-    {
-        auto* top = new QHBoxLayout;
-#define MK(name) name = mkEdit(#name, main);
-        POS_SHET_ENTRY_EDITS(MK)
-#undef MK
-        GradBtn9 = mkButton("GradBtn9", QStringLiteral("會員"), main, "fun");
-        top->addWidget(Ed_ID, 1);
-        top->addWidget(GradBtn9);
-        right->addLayout(top);
-    }
-
     // Buttons are created here from their lists and placed on their pages below.
 #define MK(name, caption) name = mkButton(#name, QString::fromUtf8(caption), this, "fun");
     POS_SHET_FUN_BUTTONS(MK)
@@ -280,6 +269,21 @@ void TFPos_Shet::buildLayout()
     cyAdvButton1->setProperty("class", "settle");
     sFunNum_4010->setProperty("class", "settle");
     GradBtn45->setProperty("class", "signoff");
+
+    // Right side.
+    auto* right = new QVBoxLayout;
+    mainRow->addLayout(right, 62);
+    {
+        auto* top = new QHBoxLayout;
+#define MK(name) name = mkEdit(#name, main);
+        POS_SHET_ENTRY_EDITS(MK)
+#undef MK
+        GradBtn9->setParent(main);
+        top->addWidget(Ed_ID, 1);
+        top->addWidget(GradBtn9);
+        right->addLayout(top);
+    }
+
 
     bsSkinPageControl2 = new QTabWidget(main);
     bsSkinPageControl2->setObjectName(QStringLiteral("bsSkinPageControl2"));
@@ -363,11 +367,13 @@ void TFPos_Shet::buildLayout()
         }
         for (int i = 1; i <= 7; ++i) {
             OrderInq[i] = mkButton(qPrintable(QStringLiteral("OrderInq_%1").arg(i, 2, 10, QChar('0'))), QString(),
-                                   bsSkinTabSheet5);
+                                   bsSkinTabSheet5, "slim");
             rightCol->addWidget(OrderInq[i]);
         }
         OrderInq_UP->setParent(bsSkinTabSheet5);
         OrderInq_Down->setParent(bsSkinTabSheet5);
+        OrderInq_UP->setProperty("class", "slim");
+        OrderInq_Down->setProperty("class", "slim");
         rightCol->addWidget(OrderInq_UP);
         rightCol->addWidget(OrderInq_Down);
         rightCol->addStretch();

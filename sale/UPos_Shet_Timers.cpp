@@ -65,7 +65,11 @@ bool TFPos_Shet::Rs232CashBOX(const QByteArray& bytes)
     // The drawer's port is held only for the kick.
     if (!openPortWarn(CASH_Com, Drawer_Port))
         return false;
-    const bool ok = CASH_Com->write(bytes) == bytes.size() && CASH_Com->waitForBytesWritten(1000);
+    bool ok = CASH_Com->write(bytes) == bytes.size();
+    // Bounded: each wait is one second at most and the kick is a few bytes.
+    for (int i = 0; ok && CASH_Com->bytesToWrite() > 0 && i < 5; ++i)
+        ok = CASH_Com->waitForBytesWritten(1000);
+    ok = ok && CASH_Com->bytesToWrite() == 0;
     closeStationPort(CASH_Com);
     if (!ok)
         Sys_Message(QStringLiteral("錢櫃指令傳送失敗 (COM%1).").arg(Drawer_Port));
