@@ -342,22 +342,23 @@ TEST_F(StationFixture, SumCalorieCountsTheSecondOptionOnlyBesideTheFirst)
              "PDC_NO VARCHAR(20), PDC_NAME VARCHAR(40), CALORIE VARCHAR(10))");
     const QString noSugar = QStringLiteral("無糖"), noIce = QStringLiteral("去冰");
     const struct {
-        QList<QPair<QString, QString>> rows;  // name, calories
+        QList<QPair<QString, QVariant>> rows;  // name, calories
         int sum;
     } cases[] = {
         {{{noSugar, "0"}, {noIce, "30"}}, 30},
         {{{noIce, "30"}}, 0},
         {{{noSugar, "0"}, {noIce, "12.5"}}, 13},
         {{{noSugar, "0"}, {noIce, "12.4"}}, 12},
-        {{{noSugar, "0"}, {noIce, "abc"}}, 0},
+        {{{noSugar, "0"}, {noIce, QVariant()}}, 0},
         {{{noSugar, "0"}, {QStringLiteral("少冰"), "40"}}, 0},
     };
     for (const auto& c : cases) {
         exec("DELETE FROM LOC_MAST_ADD");
+        int n = 0;
         for (const auto& r : c.rows)
             exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO, PDC_NAME, CALORIE) "
-                 "VALUES ('115/12/14', '000100001', 1, '2', 'X', ?, ?)",
-                 {r.first, r.second});
+                 "VALUES ('115/12/14', '000100001', 1, '2', ?, ?, ?)",
+                 {QString::number(++n), r.first, r.second});
         // A row of another line never counts.
         exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO, PDC_NAME, CALORIE) "
              "VALUES ('115/12/14', '000100001', 2, '1', 'Y', ?, '99')",
