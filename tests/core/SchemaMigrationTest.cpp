@@ -221,43 +221,50 @@ TEST_F(SchemaMigration, OldDatabaseReachesTheLayoutWithItsFillValues)
         EXPECT_EQ(got, want) << table;
     }
     {
-    QSqlQuery h(db());
-    ASSERT_TRUE(h.exec("SELECT INV3_SW, INV3_MODE, IC_CARD, IC_AMT, VISA_NO, MAN_SALE, VISA_MODE, DIS_PRICE, "
-                       "PUB_SAL_NO, REASON, CST_NO FROM LOC_MAIN_OK"));
-    ASSERT_TRUE(h.next());
-    const QVariantList header = {"7", "", "", 0.0, "V1", "N", "1", "0", "", QVariant(), "M1"};
-    for (int i = 0; i < header.size(); ++i)
-        EXPECT_EQ(h.value(i).isNull() ? QVariant() : h.value(i), header[i]) << i;
+        QSqlQuery h(db());
+        ASSERT_TRUE(h.exec("SELECT INV3_SW, INV3_MODE, IC_CARD, IC_AMT, VISA_NO, MAN_SALE, VISA_MODE, DIS_PRICE, "
+                           "PUB_SAL_NO, REASON, CST_NO FROM LOC_MAIN_OK"));
+        ASSERT_TRUE(h.next());
+        const QVariantList header = {"7", "", "", 0.0, "V1", "N", "1", "0", "", QVariant(), "M1"};
+        for (int i = 0; i < header.size(); ++i)
+            EXPECT_EQ(h.value(i).isNull() ? QVariant() : h.value(i), header[i]) << i;
     }
+    // Widened text keeps the database's character set.
+    EXPECT_EQ(scalar("SELECT TRIM(CS.RDB$CHARACTER_SET_NAME) FROM RDB$RELATION_FIELDS RF "
+                     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                     "JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                     "WHERE RF.RDB$RELATION_NAME = 'LOC_MAST_OK' AND RF.RDB$FIELD_NAME = 'TASTE'")
+                  .toString(),
+              QString("UTF8"));
 
     {
-    QSqlQuery l(db());
-    ASSERT_TRUE(l.exec("SELECT ORD_NO, STD_PRICE, STD_PRICE_BAS, PRICE_ADD, PRN_QTY, N_PRICE, DRINK_TYPE, POINT_YN, "
-                       "SUB_AMT FROM LOC_MAST_OK ORDER BY ORD_NO"));
-    const struct {
-        double std;
-        QVariant bas;
-        QVariant priceAdd;
-        double prnQty;
-    } want[] = {
-        {35, 40.0, "35", 2},           // the lowest product code of a repeated bar code
-        {0, 25.0, "", 1},              // empty text gives 0
-        {0, QVariant(), "abc", 0},     // no product with the bar code: no value
-        {12.5, 25.0, " 12.5 ", 3},
-        {-8, QVariant(), "-8", 1},
-    };
-    for (const auto& w : want) {
-        ASSERT_TRUE(l.next());
-        const QString ord = l.value(0).toString();
-        EXPECT_DOUBLE_EQ(l.value(1).toDouble(), w.std) << qPrintable(ord);
-        EXPECT_EQ(l.value(2).isNull() ? QVariant() : QVariant(l.value(2).toDouble()), w.bas) << qPrintable(ord);
-        EXPECT_EQ(l.value(3).toString(), w.priceAdd.toString()) << qPrintable(ord);
-        EXPECT_DOUBLE_EQ(l.value(4).toDouble(), w.prnQty) << qPrintable(ord);
-        EXPECT_DOUBLE_EQ(l.value(5).toDouble(), w.std) << qPrintable(ord);
-        EXPECT_EQ(l.value(6).toString(), QString("內用"));
-        EXPECT_EQ(l.value(7).toString(), QString("N"));
-        EXPECT_DOUBLE_EQ(l.value(8).toDouble(), 0);
-    }
+        QSqlQuery l(db());
+        ASSERT_TRUE(l.exec("SELECT ORD_NO, STD_PRICE, STD_PRICE_BAS, PRICE_ADD, PRN_QTY, N_PRICE, DRINK_TYPE, POINT_YN, "
+                           "SUB_AMT FROM LOC_MAST_OK ORDER BY ORD_NO"));
+        const struct {
+            double std;
+            QVariant bas;
+            QVariant priceAdd;
+            double prnQty;
+        } want[] = {
+            {35, 40.0, "35", 2},           // the lowest product code of a repeated bar code
+            {0, 25.0, "", 1},              // empty text gives 0
+            {0, QVariant(), "abc", 0},     // no product with the bar code: no value
+            {12.5, 25.0, " 12.5 ", 3},
+            {-8, QVariant(), "-8", 1},
+        };
+        for (const auto& w : want) {
+            ASSERT_TRUE(l.next());
+            const QString ord = l.value(0).toString();
+            EXPECT_DOUBLE_EQ(l.value(1).toDouble(), w.std) << qPrintable(ord);
+            EXPECT_EQ(l.value(2).isNull() ? QVariant() : QVariant(l.value(2).toDouble()), w.bas) << qPrintable(ord);
+            EXPECT_EQ(l.value(3).toString(), w.priceAdd.toString()) << qPrintable(ord);
+            EXPECT_DOUBLE_EQ(l.value(4).toDouble(), w.prnQty) << qPrintable(ord);
+            EXPECT_DOUBLE_EQ(l.value(5).toDouble(), w.std) << qPrintable(ord);
+            EXPECT_EQ(l.value(6).toString(), QString("內用"));
+            EXPECT_EQ(l.value(7).toString(), QString("N"));
+            EXPECT_DOUBLE_EQ(l.value(8).toDouble(), 0);
+        }
     }
 
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD WHERE TYPE_NO = '9'").toInt(), 2);
@@ -288,6 +295,19 @@ TEST_F(SchemaMigration, EachColumnOfAGroupIsTestedOnItsOwn)
     EXPECT_EQ(scalar("SELECT HOLDAY || '|' || CLASS_END || '|' || DATE_AMT FROM LOC_DATE").toString().left(4),
               QString("||12"));
     EXPECT_TRUE(columns(db(), "LOC_MAIN_S").contains("INV3_MODE:V2"));
+}
+
+TEST_F(SchemaMigration, AddDoubleFieldSkipsAMissingTableSilently)
+{
+    const struct {
+        const char* table;
+        bool result;
+    } cases[] = {{"NO_SUCH_TABLE", false}, {"LOC_TAG", true}, {"LOC_TAG", true}};
+    exec("INSERT INTO LOC_TAG (ORD_NO) VALUES (1)");
+    for (const auto& c : cases)
+        EXPECT_EQ(DM->Add_DoubleField(c.table, "KCAL"), c.result) << c.table;
+    EXPECT_DOUBLE_EQ(scalar("SELECT KCAL FROM LOC_TAG").toDouble(), 0);
+    EXPECT_TRUE(dlg.shown.isEmpty());
 }
 
 TEST_F(SchemaMigration, AFillThatFailedRunsAgainAtTheNextConnect)
