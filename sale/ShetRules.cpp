@@ -1,5 +1,7 @@
 #include "sale/ShetRules.h"
 
+#include "core/PubNoLink.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -124,11 +126,7 @@ bool writeCounterFile(const QString& path, int value)
 
 QString counterCodeFor(const QString& ipv4)
 {
-    const QStringList parts = ipv4.split('.');
-    const int n = parts.size() >= 4 ? toIntOr0(parts.mid(3).join('.')) : 0;
-    if (n >= 11 && n <= 17)
-        return QString(QChar('A' + (n - 11)));
-    return QStringLiteral("B");
+    return PubNoLink::Counter_Code_From_IP(ipv4);
 }
 
 QString rocToGregorian(const QString& roc)

@@ -4,52 +4,83 @@
 
 #include "core/Dialogs.h"
 #include "core/GlobalRoutines.h"
+#include "core/PubNoLink.h"
+#include "core/SaleNumbers.h"
+#include "core/ScratchTables.h"
+#include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "sale/UPos_Shet.h"
 
-#include <QHostAddress>
 #include <QLineEdit>
-#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <stdexcept>
 
+namespace {
+
+// The sale screen's fields that the day sale numbers and the shared link write.
+class ScreenNumberView : public ISaleNumberView {
+public:
+    explicit ScreenNumberView(TFPos_Shet* s) : m_s(s) {}
+    void setPubSalNo(const QString& text) override { m_s->Ed_Pub_Sal_No->setText(text); }
+    void setLabel63(const QString& text) override { m_s->Label63->setText(text); }
+    void clearMemo2() override { m_s->Memo2->clear(); }
+    void addMemo2(const QString& line) override { m_s->Memo2->appendPlainText(line); }
+
+private:
+    TFPos_Shet* m_s;
+};
+
+}  // namespace
+
 namespace ShetLinks {
 
-bool scratchStartUp(QString*)
+bool scratchStartUp(QString* error)
 {
-    return true;  // the data module recreates its scratch tables itself until it offers the rule
+    if (DM->NewTable_StartUp())
+        return true;
+    *error = DM->lastError();
+    return false;
 }
 
-bool emptyScratch(const QString&, QString*)
+bool emptyScratch(const QString& table, QString* error)
 {
-    return true;
-}
-
-bool previewSaleNo(TFPos_Shet*, const QString& date, QString* seq, QString* error)
-{
-    // The day counter LOC_NO under "POS" + the date's digits; the preview writes nothing.
-    QString key = QStringLiteral("POS");
-    for (const QChar c : date)
-        if (c.isDigit())
-            key += c;
-    QSqlQuery q(DM->Database1());
-    q.prepare(QStringLiteral("SELECT DATA FROM LOC_NO WHERE KEYID = ?"));
-    q.addBindValue(key);
-    if (!q.exec()) {
+    const ScratchTables::Layout* l = ScratchTables::find(table);
+    if (!l) {
+        *error = QStringLiteral("not a scratch table: ") + table;
+        return false;
+    }
+    QSqlDatabase db = DM->Tmp_Database();
+    if (!ScratchTables::exists(db, QString::fromLatin1(l->table))) {
+        // A table lost since the start is made again, empty.
+        return ScratchTables::recreate(db, *l, error);
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(l->table)))) {
         *error = q.lastError().text();
         return false;
     }
-    int last = 0;
-    if (q.next()) {
-        bool ok = false;
-        last = q.value(0).toString().trimmed().toInt(&ok);
-        if (!ok)
-            last = 0;
-    }
-    *seq = QStringLiteral("%1").arg(last + 1, 5, 10, QChar('0'));
     return true;
+}
+
+bool previewSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error)
+{
+    ScreenNumberView view(screen);
+    SaleNumberArgs a;
+    a.mchNo = Sign_Mch;
+    a.pubNoOn = PubNo_On;
+    a.counterCode = Counter_Code;
+    a.pubNoHost = PubNo_Host;
+    a.pubNoPath = Publ_Text(QStringLiteral("N93"));
+    a.pubNoReset = PubNo_Reset;
+    a.view = &view;
+    if (DM->Card_Show(date, 0, seq, a))
+        return true;
+    *error = DM->lastError();
+    return false;
 }
 
 QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch)
@@ -64,19 +95,13 @@ QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch)
 
 bool stationAddress(QString* address, QString* message)
 {
-    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
-            *address = a.toString();
-            return true;
-        }
-    }
-    *message = QStringLiteral("無法取得本機網路位址, 以單機作業.");
-    return false;
+    return PubNoLink::Get_BasIP(address, message);
 }
 
-bool connectPubNo(TFPos_Shet*, const QString&)
+bool connectPubNo(TFPos_Shet* screen, const QString& host)
 {
-    return false;
+    ScreenNumberView view(screen);
+    return PubNoLink::Connect_PubNO(host, PubNoLink::Settings::fromStation(Publ_Text(QStringLiteral("N93"))), &view);
 }
 
 void invoiceSetup() {}

@@ -117,7 +117,7 @@ void TFPos_Shet::clearClick()
     }
 
     // 7. The open sale, purchase limits and product types start empty.
-    for (const char* table : {"Pos_data", "LIM_data", "pdc_Type"}) {
+    for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
         QString e;
         if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e))
             Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);

@@ -45,7 +45,8 @@ void TFPos_Shet::Timer_OpenTimer()
 bool TFPos_Shet::openPortWarn(QSerialPort* port, int n)
 {
     QString error;
-    if (openStationPort(port, n, port != ScanCom && port != TSC_225Com, &error))
+    // Only the type-1 display and the invoice printer run with DTR and RTS on.
+    if (openStationPort(port, n, port == Disp_Com_GE || port == MCH_Com, &error))
         return true;
     Sys_Message(QStringLiteral("Can't open specified port (COM%1).").arg(n));
     return false;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/StationValues.h"
+#include "core/dm_POS.h"
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
 
@@ -13,6 +14,7 @@
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <memory>
@@ -43,6 +45,9 @@ TEST_F(ShetNewSale, ResetsTheSaleAndTakesSignOnValues)
     exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO) VALUES ('115/12/15', '000100002', "
          "'1', '1', 'S1')");
     create();
+    QSqlQuery tmp(DM->Tmp_Database());
+    ASSERT_TRUE(tmp.exec("INSERT INTO Pos_Data (Ord_No) VALUES (1)"));
+    ASSERT_TRUE(tmp.exec("INSERT INTO LIM_Data DEFAULT VALUES"));
     w->Ed_Qty->setText("5");
     w->ED_CASH->setText("100");
     w->Edit11->setText("12345678");
@@ -70,6 +75,11 @@ TEST_F(ShetNewSale, ResetsTheSaleAndTakesSignOnValues)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_KEY").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD").toInt(), 1);
     EXPECT_EQ(scalar("SELECT SAL_NO FROM LOC_MAST_ADD").toString(), "000100002");
+    // The open sale and the purchase limits start empty.
+    for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
+        ASSERT_TRUE(tmp.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) && tmp.next()) << table;
+        EXPECT_EQ(tmp.value(0).toInt(), 0) << table;
+    }
 }
 
 TEST_F(ShetNewSale, HouseCardAndTakeTypeKeptForOtherCodes)
