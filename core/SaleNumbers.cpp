@@ -68,7 +68,9 @@ bool saleExists(QSqlDatabase db, const QString& table, const QString& date, cons
 // The shared counter of one day on db. Preview reads; a take is one update of the row inside a
 // transaction (the row stays locked until the commit, so two counters never get one number);
 // the day's first number inserts the row. A clash with another counter is retried, bounded.
-bool sharedNumber(QSqlDatabase db, const QString& date, int mode, int reset, QString* out, QString* error)
+}  // namespace
+
+bool SaleNumbers::takeShared(QSqlDatabase db, const QString& date, int mode, int reset, QString* out, QString* error)
 {
     const QString key = SaleNumbers::dayKey(date);
     auto next = [reset](int m) { return m + 1 > reset ? 1 : m + 1; };
@@ -84,7 +86,7 @@ bool sharedNumber(QSqlDatabase db, const QString& date, int mode, int reset, QSt
         *out = QStringLiteral("%1").arg(m, 4, 10, QChar('0'));
         return true;
     }
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
         if (!db.transaction()) {
             *error = db.lastError().text();
             return false;
@@ -128,6 +130,8 @@ bool sharedNumber(QSqlDatabase db, const QString& date, int mode, int reset, QSt
     return false;
 }
 
+namespace {
+
 int resetOf(const QString& text)
 {
     bool ok = false;
@@ -139,12 +143,12 @@ int resetOf(const QString& text)
 
 bool TDM::Card_Show_Pub(const QString& date, int mode, QString* pubNo, int reset)
 {
-    return sharedNumber(Loc_Database(), date, mode, reset, pubNo, &m_lastError);
+    return SaleNumbers::takeShared(Loc_Database(), date, mode, reset, pubNo, &m_lastError);
 }
 
 bool TDM::Card_Show_Loc(const QString& date, int mode, QString* pubNo, int reset)
 {
-    return sharedNumber(Database1(), date, mode, reset, pubNo, &m_lastError);
+    return SaleNumbers::takeShared(Database1(), date, mode, reset, pubNo, &m_lastError);
 }
 
 bool TDM::Card_Show(const QString& date, int mode, QString* seq, const SaleNumberArgs& a)

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/PubNoLink.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 // What the day sale numbers need from the sale screen and the station parameters.
@@ -23,4 +24,8 @@ QString dayKey(const QString& date);
 constexpr int kMaxSequence = 99999;
 // The refusal the cashier sees when the day's sequence is used up.
 QString fullMessage();
+// The shared counter of a day on one connection (Card_Show_Pub / Card_Show_Loc): mode 1 takes
+// the next number in one update inside a transaction, retried when another counter took one at
+// the same moment; mode 0 reads it. *out gets at least four digits.
+bool takeShared(QSqlDatabase db, const QString& date, int mode, int reset, QString* out, QString* error);
 }  // namespace SaleNumbers

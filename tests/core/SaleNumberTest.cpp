@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTcpSocket>
 
+#include <thread>
+
 namespace {
 
 const QString kDate = "114/03/05";
@@ -158,6 +160,45 @@ TEST_F(SaleNumberTest, OuterCounterKeepsTheSharedSeriesInItsOwnDatabase)
     a.pubNoOn = "N";
     take(0, a);
     EXPECT_EQ(v.pub, QString());
+}
+
+TEST_F(SaleNumberTest, TwoCountersTakingAtOnceNeverGetTheSameNumber)
+{
+    const StationDbConfig cfg = StationDbConfig::fromSettings();
+    constexpr int kEach = 25;
+    QStringList got[2];
+    QString errors[2];
+    auto counter = [&](int n) {
+        const QString name = QString("COUNTER_%1").arg(n);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QIBASE", name);
+            c.setDatabaseName(cfg.connectString());
+            c.setUserName(cfg.user);
+            c.setPassword(cfg.password);
+            if (!c.open()) {
+                errors[n] = c.lastError().text();
+            } else {
+                for (int i = 0; i < kEach; ++i) {
+                    QString out, err;
+                    if (SaleNumbers::takeShared(c, kDate, 1, 100000, &out, &err))
+                        got[n] << out;
+                    else
+                        errors[n] = err;
+                }
+                c.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread other(counter, 1);
+    counter(0);
+    other.join();
+    EXPECT_EQ(errors[0] + errors[1], QString());
+    QStringList all = got[0] + got[1];
+    all.sort();
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 2 * kEach);
+    EXPECT_EQ(scalar("SELECT INO FROM LOC_PUB_NO WHERE KEYID = ?", {kKey}).toInt(), 2 * kEach);
 }
 
 TEST_F(SaleNumberTest, InnerCounterWithoutAnAnswerGoesOnAlone)
