@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QSerialPort>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -175,4 +177,43 @@ TEST_F(ShetControls, NamedFieldsAndScreenshot)
     if (!out.isEmpty()) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(out)));
     }
+}
+
+TEST_F(ShetControls, ArrowKeysMoveTheFocusInFieldsWithTagZero)
+{
+    create();
+    w->Timer_Open->stop();
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->Edit1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->Edit1);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(w->Edit1, &up);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, w->Edit1);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(next, &down);
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    // A field whose Tag is set keeps the focus.
+    w->Edit1->setProperty("Tag", 1);
+    QKeyEvent up2(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(w->Edit1, &up2);
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+}
+
+TEST_F(ShetControls, PseudoTerminalWithoutModemLinesOpens)
+{
+    PtyPair pty(home());
+    ASSERT_TRUE(pty.ok());
+    StationSettings::setValue("Ports/COM6", pty.a());
+    param("B15", "0");
+    create();
+    // The invoice printer's port runs with DTR/RTS on; a pty has no such lines.
+    ASSERT_TRUE(w->openPortWarn(w->MCH_Com, 6));
+    EXPECT_TRUE(w->MCH_Com->isOpen());
+    w->MCH_Com->write("INV");
+    ASSERT_TRUE(w->MCH_Com->waitForBytesWritten(1000));
+    EXPECT_EQ(pty.readB(3), QByteArray("INV"));
+    EXPECT_TRUE(dlg.texts().filter("Can't open").isEmpty());
 }
