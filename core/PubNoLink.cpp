@@ -167,6 +167,17 @@ bool Connect_PubNO(const QString& host, const Settings& s, ISaleNumberView* view
         return false;
     }
     Disconnect_PubNO();
+    // The database client waits minutes for a port that does not answer; the sale screen may
+    // only wait the bounded time of one attempt.
+    {
+        QTcpSocket probe;
+        probe.connectToHost(host.trimmed(), quint16(s.port));
+        if (!probe.waitForConnected(s.timeoutMs)) {
+            v.setLabel63(QStringLiteral("連線失敗"));
+            return false;
+        }
+        probe.abort();
+    }
     QSqlDatabase db = QSqlDatabase::contains(TDM::LocNO) ? QSqlDatabase::database(TDM::LocNO, false)
                                                           : QSqlDatabase::addDatabase("QIBASE", TDM::LocNO);
     const QString server = s.port == 3050 ? host.trimmed() : QStringLiteral("%1/%2").arg(host.trimmed()).arg(s.port);
