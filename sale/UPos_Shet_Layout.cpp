@@ -93,6 +93,7 @@ TFPos_Shet::TFPos_Shet(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FPos_Shet"));
     setWindowTitle(QStringLiteral("門市_收銀作業"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowState(Qt::WindowMaximized);
     buildLayout();
     bindEvents();
     FormCreate();

@@ -165,6 +165,8 @@ TEST_F(ShetControls, NamedFieldsAndScreenshot)
                              "Btn_Bord54", "OrderInq_07", "GradBtn45", "led4", "ED_PPP1", "ed_PPP2", "Timer_Open",
                              "Timer_Fou", "TSC_225Com", "ScanCom", "bsSkinTabSheet4", "DBGridEh1"})
         EXPECT_NE(w->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    w->setWindowState(Qt::WindowNoState);  // the picture shows the smallest supported screen
     w->resize(1024, 768);
     w->show();
     QApplication::processEvents();
