@@ -1,5 +1,7 @@
 #include "office/ShiftTable.h"
 
+#include "core/SqlExec.h"
+
 #include "core/dm_POS.h"
 
 #include <QSqlError>
@@ -29,23 +31,12 @@ bool inTransaction(const std::function<bool(QSqlQuery&, QString*)>& body, QStrin
     return true;
 }
 
-bool exec(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error)
-{
-    q.prepare(sql);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (q.exec())
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
 }  // namespace
 
 bool load(QList<Row>* rows, QString* error)
 {
     QSqlQuery q(db());
-    if (!exec(q,
+    if (!execBound(q,
               "SELECT WRK_NO, WRK_NAME, WRK_ALOW, \"START\", OVE_, WORK_TIME, RESERVED FROM LOC_WRK ORDER BY WRK_NO",
               {}, error))
         return false;
@@ -59,21 +50,21 @@ bool load(QList<Row>* rows, QString* error)
 bool exists(const QString& wrkNo)
 {
     QSqlQuery q(db());
-    return exec(q, "SELECT 1 FROM LOC_WRK WHERE WRK_NO = ?", {wrkNo}, nullptr) && q.next();
+    return execBound(q, "SELECT 1 FROM LOC_WRK WHERE WRK_NO = ?", {wrkNo}, nullptr) && q.next();
 }
 
 bool remove(const QString& wrkNo, QString* error)
 {
     return inTransaction(
-        [&](QSqlQuery& q, QString* e) { return exec(q, "DELETE FROM LOC_WRK WHERE WRK_NO = ?", {wrkNo}, e); }, error);
+        [&](QSqlQuery& q, QString* e) { return execBound(q, "DELETE FROM LOC_WRK WHERE WRK_NO = ?", {wrkNo}, e); }, error);
 }
 
 bool save(const Row& r, QString* error)
 {
     return inTransaction(
         [&](QSqlQuery& q, QString* e) {
-            return exec(q, "DELETE FROM LOC_WRK WHERE WRK_NO = ?", {r.wrkNo}, e) &&
-                   exec(q, "INSERT INTO LOC_WRK (WRK_NO, WRK_NAME, \"START\", OVE_, WORK_TIME) VALUES (?, ?, ?, ?, ?)",
+            return execBound(q, "DELETE FROM LOC_WRK WHERE WRK_NO = ?", {r.wrkNo}, e) &&
+                   execBound(q, "INSERT INTO LOC_WRK (WRK_NO, WRK_NAME, \"START\", OVE_, WORK_TIME) VALUES (?, ?, ?, ?, ?)",
                         {r.wrkNo, r.wrkName, r.start, r.over, r.workTime}, e);
         },
         error);

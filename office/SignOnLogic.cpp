@@ -1,5 +1,7 @@
 #include "office/SignOnLogic.h"
 
+#include "core/SqlExec.h"
+
 #include "core/dm_POS.h"
 #include "core/LogErr.h"
 #include "core/StationPasswords.h"
@@ -36,17 +38,6 @@ bool writeLines(const QString& fileName, const QStringList& lines, QString* erro
     return true;
 }
 
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error)
-{
-    q.prepare(sql);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (q.exec())
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
 }  // namespace
 
 const QString MsgEmptyDate = QStringLiteral("日期不可為空白... \r\r") + kEnter;
@@ -113,7 +104,7 @@ bool writeRtnTxt(const QString& digit, const QString& caption, QString* error)
 std::optional<QString> shiftName(const QString& wrkNo)
 {
     QSqlQuery q(db());
-    if (!run(q, "SELECT WRK_NAME FROM LOC_WRK WHERE WRK_NO = ? ORDER BY WRK_NO", {wrkNo}, nullptr) || !q.next())
+    if (!execBound(q, "SELECT WRK_NAME FROM LOC_WRK WHERE WRK_NO = ? ORDER BY WRK_NO", {wrkNo}, nullptr) || !q.next())
         return std::nullopt;
     return q.value(0).toString();
 }
@@ -121,7 +112,7 @@ std::optional<QString> shiftName(const QString& wrkNo)
 std::optional<Employee> employee(const QString& labNo)
 {
     QSqlQuery q(db());
-    if (!run(q, "SELECT CNAME, PASSW FROM LOC_PERS WHERE LAB_NO = ? ORDER BY LAB_NO", {labNo}, nullptr) || !q.next())
+    if (!execBound(q, "SELECT CNAME, PASSW FROM LOC_PERS WHERE LAB_NO = ? ORDER BY LAB_NO", {labNo}, nullptr) || !q.next())
         return std::nullopt;
     return Employee{q.value(0).toString(), q.value(1).toString()};
 }
@@ -138,7 +129,7 @@ bool passwordAccepted(const QString& typed, const QString& kept)
 bool shiftClosedToday(const QString& salDate, const QString& mchNo)
 {
     QSqlQuery q(db());
-    return run(q, "SELECT 1 FROM LOC_DATE WHERE SAL_DATE = ? AND MCH_NO = ? AND CLASS_END = 'OK'", {salDate, mchNo},
+    return execBound(q, "SELECT 1 FROM LOC_DATE WHERE SAL_DATE = ? AND MCH_NO = ? AND CLASS_END = 'OK'", {salDate, mchNo},
                nullptr) &&
            q.next();
 }
@@ -155,22 +146,22 @@ bool saveSignOn(Row& row, QString* error)
     const bool ok = [&] {
         QSqlQuery q(d);
         // An earlier sign-on of this employee in the same minute is replaced; drawer rows stay.
-        if (!run(q,
+        if (!execBound(q,
                  "DELETE FROM LOC_LOGIN WHERE SAL_DATE = ? AND MAN_CODE = ? AND STIME = ? "
                  "AND (CLASS_NO IS NULL OR CLASS_NO <> '*')",
                  {row.salDate, row.manCode, row.sTime}, error))
             return false;
-        if (!run(q, "INSERT INTO LOC_LOGIN (SAL_DATE, MAN_CODE, STIME, ETIME, CLASS_NO) VALUES (?, ?, ?, '', ?)",
+        if (!execBound(q, "INSERT INTO LOC_LOGIN (SAL_DATE, MAN_CODE, STIME, ETIME, CLASS_NO) VALUES (?, ?, ?, '', ?)",
                  {row.salDate, row.manCode, row.sTime, row.classNo}, error))
             return false;
-        if (!run(q,
+        if (!execBound(q,
                  "SELECT WEATHER, HOLDAY FROM LOC_DATE WHERE SAL_DATE = ? AND MCH_NO = ? AND MAN_CODE = ? "
                  "AND CLASS_NO = ?",
                  {row.salDate, row.mchNo, row.manCode, row.classNo}, error))
             return false;
         if (!q.next()) {
             q.finish();
-            return run(q,
+            return execBound(q,
                        "INSERT INTO LOC_DATE (SAL_DATE, MCH_NO, MAN_CODE, CLASS_NO, WEATHER, HOLDAY, DATE_AMT) "
                        "VALUES (?, ?, ?, ?, ?, ?, 0)",
                        {row.salDate, row.mchNo, row.manCode, row.classNo, row.weather, row.holiday}, error);
@@ -180,7 +171,7 @@ bool saveSignOn(Row& row, QString* error)
         if (out.holiday.trimmed().isEmpty())
             out.holiday = q.value(1).toString();
         q.finish();
-        return run(q, "UPDATE LOC_DATE SET WEATHER = ?, HOLDAY = ? WHERE SAL_DATE = ? AND CLASS_NO = ?",
+        return execBound(q, "UPDATE LOC_DATE SET WEATHER = ?, HOLDAY = ? WHERE SAL_DATE = ? AND CLASS_NO = ?",
                    {out.weather, out.holiday, row.salDate, row.classNo}, error);
     }();
     if (!ok) {
@@ -217,7 +208,7 @@ void startSignOnCompanions(const QString& hostMode)
 std::optional<QString> storedParam(const QString& code)
 {
     QSqlQuery q(db());
-    if (!run(q, "SELECT SDATA FROM LOC_PUBL WHERE ID_NO = ?", {code}, nullptr) || !q.next())
+    if (!execBound(q, "SELECT SDATA FROM LOC_PUBL WHERE ID_NO = ?", {code}, nullptr) || !q.next())
         return std::nullopt;
     return q.value(0).toString();
 }

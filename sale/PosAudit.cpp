@@ -1,5 +1,7 @@
 #include "sale/PosAudit.h"
 
+#include "core/SqlExec.h"
+
 #include "core/Dialogs.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
@@ -39,13 +41,6 @@ bool inTransaction(QSqlDatabase db, const std::function<bool(QSqlQuery&)>& body,
     return false;
 }
 
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
-{
-    q.prepare(sql);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    return q.exec();
-}
 
 }  // namespace
 
@@ -58,11 +53,11 @@ bool App_Key_Type(const QSqlDatabase& db, const AuditFields& f, const QString& k
     return inTransaction(
         db,
         [&](QSqlQuery& q) {
-            return run(q,
+            return execBound(q,
                        QStringLiteral("DELETE FROM LOC_KEY WHERE SAL_DATE IS NOT DISTINCT FROM ? "
                                       "AND SAL_TIME = ? AND KEY_TYPE = ?"),
                        {f.salDate, time, keyType}) &&
-                   run(q,
+                   execBound(q,
                        QStringLiteral("INSERT INTO LOC_KEY (SAL_DATE, SAL_NO, MCH_NO, SAL_TIME, CLASS_NO, "
                                       "MAN_CODE, KEY_TYPE, KEY_NAME, TRN_CODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {f.salDate, f.salNo, f.mchNo, time, f.classNo, f.manCode, keyType, keyName, QString("")});
@@ -80,8 +75,8 @@ bool Chk_Login(const QSqlDatabase& db, const QString& state, const QString& text
     return inTransaction(
         db,
         [&](QSqlQuery& q) {
-            return run(q, QStringLiteral("DELETE FROM LOC_ST"), {}) &&
-                   run(q, QStringLiteral("INSERT INTO LOC_ST (SID, SMEM) VALUES (?, ?)"), {state, text});
+            return execBound(q, QStringLiteral("DELETE FROM LOC_ST"), {}) &&
+                   execBound(q, QStringLiteral("INSERT INTO LOC_ST (SID, SMEM) VALUES (?, ?)"), {state, text});
         },
         error);
 }
