@@ -40,6 +40,9 @@ inline QString Chg_Pub_No;  // shared sale number of the reloaded sale
 inline QString Hold_Date, Hold_Order;  // the held order recalled into the sale
 inline int Ord_Recall = 0;  // 999 after a held order was recalled
 inline int Scan_Target = 0; // 0 sale entry, 1 product test, 2 member inquiry, 3 open input dialog
+// 1 while the settle saves the open sale (set by the checkout's save for the whole of it):
+// item entry and every scanner route refuse, so no line joins a sale being saved.
+inline int Save_Busy = 0;
 inline int Tmp_Upd = 0;     // next open-sale line write: 1 update the current line, 0 append
 inline QString Vip_Keep;    // "Y" when a member code was entered while no sale was open
 inline QString Vip_Point, Vip_Point_Cash;  // member's points and their cash value ("0" when none)
@@ -62,6 +65,13 @@ inline QString IC_Topup_Amt = QStringLiteral("0");
 inline QString IC_Bill_Max;     // highest bill number of the pending top-ups read
 inline int IC_Read_Done = 0;    // 1 after pending top-ups were read from head office
 inline int IC_Bal_Prn = 0;      // 1 when the invoice end prints the card balance
+
+// --- Card-terminal exchange: the port and record layout of the next exchange (written by the
+//     checkout's save) and the last answer (written by the card-terminal window; read by the
+//     save, its card-terminal row and the rescue file). "0000" in eECR_Response_Code approves.
+inline int EDC_Com_No = 0, EDC_Bank_No = 0;
+inline QString eTrans_Type, eHost_ID, eReceipt_No, eCard_No, eCard_Expire_Date, eTrans_Amount, eTrans_Date,
+    eTrans_Time, eApproval_No, eRebate_Point, eECR_Response_Code, eECR_Terminal_ID, eReal_Amount, eRebate_Amount;
 
 // --- Invoice and stub printing (printing, global routines, stub, sale screen).
 inline int Inv_Step = 0;        // request to Get_InvNo: 1 take, 9 give back, 0 read

@@ -129,6 +129,8 @@ public:
     // Function codes of this window's own part of the dispatcher: 1012 drawer, 2012 next
     // invoice kind, 2001 next e-invoice content. Other codes are ignored here.
     void Key_Fun(int code);
+    // Tender and settle codes (1003-1008, 2002-2007, 3005, 3008, 3009, 4010), after their refusals.
+    void Key_Fun_Tender(int code);
 
     // --- Services other windows call.
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
