@@ -50,7 +50,7 @@ protected:
         ShetFixture::TearDown();
     }
     // The window shown and active with the focus in Ed_ID; codes recorded, not run.
-    void showRecording()
+    void showWindow()
     {
         create();
         w->Timer_Open->stop();
@@ -58,6 +58,10 @@ protected:
         QApplication::setActiveWindow(w);
         w->Ed_ID->setFocus();
         QApplication::processEvents();
+    }
+    void showRecording()
+    {
+        showWindow();
         TFPos_Shet::Key_Fun_Record = [this](int code) { codes << code; };
     }
     // One open-sale line in the scratch table, current on the screen.
@@ -246,10 +250,7 @@ TEST_F(ShetKeys, RefusalsFollowTheTable)
 
 TEST_F(ShetKeys, RefusedCodeEndsTheEventWhereItStands)
 {
-    create();
-    w->Timer_Open->stop();
-    w->show();
-    QApplication::setActiveWindow(w);
+    showWindow();
     w->Edit13->setFocus();
     QApplication::processEvents();
     // Quantity with no sale open: refused, the focus stays, nothing is asked or shown.
