@@ -47,6 +47,8 @@ protected:
         ShetFixture::SetUp();
         create();
         dlg.shown.clear();  // device warnings of the creation
+        // The sign-on timer would start a new sale inside a modal wait of these tests.
+        w->Timer_Open->stop();
         TFShow_Wait::tickMs = 5;
         // An open sale of one line for 100.
         Sal_New = 0;
