@@ -63,6 +63,13 @@ inline QString IC_Bill_Max;     // highest bill number of the pending top-ups re
 inline int IC_Read_Done = 0;    // 1 after pending top-ups were read from head office
 inline int IC_Bal_Prn = 0;      // 1 when the invoice end prints the card balance
 
+// --- Card-terminal exchange: the port and record layout of the next exchange (written by the
+//     checkout's save) and the last answer (written by the card-terminal window; read by the
+//     save, its card-terminal row and the rescue file). "0000" in eECR_Response_Code approves.
+inline int EDC_Com_No = 0, EDC_Bank_No = 0;
+inline QString eTrans_Type, eHost_ID, eReceipt_No, eCard_No, eCard_Expire_Date, eTrans_Amount, eTrans_Date,
+    eTrans_Time, eApproval_No, eRebate_Point, eECR_Response_Code, eECR_Terminal_ID, eReal_Amount, eRebate_Amount;
+
 // --- Invoice and stub printing (printing, global routines, stub, sale screen).
 inline int Inv_Step = 0;        // request to Get_InvNo: 1 take, 9 give back, 0 read
 inline int Inv_Out_Msg = 0;     // 1 lets Get_InvNo show the used-up message; 0 during creation
@@ -76,6 +83,7 @@ inline int Inv_Page = 0;        // page number of the invoice or stub being prin
 inline int Prn_Line_Count = 0;  // lines written on the current page
 inline QString Prn_Part1, Prn_Part2, Prn_Part3, Prn_Part4, Prn_Part5, Prn_Part6;  // print lines of one item
 inline QString Prn_End1, Prn_End2, Prn_End3;  // tender slots of an end block, filled in order
+inline int Prn3_Writing = 0;    // 1 while the three-part invoice is being composed
 inline QString Line_Co_Name;    // CO_NAME of the line being printed
 
 // --- Dialog results, speech and remote SQL.

@@ -137,6 +137,15 @@ public:
     // Appends one line to the first invoice printer's print queue.
     void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
     void GetInq_Order();  // held-order buttons (filled by the held-order work)
+    // Printing after a save: the invoice or receipt into the first queue, the three-part
+    // invoice, the wide dot-matrix invoice, the kitchen ticket of one station. Each runs its
+    // hook, set by the printing work (nothing is printed while a hook is unset).
+    void Inv_Prin();
+    void Inv_Prin3();
+    void Inv_PrinLQ();
+    void Prn_Prin(int station);
+    static inline std::function<void()> Inv_Prin_Hook, Inv_Prin3_Hook, Inv_PrinLQ_Hook;
+    static inline std::function<void(int)> Prn_Prin_Hook;
 
     // Opens a port on COM n; a device that cannot set DTR/RTS still counts as open.
     // Shows "Can't open specified port (COMn)." and returns false when it cannot be opened.
@@ -207,3 +216,10 @@ inline QString Vip_ICPass_YN = QStringLiteral("N");
 inline QString Vip_ICPass;
 inline QString DisTTT_Amt = QStringLiteral("0");
 inline int Vou_Count_Disrol = 0, Vou_Count_Give = 0, Vou_Count_Cash_Give = 0;  // checkout page voucher counts
+// Points of the open sale, set by the totals: points earned and the point multiplier.
+inline double Point_Amt = 0;
+inline int Point_Mult = 1;
+// Allowance and health surcharge of the open sale: DisTTT_Fixed 999 keeps a typed allowance;
+// Hea_Tax_Tot the health surcharge total. The save resets both.
+inline int DisTTT_Fixed = 0;
+inline qint64 Hea_Tax_Tot = 0;
