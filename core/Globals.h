@@ -3,6 +3,7 @@
 // Only the user-interface thread touches them; readers take the value at the moment they run.
 // Texts start empty and numbers 0 unless stated. "writes"/"reads" name the units that do so.
 #include <QString>
+#include <QtGlobal>
 
 // --- Sign-on values: written by the sign-on start screen (UPOS_CHEK) on a confirmed
 //     sign-on; read by the sale screen's sign-off (UPos_Shet).
@@ -57,7 +58,7 @@ inline QString IC_Card_No;      // the card used in the open sale
 inline QString IC_Balance;      // balance before the sale
 inline QString IC_Bal_New;      // balance after the sale
 inline QString IC_Avail;        // available balance shown on the customer display
-inline double IC_Use_Amt = 0;   // amount taken from the card in this sale (whole units)
+inline qint64 IC_Use_Amt = 0;   // top-up amount of the open sale (whole units), built by the totals
 inline QString IC_Topup_Amt = QStringLiteral("0");
 inline QString IC_Bill_Max;     // highest bill number of the pending top-ups read
 inline int IC_Read_Done = 0;    // 1 after pending top-ups were read from head office

@@ -188,6 +188,11 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
         && e.createTableIfMissing(PGPROMOTION());
     if (!ok9)
         return failed();
+    // The member level bands and the promotion look-up by product code of the repricing.
+    if (!e.createTableIfMissing(MEMDIS_LEVEL())
+        || (e.tableExists("PROMOTION") && !e.indexExists("IDX_PROMOTION_PROD")
+            && !e.createIndex("IDX_PROMOTION_PROD", "PROMOTION", "TEMPPRODID")))
+        return failed();
     // 10. The nine sale-table pairs.
     for (const SaleTables::Pair& p : SaleTables::pairs())
         if (!SaleTables::migrateHeader(e, p.header) || !SaleTables::migrateLines(e, p.lines))
