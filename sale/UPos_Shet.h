@@ -137,6 +137,10 @@ public:
     // Appends one line to the first invoice printer's print queue.
     void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
     void GetInq_Order();  // held-order buttons (filled by the held-order work)
+    // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
+    // leaving the voucher page): the pair of points exchange or institution sale while that
+    // mode is on, else the pair of the mode chosen at sign-on (sale, return, training).
+    static void Pair_Back_To_Sale();
 
     // Opens a port on COM n; a device that cannot set DTR/RTS still counts as open.
     // Shows "Can't open specified port (COMn)." and returns false when it cannot be opened.
