@@ -26,6 +26,10 @@ inline int Shift_Handed = 0;
 //     inquiry, vouchers). Reads: checkout, reports, data module, sale screen.
 inline QString Tab_Main = QStringLiteral("Loc_Main");
 inline QString Tab_Mast = QStringLiteral("Loc_Mast");
+// The pair of the mode chosen at sign-on (sale, return or training); the touch panels, held
+// orders, the inquiry and the voucher page go back to it. Writes: sign-on screen. Reads: sale screen.
+inline QString Sign_Tab_Main = QStringLiteral("Loc_Main");
+inline QString Sign_Tab_Mast = QStringLiteral("Loc_Mast");
 inline QString Vip_OK_YN = QStringLiteral("N");  // "Y" when the current member has the VIP flag
 inline int Inst_Sale = 0;  // 0 normal, 1 institution sale (3007), 2 set by the totals after the card amount
 inline int Vou_Mode = 0;   // 1 while vouchers are entered or edited

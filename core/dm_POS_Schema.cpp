@@ -144,7 +144,12 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
             *endRequested = true;
             return true;
         }
-        companions().start(upgrade);
+        // A companion that cannot start leaves an old database no program brings up: the start fails.
+        if (!companions().start(upgrade)) {
+            if (error)
+                *error = QStringLiteral("檔案:") + upgrade + QStringLiteral(" 無法啟動");
+            return false;
+        }
         *endRequested = true;
     }
 

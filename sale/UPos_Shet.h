@@ -173,6 +173,10 @@ public:
     // Appends one line to the first invoice printer's print queue.
     void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
     void GetInq_Order();  // held-order buttons (filled by the held-order work)
+    // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
+    // leaving the voucher page): the pair of points exchange or institution sale while that
+    // mode is on, else the pair of the mode chosen at sign-on (sale, return, training).
+    static void Pair_Back_To_Sale();
 
     // --- Line amounts, the open-sale table and the promotion engine (UPos_Shet_Pricing.cpp,
     //     UPos_Shet_Promotion.cpp). A line change sets Tmp_Upd, then AMT_PUB, then Tmp_App.
