@@ -53,7 +53,7 @@ TEST_F(PdcLookupTest, PrefixAndCheckDigitRulesReadTheEntryText)
     product("P1", "471000123456");
     product("P2", "4710001234");
     // Prefix only for an entry of 7 or 12 characters.
-    EXPECT_EQ(find("4710001", "4710001"), "P2");
+    EXPECT_EQ(find("4710001", "4710001"), "P1");
     EXPECT_EQ(find("471000", "471000"), "-");
     EXPECT_EQ(find("47100012", "47100012"), "-");
     // Check digit (A39): 8 or 13 characters, Bar_Code = entry without its last character.
