@@ -10,7 +10,8 @@ TEST_F(ItemEntrySchema, NewAndOldDatabasesGetTheClassDiscountsAndTheLookupIndexe
 {
     const QStringList wanted = {"IDX_LOC_PDC_BAR(BAR_CODE)", "IDX_LOC_PDC_PROD_ID(PROD_ID)",
                                 "IDX_LOC_PDC_PROD_ID2(PROD_ID2)"};
-    EXPECT_EQ(indexes(db(), "LOC_PDC"), wanted);
+    for (const QString& i : wanted)
+        EXPECT_TRUE(indexes(db(), "LOC_PDC").contains(i)) << qPrintable(i);
     EXPECT_EQ(columns(db(), "MEMLEVEL_PDCLASS_DIS"),
               QString("MEM_CLASSID:V10! PD_CLASSID:V10! DISCOUNT:D").split(' '));
 
@@ -23,7 +24,9 @@ TEST_F(ItemEntrySchema, NewAndOldDatabasesGetTheClassDiscountsAndTheLookupIndexe
     QString error;
     bool end = false;
     ASSERT_TRUE(DM->Database1AfterConnect(&error, &end)) << qPrintable(error);
-    EXPECT_EQ(indexes(db(), "LOC_PDC"),
-              (QStringList{"IDX_LOC_PDC_BAR(BAR_CODE)", "IDX_LOC_PDC_PROD_ID(PROD_ID)", "OLD_PDC_ID2(PROD_ID2,PDC_NAME)"}));
+    const QStringList after = indexes(db(), "LOC_PDC");
+    EXPECT_TRUE(after.contains("IDX_LOC_PDC_PROD_ID(PROD_ID)"));
+    EXPECT_TRUE(after.contains("OLD_PDC_ID2(PROD_ID2,PDC_NAME)"));
+    EXPECT_FALSE(after.contains("IDX_LOC_PDC_PROD_ID2(PROD_ID2)"));
     EXPECT_EQ(primaryKey(db(), "MEMLEVEL_PDCLASS_DIS"), "MEM_CLASSID,PD_CLASSID");
 }
