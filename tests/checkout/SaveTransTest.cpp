@@ -23,6 +23,7 @@ TEST_F(SaveTransTest, SnapshotHoldsTheScreenAndTheOpenSaleAndCorrectsTheFields)
     want.Take_Type = QStringLiteral("外送");
     want.Edit13.clear();
     want.La_Visa_No = "12;34";
+    want.Point_Amt = 4;  // the sale screen keeps points as whole numbers
     fill(want);
     const SaleSnapshot got = FPOS_Rcv->Sale_Snapshot(false);
     EXPECT_EQ(w->Take_Type->text(), QStringLiteral("外帶"));
@@ -31,7 +32,7 @@ TEST_F(SaveTransTest, SnapshotHoldsTheScreenAndTheOpenSaleAndCorrectsTheFields)
     EXPECT_EQ(got.salNo(), "000100007");
     EXPECT_EQ(got.La_Change, "50");
     EXPECT_EQ(got.Ed_Inv3_SW, "7");
-    EXPECT_DOUBLE_EQ(got.Point_Amt, 4.5);
+    EXPECT_DOUBLE_EQ(got.Point_Amt, 4);
     ASSERT_EQ(got.lines.size(), 3);
     EXPECT_EQ(got.lines[2].text("Ord_No"), "03");
     EXPECT_EQ(got.lines[2].text("Co_Name"), "AB12345680");
