@@ -1,4 +1,5 @@
 #pragma once
+#include "output/PrintDrain.h"
 #include "sale/SaleWidgets.h"
 #include "sale/UPos_Shet_Fields.h"
 
@@ -80,6 +81,9 @@ public:
     QLabel* LbAll_1 = nullptr;   // "總杯數:" figure
     QLabel* LbAll_2 = nullptr;   // "買五送一:" figure
     QLabel* La_Visa_No = nullptr;
+    QPushButton* fcImageBtn24 = nullptr;  // "應收": blinks while an amount is due
+    QPushButton* fcImageBtn36 = nullptr;  // "IC": blinks while a stored-value card pays
+    QSerialPort* Prn3_Com = nullptr;      // the three-part printer's own COM port (A45 not A08)
     QLabel* Ed_Class = nullptr;  // shift name label
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;  // promotion notes
@@ -134,8 +138,14 @@ public:
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
     void Chk_Login(const QString& state, const QString& text);    // station status row
     bool Connect_PubNO(const QString& host);                      // shared sale-number link
-    // Appends one line to the first invoice printer's print queue.
+    // Appends one line to the first invoice printer's print queue (Inv_Prin_App3: the
+    // three-part printer's). The delay is stored empty whatever is given.
     void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    void Inv_Prin_App3(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    // The drains of the two print queues (Timer_Prin, Timer_Prin3; 100 ms), with the side jobs
+    // of the first: the amount-due and stored-value indicators and the clock.
+    void Timer_PrinTimer();
+    void Timer_Prin3Timer();
     void GetInq_Order();  // held-order buttons (filled by the held-order work)
 
     // Opens a port on COM n; a device that cannot set DTR/RTS still counts as open.
@@ -177,10 +187,14 @@ private:
     void openScanner();
     void loadExchangeRatio();
     void showMarquee();
+    void bindPrintTimers();
+    void drainTick(const QString& table, int portCode, int printer, DrainRetry& retry);
 
     bool m_firstLoadDone = false;
     QString m_invFlag = QStringLiteral("Y");
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
+    DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
+    bool m_blink24 = false, m_blink36 = false;
 };
 
 inline TFPos_Shet* FPos_Shet = nullptr;
