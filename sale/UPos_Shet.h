@@ -4,6 +4,7 @@
 #include "sale/UPos_Shet_Fields.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
+class QKeyEvent;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -130,9 +132,28 @@ public:
     void Ed_Inv3_SWChange();
     void ED_Inv3_ModeChange();
     void fcImageBtn34Click();
-    // Function codes of this window's own part of the dispatcher: 1012 drawer, 2012 next
-    // invoice kind, 2001 next e-invoice content. Other codes are ignored here.
+
+    // --- Function keys, the dispatcher, the keypad and the function buttons.
+    // Runs one function code: the code's refusals in the table's order (a failed one ends the
+    // whole event silently, refuseSilently), then its family's routine; the focus then returns
+    // to Ed_ID. Codes outside the table only move the focus.
     void Key_Fun(int code);
+    // Tender and settle codes (1003-1008, 2002-2007, 3005, 3008, 3009, 4010), after their refusals.
+    void Key_Fun_Tender(int code);
+    // Sale-mode and station codes (3001, 3007, 3011, 3012, 4006-4008), after their refusals.
+    void Key_Fun_Mode(int code);
+    // Line and price codes (1009, 1011, 2008-2010, 4003, 4012, 4021-4027, 400901).
+    void Key_Fun_Line(int code);
+    // The key map of the whole window: true when the press is consumed.
+    bool FormKeyDown(QWidget* target, QKeyEvent* event);
+    // Enter outside a memo: the focus moves on, then to Ed_ID; the press still reaches its target.
+    void FormKeyPress(QWidget* target, QKeyEvent* event);
+    void Memo2Enter();
+    void sPubNum_00Click(QObject* sender);
+    void sFunNum_40101Click(QObject* sender);
+    int FunNum = 0;  // the code the last key press gave (0: none)
+    // Test seam: when set, Key_Fun hands each code here instead of running it.
+    static inline std::function<void(int)> Key_Fun_Record;
 
     // --- Services other windows call.
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
@@ -179,6 +200,13 @@ private:
     void openDrawer();
     void deriveCounterCode();
     void openLabelPrinter();
+    void productTest();
+    void orderInquiry();
+    void temporaryItem();
+    void notBuilt(int code);
+    void Keypad_Enter();
+    bool mayRun(int code);
+    bool hasLines();  // the open sale has at least one line
     void grantAdminRights();
     static bool App_use(QSqlDatabase& db, const QString& labNo, const QString& pgNo, const QString& pgName,
                         QString* error);
@@ -195,6 +223,9 @@ private:
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
     DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
     bool m_blink24 = false, m_blink36 = false;
+    // The key press being handled, so that its propagation to the parents is mapped once.
+    const QEvent* m_keyEvent = nullptr;
+    QPointer<QWidget> m_keyTarget;
 };
 
 inline TFPos_Shet* FPos_Shet = nullptr;
@@ -220,4 +251,6 @@ inline QString Vip_Tax_YN = QStringLiteral("Y");
 inline QString Vip_ICPass_YN = QStringLiteral("N");
 inline QString Vip_ICPass;
 inline QString DisTTT_Amt = QStringLiteral("0");
+// 1 while the keypad types the whole-sale allowance (set by the allowance button).
+inline int DisTTT_Keypad = 0;
 inline int Vou_Count_Disrol = 0, Vou_Count_Give = 0, Vou_Count_Cash_Give = 0;  // checkout page voucher counts

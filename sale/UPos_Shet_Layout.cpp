@@ -2,6 +2,7 @@
 // binding of the events that this window's own parts handle.
 #include "sale/UPos_Shet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -634,21 +635,18 @@ void TFPos_Shet::bindEvents()
     };
     Voice_Timer_Hook = [this] { Timer_Voice->start(); };
 
-    // Arrow keys in the edit fields move the focus (Edit1KeyDown).
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->installEventFilter(this);
-}
+    // Function buttons run the code in their name; the keypad types into Ed_ID.
+#define POS_SHET_BIND(name, caption)                                                                    \
+    connect(name, &QPushButton::clicked, this, [this] { runEvent([this] { sFunNum_40101Click(name); }); });
+    POS_SHET_FUN_BUTTONS(POS_SHET_BIND)
+#undef POS_SHET_BIND
+    for (QPushButton* b : sPubNum)
+        if (b)
+            connect(b, &QPushButton::clicked, this, [this, b] { runEvent([this, b] { sPubNum_00Click(b); }); });
 
-bool TFPos_Shet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        if (auto* field = qobject_cast<QLineEdit*>(watched)) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down)
-                return Edit1KeyDown(field, key);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // The key map sees every press aimed at this window's controls, before any of them
+    // (FormKeyDown, then the fields' own arrow handling Edit1KeyDown); also Memo2's focus.
+    qApp->installEventFilter(this);
 }
 
 bool TFPos_Shet::Edit1KeyDown(QWidget* field, int key)

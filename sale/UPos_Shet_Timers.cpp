@@ -77,16 +77,6 @@ bool TFPos_Shet::Rs232CashBOX(const QByteArray& bytes)
     return ok;
 }
 
-void TFPos_Shet::Key_Fun(int code)
-{
-    switch (code) {
-    case 1012: openDrawer(); break;
-    case 2012: nextInvoiceKind(); break;
-    case 2001: fcImageBtn34Click(); break;
-    default: break;
-    }
-}
-
 void TFPos_Shet::openDrawer()
 {
     App_Key_Type(QString::fromLatin1(Audit::Drawer.type), QString::fromUtf8(Audit::Drawer.name));
@@ -155,10 +145,9 @@ void TFPos_Shet::showContentControls(bool on)
     ED_Inv3_Mode_Name->setVisible(on);
 }
 
+// Code 2012 after its refusals (K08 and the second printer's port).
 void TFPos_Shet::nextInvoiceKind()
 {
-    if (Publ_Text(QStringLiteral("K08")) != "Y" || Inv3_Port == 0)
-        return;
     showContentControls(false);
     const auto step = ShetRules::nextInvKind(ShetRules::toIntOr0(Ed_Inv3_SW->currentText()));
     if (step) {

@@ -127,10 +127,10 @@ TEST_F(ShetControls, InvoiceKindCodesAndLists)
     delete w;
     w = nullptr;
 
-    // Without the second printer Ctrl+F12 does nothing.
+    // Without the second printer Ctrl+F12 is refused.
     param("A45", "0");
     create();
-    w->Key_Fun(2012);
+    EXPECT_FALSE(runEvent([this] { w->Key_Fun(2012); }));
     EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "7");
 }
 
@@ -181,6 +181,7 @@ TEST_F(ShetControls, NamedFieldsAndScreenshot)
     }
 }
 
+// The plain arrows are function codes; the fields see them with Shift or Ctrl.
 TEST_F(ShetControls, ArrowKeysMoveTheFocusInFieldsWithTagZero)
 {
     create();
@@ -190,16 +191,16 @@ TEST_F(ShetControls, ArrowKeysMoveTheFocusInFieldsWithTagZero)
     w->Edit1->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), w->Edit1);
-    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
     QApplication::sendEvent(w->Edit1, &up);
     QWidget* next = QApplication::focusWidget();
     ASSERT_NE(next, w->Edit1);
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
     QApplication::sendEvent(next, &down);
     EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
     // A field whose Tag is set keeps the focus.
     w->Edit1->setProperty("Tag", 1);
-    QKeyEvent up2(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QKeyEvent up2(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
     QApplication::sendEvent(w->Edit1, &up2);
     EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
 }

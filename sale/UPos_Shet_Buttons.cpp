@@ -1,0 +1,42 @@
+// The on-screen keypad (sPubNum_00Click) and the shared handler of the function buttons that
+// run the code in their name (sFunNum_40101Click).
+#include "sale/UPos_Shet.h"
+
+#include "core/Dialogs.h"
+
+#include <QLineEdit>
+
+void TFPos_Shet::sFunNum_40101Click(QObject* sender)
+{
+    // The code is the four characters after "sFunNum_".
+    const QString code = sender->objectName().mid(8, 4);
+    if ((code == QLatin1String("2011") || code == QLatin1String("4006")) && hasLines()) {
+        Msg_Box(QStringLiteral("當筆交易已有資料處理.... \r\r請按 [Enter] 鍵繼續."));
+        return;
+    }
+    Key_Fun(code.toInt());
+}
+
+void TFPos_Shet::sPubNum_00Click(QObject* sender)
+{
+    // The key's number is the two characters after "sPubNum_".
+    const int n = sender->objectName().mid(8, 2).toInt();
+    if (n >= 0 && n <= 10) {
+        Ed_ID->setText(Ed_ID->text() + (n == 10 ? QStringLiteral("00") : QString::number(n)));
+    } else if (n == 12) {
+        Ed_ID->setText(Ed_ID->text().chopped(qMin<qsizetype>(1, Ed_ID->text().size())));
+    } else if (n == 14) {
+        Keypad_Enter();
+        return;
+    } else {
+        return;
+    }
+    Ed_ID->setFocus();
+    if (DisTTT_Keypad == 1)
+        Ed_DisTTT_B->setText(Ed_ID->text());
+}
+
+void TFPos_Shet::Keypad_Enter()
+{
+    notBuilt(4014);
+}
