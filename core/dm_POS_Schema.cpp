@@ -144,7 +144,12 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
             *endRequested = true;
             return true;
         }
-        companions().start(upgrade);
+        // A companion that cannot start leaves an old database no program brings up: the start fails.
+        if (!companions().start(upgrade)) {
+            if (error)
+                *error = QStringLiteral("檔案:") + upgrade + QStringLiteral(" 無法啟動");
+            return false;
+        }
         *endRequested = true;
     }
 
@@ -187,6 +192,11 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
         && e.apply("PRODITEM_PROMOTION", PRODITEM_PROMOTION().columns, {{SchemaStep::Add, "POINT_YN"}})
         && e.createTableIfMissing(PGPROMOTION());
     if (!ok9)
+        return failed();
+    // The member level bands and the promotion look-up by product code of the repricing.
+    if (!e.createTableIfMissing(MEMDIS_LEVEL())
+        || (e.tableExists("PROMOTION") && !e.indexExists("IDX_PROMOTION_PROD")
+            && !e.createIndex("IDX_PROMOTION_PROD", "PROMOTION", "TEMPPRODID")))
         return failed();
     // 10. The nine sale-table pairs.
     for (const SaleTables::Pair& p : SaleTables::pairs())

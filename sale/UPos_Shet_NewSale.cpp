@@ -122,6 +122,7 @@ void TFPos_Shet::clearClick()
         if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e))
             Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
     }
+    refreshPosGrid();
 
     // 8. Per-sale state.
     Scan_Buf.clear();
