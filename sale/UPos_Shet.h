@@ -95,7 +95,6 @@ public:
     QPushButton* fcImageBtn36 = nullptr;  // stored-value top-up indicator (hidden without a top-up line)
     QLabel* La_Visa_No = nullptr;
     QPushButton* fcImageBtn24 = nullptr;  // "應收": blinks while an amount is due
-    QPushButton* fcImageBtn36 = nullptr;  // "IC": blinks while a stored-value card pays
     QSerialPort* Prn3_Com = nullptr;      // the three-part printer's own COM port (A45 not A08)
     QLabel* Ed_Class = nullptr;  // shift name label
     QPlainTextEdit* Memo1 = nullptr;

@@ -231,9 +231,7 @@ void TFPos_Shet::buildLayout()
         POS_SHET_TOTAL_EDITS(MK)
 #undef MK
         fcImageBtn24 = mkButton("fcImageBtn24", QStringLiteral("應收"), main, "big");
-        fcImageBtn36 = mkButton("fcImageBtn36", QStringLiteral("IC"), main);
         g->addWidget(fcImageBtn24, 0, 0);
-        g->addWidget(fcImageBtn36, 1, 2);
         g->addWidget(Ed_AccTOT, 0, 1);
         g->addWidget(mkLabel(QStringLiteral("找錢"), main, "big"), 1, 0);
         g->addWidget(Ed_Chg, 1, 1);
