@@ -45,6 +45,9 @@ inline QString Chg_Pub_No;  // shared sale number of the reloaded sale
 inline QString Hold_Date, Hold_Order;  // the held order recalled into the sale
 inline int Ord_Recall = 0;  // 999 after a held order was recalled
 inline int Scan_Target = 0; // 0 sale entry, 1 product test, 2 member inquiry, 3 open input dialog
+// 1 while the settle saves the open sale (set by the checkout's save for the whole of it):
+// item entry and every scanner route refuse, so no line joins a sale being saved.
+inline int Save_Busy = 0;
 inline int Tmp_Upd = 0;     // next open-sale line write: 1 update the current line, 0 append
 inline QString Vip_Keep;    // "Y" when a member code was entered while no sale was open
 inline QString Vip_Point, Vip_Point_Cash;  // member's points and their cash value ("0" when none)

@@ -154,6 +154,10 @@ public:
     void Key_Fun_Mode(int code);
     // Line and price codes (1009, 1011, 2008-2010, 4003, 4012, 4021-4027, 400901).
     void Key_Fun_Line(int code);
+    // Card prices on or off for every line of the open sale (code 4026).
+    void Sun_CR_TOT();
+    // Shows the drink options of the current line; filled by the drink-options work.
+    void Show_Taste() {}
     // The key map of the whole window: true when the press is consumed.
     bool FormKeyDown(QWidget* target, QKeyEvent* event);
     // Enter outside a memo: the focus moves on, then to Ed_ID; the press still reaches its target.
@@ -258,6 +262,17 @@ private:
     void temporaryItem();
     void notBuilt(int code);
     void Keypad_Enter();
+    void rePrice();  // the current line again: Tmp_Upd 1, AMT_PUB, Tmp_App
+    void lineGift();
+    void lineSaleReturn();
+    void lineStampPrice();
+    void lineAllowance();
+    void halfPrice();
+    void deleteLine();
+    bool logDeletedLine(const PosLine& line, QString* error);
+    void lineAmount();
+    void lineQuantity(int code);
+    void moveLine(int code);
     bool mayRun(int code);
     bool hasLines();  // the open sale has at least one line
     void grantAdminRights();
