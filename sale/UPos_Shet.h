@@ -1,4 +1,5 @@
 #pragma once
+#include "output/PrintDrain.h"
 #include "sale/SaleWidgets.h"
 #include "sale/UPos_Shet_Fields.h"
 
@@ -93,6 +94,8 @@ public:
     QLabel* Label_sEND = nullptr;  // "買五送一:" and the allowance
     QPushButton* fcImageBtn36 = nullptr;  // stored-value top-up indicator (hidden without a top-up line)
     QLabel* La_Visa_No = nullptr;
+    QPushButton* fcImageBtn24 = nullptr;  // "應收": blinks while an amount is due
+    QSerialPort* Prn3_Com = nullptr;      // the three-part printer's own COM port (A45 not A08)
     QLabel* Ed_Class = nullptr;  // shift name label
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;  // promotion notes
@@ -170,8 +173,14 @@ public:
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
     void Chk_Login(const QString& state, const QString& text);    // station status row
     bool Connect_PubNO(const QString& host);                      // shared sale-number link
-    // Appends one line to the first invoice printer's print queue.
+    // Appends one line to the first invoice printer's print queue (Inv_Prin_App3: the
+    // three-part printer's). The delay is stored empty whatever is given.
     void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    void Inv_Prin_App3(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    // The drains of the two print queues (Timer_Prin, Timer_Prin3; 100 ms), with the side jobs
+    // of the first: the amount-due and stored-value indicators and the clock.
+    void Timer_PrinTimer();
+    void Timer_Prin3Timer();
     void GetInq_Order();  // held-order buttons (filled by the held-order work)
     // Printing after a save: the invoice or receipt into the first queue, the three-part
     // invoice, the wide dot-matrix invoice, the kitchen ticket of one station. Each runs its
@@ -283,6 +292,8 @@ private:
     void openScanner();
     void loadExchangeRatio();
     void showMarquee();
+    void bindPrintTimers();
+    void drainTick(const QString& table, int portCode, int printer, DrainRetry& retry);
 
     void setCurrentLine(const QString& ordNo);
 
@@ -291,6 +302,8 @@ private:
     QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
     QString m_invFlag = QStringLiteral("Y");
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
+    DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
+    bool m_blink24 = false, m_blink36 = false;
     // The key press being handled, so that its propagation to the parents is mapped once.
     const QEvent* m_keyEvent = nullptr;
     QPointer<QWidget> m_keyTarget;
