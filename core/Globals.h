@@ -95,7 +95,6 @@ inline int Prn3_Writing = 0;    // 1 while the three-part invoice is being compo
 inline QString Line_Co_Name;    // CO_NAME of the line being printed
 inline QString Prn_Part7;       // health-surcharge line of an invoice item block
 inline int Inv_Next_Taken = 0;  // line by line: 1 after the next page's number was taken; 0 at a break and a new sale
-inline int Prn3_Writing = 0;    // 1 while the save composes a three-part invoice (its drain keeps itself on)
 inline qint64 Inv_Taxed_Amt = 0, Inv_Free_Amt = 0;  // sums of the taxable and tax-free amounts printed
 inline qint64 Hea_Tax_Tot = 0;  // health surcharge of the printed lines; the save resets it after printing
 inline int LQ_Page_Total = 0;   // pages of the dot-matrix invoice being printed

@@ -344,5 +344,3 @@ inline qint64 Tot_Qty = 0;         // pieces of the open sale
 // 1 while the keypad types the whole-sale allowance (set by the allowance button).
 inline int DisTTT_Keypad = 0;
 inline int Vou_Count_Disrol = 0, Vou_Count_Give = 0, Vou_Count_Cash_Give = 0;  // checkout page voucher counts
-// Health surcharge total of the open sale; the save resets it.
-inline qint64 Hea_Tax_Tot = 0;
