@@ -291,5 +291,5 @@ void TFPOS_Rcv::Save_Pub()
     }
     applySettleFields(f);
     if (o.saved)
-        Save_Trans(o.cardApproved);
+        Save_Sale(o.cardApproved);
 }

@@ -3,6 +3,7 @@
 // Only the user-interface thread touches them; readers take the value at the moment they run.
 // Texts start empty and numbers 0 unless stated. "writes"/"reads" name the units that do so.
 #include <QString>
+#include <QtGlobal>
 
 // --- Sign-on values: written by the sign-on start screen (UPOS_CHEK) on a confirmed
 //     sign-on; read by the sale screen's sign-off (UPos_Shet).
@@ -25,6 +26,10 @@ inline int Shift_Handed = 0;
 //     inquiry, vouchers). Reads: checkout, reports, data module, sale screen.
 inline QString Tab_Main = QStringLiteral("Loc_Main");
 inline QString Tab_Mast = QStringLiteral("Loc_Mast");
+// The pair of the mode chosen at sign-on (sale, return or training); the touch panels, held
+// orders, the inquiry and the voucher page go back to it. Writes: sign-on screen. Reads: sale screen.
+inline QString Sign_Tab_Main = QStringLiteral("Loc_Main");
+inline QString Sign_Tab_Mast = QStringLiteral("Loc_Mast");
 inline QString Vip_OK_YN = QStringLiteral("N");  // "Y" when the current member has the VIP flag
 inline int Inst_Sale = 0;  // 0 normal, 1 institution sale (3007), 2 set by the totals after the card amount
 inline int Vou_Mode = 0;   // 1 while vouchers are entered or edited
@@ -60,7 +65,7 @@ inline QString IC_Card_No;      // the card used in the open sale
 inline QString IC_Balance;      // balance before the sale
 inline QString IC_Bal_New;      // balance after the sale
 inline QString IC_Avail;        // available balance shown on the customer display
-inline double IC_Use_Amt = 0;   // amount taken from the card in this sale (whole units)
+inline qint64 IC_Use_Amt = 0;   // top-up amount of the open sale (whole units), built by the totals
 inline QString IC_Topup_Amt = QStringLiteral("0");
 inline QString IC_Bill_Max;     // highest bill number of the pending top-ups read
 inline int IC_Read_Done = 0;    // 1 after pending top-ups were read from head office
@@ -86,7 +91,13 @@ inline int Inv_Page = 0;        // page number of the invoice or stub being prin
 inline int Prn_Line_Count = 0;  // lines written on the current page
 inline QString Prn_Part1, Prn_Part2, Prn_Part3, Prn_Part4, Prn_Part5, Prn_Part6;  // print lines of one item
 inline QString Prn_End1, Prn_End2, Prn_End3;  // tender slots of an end block, filled in order
+inline int Prn3_Writing = 0;    // 1 while the three-part invoice is being composed
 inline QString Line_Co_Name;    // CO_NAME of the line being printed
+inline QString Prn_Part7;       // health-surcharge line of an invoice item block
+inline int Inv_Next_Taken = 0;  // line by line: 1 after the next page's number was taken; 0 at a break and a new sale
+inline qint64 Inv_Taxed_Amt = 0, Inv_Free_Amt = 0;  // sums of the taxable and tax-free amounts printed
+inline qint64 Hea_Tax_Tot = 0;  // health surcharge of the printed lines; the save resets it after printing
+inline int LQ_Page_Total = 0;   // pages of the dot-matrix invoice being printed
 
 // --- Dialog results, speech and remote SQL.
 inline int Con_Result = 1;      // 1 yes (preset), 2 no, 3/4 extra buttons; 9 the sign-on screen's shut-down

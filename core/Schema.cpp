@@ -146,6 +146,14 @@ bool SchemaEngine::createIndex(const QString& name, const QString& table, const 
     return exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, columns));
 }
 
+bool SchemaEngine::indexExists(const QString& name)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
+    q.addBindValue(name.toUpper());
+    return q.exec() && q.next();
+}
+
 bool SchemaEngine::runFill(const QString& table, const SchemaColumn& c)
 {
     const QString col = QString::fromLatin1(c.name);

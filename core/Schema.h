@@ -57,6 +57,7 @@ public:
     bool createTable(const SchemaTable& t, int count = -1);
     bool createTableIfMissing(const SchemaTable& t);
     bool createIndex(const QString& name, const QString& table, const QString& columns);
+    bool indexExists(const QString& name);
     // Adds the column when missing; then runs its fill when one is pending.
     bool addColumn(const QString& table, const SchemaColumn& c);
     // Widens a text column to width when it is narrower, keeping its character set.

@@ -166,6 +166,15 @@ const SchemaTable& PGPROMOTION()
     return t;
 }
 
+const SchemaTable& MEMDIS_LEVEL()
+{
+    static const SchemaTable t{"MEMDIS_LEVEL",
+                               {{"CLASS_ID", "VARCHAR(10) NOT NULL"}, {"LO_AMT", "DOUBLE PRECISION NOT NULL"},
+                                {"HI_AMT", D}, {"I_DISCOUNT", D}},
+                               {"CLASS_ID", "LO_AMT"}};
+    return t;
+}
+
 std::vector<const SchemaTable*> all()
 {
     return {&INV_WORD3(),   &GPROMOTION(),      &LOC_CHG(),    &MESSAGE_MASTER(),  &PERS_USE(),

@@ -18,6 +18,8 @@ const SchemaTable& FAC_PROMOTION();
 const SchemaTable& PRODUCT2();
 const SchemaTable& PRODITEM_PROMOTION();
 const SchemaTable& PGPROMOTION();
+// The member level discount bands the totals read (not among all(): made by its own step).
+const SchemaTable& MEMDIS_LEVEL();
 // All fifteen, in the order the procedure creates them.
 std::vector<const SchemaTable*> all();
 

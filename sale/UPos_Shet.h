@@ -1,4 +1,5 @@
 #pragma once
+#include "output/PrintDrain.h"
 #include "sale/SaleWidgets.h"
 #include "sale/UPos_Shet_Fields.h"
 
@@ -8,7 +9,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <QVariantList>
+
 #include <functional>
+
+struct PosLine;
+class QSqlQueryModel;
 
 class QCheckBox;
 class QCloseEvent;
@@ -48,6 +54,7 @@ public:
     POS_SHET_ITEM_YES(POS_SHET_DECLARE)
     POS_SHET_ITEM_ONE(POS_SHET_DECLARE)
     POS_SHET_ITEM_ZERO(POS_SHET_DECLARE)
+    POS_SHET_LINE_EDITS(POS_SHET_DECLARE)
 #undef POS_SHET_DECLARE
 
     // --- Buttons.
@@ -79,9 +86,16 @@ public:
     QLabel* Label63 = nullptr;   // "聯合單號" / state of the shared-number link
     QLabel* Label71 = nullptr;   // clock
     QLabel* Lab_Update = nullptr;
-    QLabel* LbAll_1 = nullptr;   // "總杯數:" figure
-    QLabel* LbAll_2 = nullptr;   // "買五送一:" figure
+    QLabel* LbAll_1 = nullptr;   // coupon count
+    QLabel* LbAll_2 = nullptr;   // coupon amount (count x 45)
+    QLabel* Label65 = nullptr;     // "總    計: " + amount due
+    QLabel* Label67 = nullptr;     // "均單價: " + average cup price
+    QLabel* Label_tot = nullptr;   // "總杯數: " + pieces
+    QLabel* Label_sEND = nullptr;  // "買五送一:" and the allowance
+    QPushButton* fcImageBtn36 = nullptr;  // stored-value top-up indicator (hidden without a top-up line)
     QLabel* La_Visa_No = nullptr;
+    QPushButton* fcImageBtn24 = nullptr;  // "應收": blinks while an amount is due
+    QSerialPort* Prn3_Com = nullptr;      // the three-part printer's own COM port (A45 not A08)
     QLabel* Ed_Class = nullptr;  // shift name label
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;  // promotion notes
@@ -140,6 +154,10 @@ public:
     void Key_Fun_Mode(int code);
     // Line and price codes (1009, 1011, 2008-2010, 4003, 4012, 4021-4027, 400901).
     void Key_Fun_Line(int code);
+    // Card prices on or off for every line of the open sale (code 4026).
+    void Sun_CR_TOT();
+    // Shows the drink options of the current line; filled by the drink-options work.
+    void Show_Taste() {}
     // The key map of the whole window: true when the press is consumed.
     bool FormKeyDown(QWidget* target, QKeyEvent* event);
     // Enter outside a memo: the focus moves on, then to Ed_ID; the press still reaches its target.
@@ -155,9 +173,67 @@ public:
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
     void Chk_Login(const QString& state, const QString& text);    // station status row
     bool Connect_PubNO(const QString& host);                      // shared sale-number link
-    // Appends one line to the first invoice printer's print queue.
+    // Appends one line to the first invoice printer's print queue (Inv_Prin_App3: the
+    // three-part printer's). The delay is stored empty whatever is given.
     void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    void Inv_Prin_App3(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    // The drains of the two print queues (Timer_Prin, Timer_Prin3; 100 ms), with the side jobs
+    // of the first: the amount-due and stored-value indicators and the clock.
+    void Timer_PrinTimer();
+    void Timer_Prin3Timer();
     void GetInq_Order();  // held-order buttons (filled by the held-order work)
+    // Printing after a save: the invoice or receipt into the first queue, the three-part
+    // invoice, the wide dot-matrix invoice, the kitchen ticket of one station. Each runs its
+    // hook, set by the printing work (nothing is printed while a hook is unset).
+    void Inv_Prin();
+    void Inv_Prin3();
+    void Inv_PrinLQ();
+    void Prn_Prin(int station);
+    static inline std::function<void()> Inv_Prin_Hook, Inv_Prin3_Hook, Inv_PrinLQ_Hook;
+    static inline std::function<void(int)> Prn_Prin_Hook;
+    // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
+    // leaving the voucher page): the pair of points exchange or institution sale while that
+    // mode is on, else the pair of the mode chosen at sign-on (sale, return, training).
+    static void Pair_Back_To_Sale();
+
+    // --- Line amounts, the open-sale table and the promotion engine (UPos_Shet_Pricing.cpp,
+    //     UPos_Shet_Promotion.cpp). A line change sets Tmp_Upd, then AMT_PUB, then Tmp_App.
+    // Computes the amounts of the line in the line fields; writes nothing.
+    void AMT_PUB();
+    // Writes the line fields into the open sale (Tmp_Upd 1: over the row of ED_OR, 0: a new
+    // row) and runs Show_TOT unless Tot_Busy is 1; Tot_Busy is 0 again on every way out.
+    // A 1000th line is refused with a message and the event ends.
+    void Tmp_App();
+    // Loads the current line of the open sale into the line fields (nothing without one).
+    void Show_Pub();
+    // Adds the line in the line fields: AMT_PUB, Tmp_App (Tmp_Upd 0), line-by-line printing.
+    void App_PUB();
+    // Reprices the whole open sale: groups, thresholds, top-ups, totals, checkout, display.
+    void Show_TOT();
+    // Computes and shows the totals of the open sale from its lines; writes no line.
+    void Show_TOT_SUB();
+    // Runs one promotion query (SQL with ? marks; every value bound) and copies the first row
+    // found into the line fields with the mark. false without a row or when A97 is not "N".
+    bool PROMOTION_FUN(const QString& sql, const QVariantList& binds, const QString& mark);
+    // The current line of the open sale (its Ord_No; empty when none). Pos_Locate makes the
+    // line with this Ord_No current (false when it is not there); Pos_Move steps by delta lines
+    // in line order (false at either end, the current line stays).
+    QString Pos_Current() const { return m_curOrdNo; }
+    bool Pos_Locate(const QString& ordNo);
+    bool Pos_Move(int delta);
+    // The line fields as a line, and back (the columns Show_Pub reads).
+    PosLine lineFromFields() const;
+    void lineToFields(const PosLine& line);
+    void Disp_UPrice() {}
+    // Customer display for a mode (1 running total, 3 buyer number, 4 member, 5 points,
+    // 6 card balance); filled by the display work, a hook until then.
+    void Disp_Com_Open(int mode);
+    // Line-by-line invoice printing of line n; filled by the invoice printing, a hook until then.
+    void Inv_Prin_OnLine(int lineNo);
+    static inline std::function<void(int)> Disp_Com_Open_Hook;
+    static inline std::function<void(int)> Inv_Prin_OnLine_Hook;
+    // Reloads the sale grid DBGridEh1 from the open-sale table.
+    void refreshPosGrid();
 
     // Opens a port on COM n; a device that cannot set DTR/RTS still counts as open.
     // Shows "Can't open specified port (COMn)." and returns false when it cannot be opened.
@@ -195,6 +271,17 @@ private:
     void temporaryItem();
     void notBuilt(int code);
     void Keypad_Enter();
+    void rePrice();  // the current line again: Tmp_Upd 1, AMT_PUB, Tmp_App
+    void lineGift();
+    void lineSaleReturn();
+    void lineStampPrice();
+    void lineAllowance();
+    void halfPrice();
+    void deleteLine();
+    bool logDeletedLine(const PosLine& line, QString* error);
+    void lineAmount();
+    void lineQuantity(int code);
+    void moveLine(int code);
     bool mayRun(int code);
     bool hasLines();  // the open sale has at least one line
     void grantAdminRights();
@@ -205,10 +292,18 @@ private:
     void openScanner();
     void loadExchangeRatio();
     void showMarquee();
+    void bindPrintTimers();
+    void drainTick(const QString& table, int portCode, int printer, DrainRetry& retry);
+
+    void setCurrentLine(const QString& ordNo);
 
     bool m_firstLoadDone = false;
+    QString m_curOrdNo;                        // current line of the open sale
+    QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
     QString m_invFlag = QStringLiteral("Y");
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
+    DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
+    bool m_blink24 = false, m_blink36 = false;
     // The key press being handled, so that its propagation to the parents is mapped once.
     const QEvent* m_keyEvent = nullptr;
     QPointer<QWidget> m_keyTarget;
@@ -237,6 +332,15 @@ inline QString Vip_Tax_YN = QStringLiteral("Y");
 inline QString Vip_ICPass_YN = QStringLiteral("N");
 inline QString Vip_ICPass;
 inline QString DisTTT_Amt = QStringLiteral("0");
+// Pricing of the open sale (line amounts, promotion engine, totals).
+inline int Tot_Busy = 0;           // 1 while the promotion engine writes lines (no nested run)
+inline int Disp_Hold = 0;          // 6: the display shows the card balance; the next run leaves it once
+inline int Void_Busy = 0;          // 999 while the open sale is voided (no display call)
+inline int DisTTT_Fixed = 0;       // 999 when the allowance was typed and stays
+inline int Point_Mult = 1;         // points multiplier in force (1 without a point promotion)
+inline qint64 Point_Amt = 0;       // points the open sale earns
+inline int Line_Count = 0;         // lines of the open sale
+inline qint64 Tot_Qty = 0;         // pieces of the open sale
 // 1 while the keypad types the whole-sale allowance (set by the allowance button).
 inline int DisTTT_Keypad = 0;
 inline int Vou_Count_Disrol = 0, Vou_Count_Give = 0, Vou_Count_Cash_Give = 0;  // checkout page voucher counts

@@ -50,6 +50,10 @@
     X(Ed_iTTT_Amt_N) X(Ed_iRDD_Price) X(Ed_iSub_Amt) X(Ed_iDis_Share) X(Ed_iTTT_Share) X(Ed_iP_COST) \
     X(Ed_HEA_TAX) X(Ed_HEA_Amt)
 // Ed_AccTOT is also reset by an item reset (it sits in the left column).
+// Further line fields (page "..."), which an item reset leaves as they are.
+#define POS_SHET_LINE_EDITS(X) \
+    X(Ed_Bar_Code) X(Ed_Price_Add) X(Ed_CALORIE) X(Ed_Pdc_show_Tmp) X(Ed_Std_Price_ini) X(Ed_PD_CLASSID) \
+    X(Ed_PROVIDER_ID) X(Ed_PD_ITEMID) X(Ed_PD_ITEMID_DIS) X(ED_sGetInq_Pdc_Key) X(Ed_sGetInq_Pdc_Type) X(ED_PRN_OK)
 
 // Function buttons that run the code in their name (sFunNum_NNNN, caption).
 #define POS_SHET_FUN_BUTTONS(X) \

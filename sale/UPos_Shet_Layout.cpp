@@ -230,7 +230,8 @@ void TFPos_Shet::buildLayout()
 #define MK(name) name = mkEdit(#name, main);
         POS_SHET_TOTAL_EDITS(MK)
 #undef MK
-        g->addWidget(mkLabel(QStringLiteral("應收"), main, "big"), 0, 0);
+        fcImageBtn24 = mkButton("fcImageBtn24", QStringLiteral("應收"), main, "big");
+        g->addWidget(fcImageBtn24, 0, 0);
         g->addWidget(Ed_AccTOT, 0, 1);
         g->addWidget(mkLabel(QStringLiteral("找錢"), main, "big"), 1, 0);
         g->addWidget(Ed_Chg, 1, 1);
@@ -254,12 +255,21 @@ void TFPos_Shet::buildLayout()
         LbAll_1->setObjectName(QStringLiteral("LbAll_1"));
         LbAll_2 = mkLabel(QStringLiteral("0"), main, "big");
         LbAll_2->setObjectName(QStringLiteral("LbAll_2"));
-        g->addWidget(mkLabel(QStringLiteral("總杯數:"), main), 0, 0);
-        g->addWidget(LbAll_1, 0, 1);
-        g->addWidget(mkLabel(QStringLiteral("買五送一:"), main), 0, 2);
-        g->addWidget(LbAll_2, 0, 3);
-        g->addWidget(mkLabel(QStringLiteral("總    計:"), main), 1, 0);
-        g->addWidget(mkLabel(QStringLiteral("均單價:"), main), 1, 2);
+        auto mkTotal = [&](QLabel*& l, const char* name, const QString& text) {
+            l = mkLabel(text, main);
+            l->setObjectName(QString::fromLatin1(name));
+        };
+        mkTotal(Label_tot, "Label_tot", QStringLiteral("總杯數: "));
+        mkTotal(Label_sEND, "Label_sEND", QStringLiteral("買五送一: "));
+        mkTotal(Label65, "Label65", QStringLiteral("總    計: "));
+        mkTotal(Label67, "Label67", QStringLiteral("均單價: "));
+        g->addWidget(Label_tot, 0, 0);
+        g->addWidget(Label_sEND, 0, 1);
+        g->addWidget(Label65, 1, 0);
+        g->addWidget(Label67, 1, 1);
+        g->addWidget(mkLabel(QStringLiteral("券:"), main), 0, 2);
+        g->addWidget(LbAll_1, 0, 3);
+        g->addWidget(LbAll_2, 1, 3);
         left->addLayout(g);
     }
 
@@ -498,6 +508,9 @@ void TFPos_Shet::buildLayout()
         fcImageBtn33->hide();
         fcImageBtn32->hide();
         fcImageBtn29->hide();
+        fcImageBtn36 = mkButton("fcImageBtn36", QStringLiteral("IC"), main, "fun");
+        modes->addWidget(fcImageBtn36);
+        fcImageBtn36->hide();
         modes->addStretch();
         right->addLayout(modes);
     }
@@ -519,6 +532,7 @@ void TFPos_Shet::buildLayout()
         POS_SHET_ITEM_YES(MK)
         POS_SHET_ITEM_ONE(MK)
         POS_SHET_ITEM_ZERO(MK)
+        POS_SHET_LINE_EDITS(MK)
 #undef MK
         Memo2 = new QPlainTextEdit(itemPage);
         Memo2->setObjectName(QStringLiteral("Memo2"));
@@ -621,6 +635,7 @@ void TFPos_Shet::bindEvents()
     on(GradBtn45, &TFPos_Shet::led4Click);
     on(led4, &TFPos_Shet::led4Click);
     on(fcImageBtn34, &TFPos_Shet::fcImageBtn34Click);
+    bindPrintTimers();
     connect(Timer_Open, &QTimer::timeout, this, [this] { runEvent([this] { Timer_OpenTimer(); }); });
     connect(Ed_Inv3_SW, &QComboBox::activated, this, [this] { runEvent([this] { Ed_Inv3_SWChange(); }); });
     connect(ED_Inv3_Mode, &QComboBox::activated, this, [this] { runEvent([this] { ED_Inv3_ModeChange(); }); });

@@ -122,6 +122,7 @@ void TFPos_Shet::clearClick()
         if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e))
             Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
     }
+    refreshPosGrid();
 
     // 8. Per-sale state.
     Scan_Buf.clear();
@@ -215,6 +216,7 @@ void TFPos_Shet::led4Click()
     // 3-4. Ports of the shift; an error while closing one is of no consequence.
     for (QSerialPort* p : {ScanCom, Disp_Com_FJ, MCH_Com})
         closeStationPort(p);
+    closeStationPort(Prn3_Com);
     Inv_Com_Open = 0;
     Timer_chg_app->start();
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -177,7 +178,9 @@ TEST_F(ShetTenderTest, SettleTakesTypedCashAndTheSaleNumber)
     EXPECT_EQ(takenToday(), 1);
     EXPECT_EQ(w->Edit2->text(), "00001");
     EXPECT_EQ(Save_Busy, 0);
-    EXPECT_EQ(Sal_New, 0);  // the sale transaction is not built here: the sale stays open
+    // The settle hands over to the save: the sale is stored under its number and closed.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Loc_Main").toInt(), 1);
+    EXPECT_EQ(Sal_New, 1);
 }
 
 TEST_F(ShetTenderTest, MemberSettleUsesTheVipPairAndSetsBackTheOneFound)
@@ -202,11 +205,9 @@ TEST_F(ShetTenderTest, MemberSettleUsesTheVipPairAndSetsBackTheOneFound)
     EXPECT_EQ(Tab_Main, "Loc_Rtn");
     EXPECT_EQ(Tab_Mast, "Loc_RtnM");
     EXPECT_EQ(rcv()->La_Visa_No->text(), "4111111111111234");
-    EXPECT_EQ(w->La_Visa_No->text(), "4111111111111234");
-    EXPECT_TRUE(rcv()->Held.approval.held);
-
-    // A new sale forgets the approval.
-    w->clearClick();
+    // The approved card payment is stored with the sale, and spent: a later settle cannot
+    // reuse it.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CREDIT_CARD").toInt(), 1);
     EXPECT_FALSE(rcv()->Held.any());
     Tab_Main = "Loc_Main";
     Tab_Mast = "Loc_Mast";

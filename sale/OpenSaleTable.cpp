@@ -1,0 +1,192 @@
+#include "sale/OpenSaleTable.h"
+
+#include "core/Money.h"
+#include "core/SqlExec.h"
+#include "platform/Text950.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+namespace OpenSaleTable {
+
+namespace {
+
+// Every column a write sets, with the struct member it comes from (nullptr: a constant).
+struct Column {
+    const char* name;
+    QString PosLine::*member;
+    const char* constant;
+};
+
+const std::vector<Column>& columns()
+{
+    static const std::vector<Column> c = [] {
+        std::vector<Column> v;
+#define POS_LINE_COLUMN(column, field) v.push_back({#column, &PosLine::column, nullptr});
+        POS_LINE_FIELDS(POS_LINE_COLUMN)
+        POS_LINE_SALE_FIELDS(POS_LINE_COLUMN)
+#undef POS_LINE_COLUMN
+        v.push_back({"Prn_Qty", &PosLine::Prn_Qty, nullptr});
+        v.push_back({"sMemo", &PosLine::sMemo, nullptr});
+        v.push_back({"Pdc_Show_Tmp", &PosLine::Pdc_Show_Tmp, nullptr});
+        v.push_back({"iPRICE_FLAG", &PosLine::iPRICE_FLAG, nullptr});
+        v.push_back({"Per", nullptr, ""});
+        v.push_back({"Per_Amt", nullptr, ""});
+        v.push_back({"Dis_Share", nullptr, "0"});
+        v.push_back({"TTT_Share", nullptr, "0"});
+        v.push_back({"PRN_Code", nullptr, "N"});
+        return v;
+    }();
+    return c;
+}
+
+QVariantList values(const PosLine& line)
+{
+    QVariantList out;
+    out.reserve(int(columns().size()));
+    for (const Column& c : columns())
+        out << (c.member ? QVariant(line.*(c.member)) : QVariant(QString::fromLatin1(c.constant)));
+    return out;
+}
+
+PosLine fromRecord(const QSqlRecord& r)
+{
+    PosLine l;
+#define POS_LINE_READ(column, field) l.column = Money::storedText(r.value(QStringLiteral(#column)));
+    POS_LINE_FIELDS(POS_LINE_READ)
+    POS_LINE_SALE_FIELDS(POS_LINE_READ)
+#undef POS_LINE_READ
+    l.Ord_No = Money::storedText(r.value(QStringLiteral("Ord_No")));
+    l.Prn_Qty = Money::storedText(r.value(QStringLiteral("Prn_Qty")));
+    l.sMemo = Money::storedText(r.value(QStringLiteral("sMemo")));
+    l.Pdc_Show_Tmp = Money::storedText(r.value(QStringLiteral("Pdc_Show_Tmp")));
+    l.iPRICE_FLAG = Money::storedText(r.value(QStringLiteral("iPRICE_FLAG")));
+    return l;
+}
+
+const QString& updateSql()
+{
+    static const QString s = [] {
+        QStringList sets;
+        for (const Column& c : columns())
+            sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.name));
+        return QStringLiteral("UPDATE Pos_Data SET %1 WHERE Ord_No = ?").arg(sets.join(", "));
+    }();
+    return s;
+}
+
+const QString& insertSql()
+{
+    static const QString s = [] {
+        QStringList names, marks;
+        names << QStringLiteral("Ord_No");
+        marks << QStringLiteral("?");
+        for (const Column& c : columns()) {
+            names << QStringLiteral("\"%1\"").arg(QLatin1String(c.name));
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO Pos_Data (%1) VALUES (%2)").arg(names.join(", "), marks.join(", "));
+    }();
+    return s;
+}
+
+const QString kOrder = QStringLiteral(" ORDER BY CAST(Ord_No AS INTEGER), Ord_No");
+
+}  // namespace
+
+QString ordNoText(int lineNo) { return QStringLiteral("%1").arg(lineNo, 2, 10, QLatin1Char('0')); }
+
+QString gridText(const PosLine& line)
+{
+    QString name = line.Pdc_Name;
+    const QString trimmed = name.trimmed();
+    if (Text950::byteWidth(trimmed) <= 10) {
+        // Whole full-width spaces up to 10 bytes; an odd width is made up with one blank.
+        QByteArray b = Text950::cutBytes(Text950::encode(trimmed + QString(5, QChar(0x3000))), 10);
+        if (b.size() < 10)
+            b.append(QByteArray(10 - b.size(), ' '));
+        name = Text950::decode(b);
+    }
+    return line.V_Code.trimmed() + name + '_' + line.Temp_No.trimmed() + '_' + line.Taste.trimmed() + '/'
+           + line.Drink_Type.trimmed();
+}
+
+bool load(QSqlDatabase db, std::vector<PosLine>* lines, QString* error)
+{
+    lines->clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM Pos_Data") + kOrder)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        lines->push_back(fromRecord(q.record()));
+    return true;
+}
+
+bool find(QSqlDatabase db, const QString& ordNo, PosLine* line, bool* found, QString* error)
+{
+    *found = false;
+    QSqlQuery q(db);
+    if (!execBound(q, QStringLiteral("SELECT * FROM Pos_Data WHERE Ord_No = ?"), {ordNo}, error))
+        return false;
+    if (q.next()) {
+        *found = true;
+        *line = fromRecord(q.record());
+    }
+    return true;
+}
+
+int lineCount(QSqlDatabase db, QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Pos_Data")) || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+bool store(QSqlDatabase db, const PosLine& line, QString* error)
+{
+    QSqlQuery q(db);
+    QVariantList binds = values(line);
+    binds << line.Ord_No;
+    return execBound(q, updateSql(), binds, error);
+}
+
+WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QString* error)
+{
+    line->Prn_Qty = line->Sal_Qty;
+    line->Pdc_Show_Tmp = gridText(*line);
+    if (update) {
+        QSqlQuery q(db);
+        if (!execBound(q, QStringLiteral("SELECT 1 FROM Pos_Data WHERE Ord_No = ?"), {line->Ord_No}, error))
+            return WriteResult::Failed;
+        if (!q.next())
+            return WriteResult::NotFound;
+        return store(db, *line, error) ? WriteResult::Written : WriteResult::Failed;
+    }
+    const int count = lineCount(db, error);
+    if (count < 0)
+        return WriteResult::Failed;
+    const int base = count == 0 ? 0 : *lineNo;
+    if (base + 1 > MaxLines)
+        return WriteResult::TooManyLines;
+    line->Ord_No = ordNoText(base + 1);
+    QSqlQuery q(db);
+    QVariantList binds = values(*line);
+    binds.prepend(line->Ord_No);
+    if (!execBound(q, insertSql(), binds, error))
+        return WriteResult::Failed;
+    *lineNo = base + 1;
+    return WriteResult::Written;
+}
+
+}  // namespace OpenSaleTable

@@ -1,0 +1,231 @@
+// Line amounts and the open-sale table: AMT_PUB, Tmp_App, Show_Pub, App_PUB, PROMOTION_FUN,
+// the current line and the sale grid. The computing lives in LineAmounts, OpenSaleTable and
+// Promotions; this file copies between them and the line fields.
+#include "sale/UPos_Shet.h"
+
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/ScratchTables.h"
+#include "core/SqlExec.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "platform/SilentRefusal.h"
+#include "sale/LineAmounts.h"
+#include "sale/OpenSaleTable.h"
+#include "sale/PosLine.h"
+#include "sale/Promotions.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+
+namespace {
+// Tot_Busy is 0 again however Tmp_App ends.
+struct TotBusyReset {
+    ~TotBusyReset() { Tot_Busy = 0; }
+};
+}  // namespace
+
+PosLine TFPos_Shet::lineFromFields() const
+{
+    PosLine l;
+#define POS_LINE_GET(column, field) l.column = field->text();
+    POS_LINE_FIELDS(POS_LINE_GET)
+    POS_LINE_SALE_FIELDS(POS_LINE_GET)
+#undef POS_LINE_GET
+    l.Ord_No = ED_OR->text();
+    l.Prn_Qty = Ed_Prn_Qty->text();
+    l.sMemo = Memo2->toPlainText();
+    l.Pdc_Show_Tmp = Ed_Pdc_show_Tmp->text();
+    l.iPRICE_FLAG = QString::number(Vip_Price_Flag);
+    return l;
+}
+
+void TFPos_Shet::lineToFields(const PosLine& l)
+{
+#define POS_LINE_SET(column, field) field->setText(l.column);
+    POS_LINE_FIELDS(POS_LINE_SET)
+#undef POS_LINE_SET
+    ED_OR->setText(l.Ord_No);
+    Ed_Prn_Qty->setText(l.Prn_Qty);
+    if (Memo2->toPlainText() != l.sMemo)
+        Memo2->setPlainText(l.sMemo);
+    Ed_Pdc_show_Tmp->setText(l.Pdc_Show_Tmp);
+    Ed_iDis_Share->setText(QStringLiteral("0"));
+    Ed_iTTT_Share->setText(QStringLiteral("0"));
+    Vip_Price_Flag = int(Money::wholeOr(l.iPRICE_FLAG, 2));
+}
+
+void TFPos_Shet::AMT_PUB()
+{
+    PosLine l = lineFromFields();
+    LineAmounts::compute(l, {Publ_Int(QStringLiteral("A47")), Publ_Int(QStringLiteral("A24"))});
+    Ed_Qty->setText(l.Sal_Qty);
+    ED_Price->setText(l.U_Price);
+    ED_N_Qty_Unit->setText(l.N_Qty_Unit);
+    ED_PSale_Amt->setText(l.Psale_Amt);
+    Ed_iSub_Amt->setText(l.Sub_Amt);
+    Ed_iDis_Amt->setText(l.Dis_Amt);
+    Ed_iTTT_Amt_N->setText(l.TTT_Amt_N);
+    Ed_HEA_Amt->setText(l.HEA_AMT);
+    ED_AMT->setText(l.Amt);
+    Disp_UPrice();
+}
+
+void TFPos_Shet::Tmp_App()
+{
+    TotBusyReset reset;
+    PosLine l = lineFromFields();
+    QString error;
+    using R = OpenSaleTable::WriteResult;
+    switch (OpenSaleTable::write(DM->Tmp_Database(), &l, Tmp_Upd == 1, &Line_No, &error)) {
+    case R::NotFound:
+        return;
+    case R::TooManyLines:
+        Msg_Box(QStringLiteral("本筆交易已達 %1 筆明細, 不可再增加.. 請先結帳\r\r請按 [Enter] 鍵繼續.")
+                    .arg(OpenSaleTable::MaxLines));
+        refuseSilently();
+    case R::Failed:
+        Msg_Box(QStringLiteral("銷售明細存檔失敗: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
+        refuseSilently();
+    case R::Written:
+        break;
+    }
+    ED_OR->setText(l.Ord_No);
+    setCurrentLine(l.Ord_No);
+    if (Tot_Busy == 0)
+        Show_TOT();
+}
+
+void TFPos_Shet::Show_Pub()
+{
+    if (m_curOrdNo.isEmpty())
+        return;
+    PosLine l;
+    bool found = false;
+    QString error;
+    if (!OpenSaleTable::find(DM->Tmp_Database(), m_curOrdNo, &l, &found, &error)) {
+        Msg_Box(QStringLiteral("銷售明細讀取失敗: ") + error);
+        return;
+    }
+    if (found)
+        lineToFields(l);
+}
+
+void TFPos_Shet::App_PUB()
+{
+    AMT_PUB();
+    Tmp_App();
+    if (Edit3->text() == "Y" && Prn_Mode == 1) {
+        Inv_End_Mode = 0;
+        Inv_Prin_OnLine(Line_No);
+    }
+    Sal_Voided = 0;
+}
+
+bool TFPos_Shet::PROMOTION_FUN(const QString& sql, const QVariantList& binds, const QString& mark)
+{
+    if (Publ_Text(QStringLiteral("A97")) != "N")
+        return false;
+    QSqlQuery q(DM->Database1());
+    q.setForwardOnly(true);
+    QString error;
+    if (!execBound(q, sql, binds, &error)) {
+        Msg_Box(QStringLiteral("促銷資料讀取失敗: ") + error);
+        return false;
+    }
+    if (!q.next())
+        return false;
+    PosLine l = lineFromFields();
+    const MemberPriceRule rule{!Edit13->text().isEmpty(), Publ_Text(QStringLiteral("CPD")), Vip_Price_Mode};
+    Promotions::apply(l, PromotionRow::fromRecord(q.record()), mark, rule);
+    lineToFields(l);
+    return true;
+}
+
+void TFPos_Shet::setCurrentLine(const QString& ordNo)
+{
+    m_curOrdNo = ordNo;
+    if (!m_posGrid)
+        return;
+    for (int r = 0; r < m_posGrid->rowCount(); ++r)
+        if (m_posGrid->record(r).value(QStringLiteral("Ord_No")).toString() == ordNo) {
+            DBGridEh1->selectRow(r);
+            return;
+        }
+}
+
+bool TFPos_Shet::Pos_Locate(const QString& ordNo)
+{
+    PosLine l;
+    bool found = false;
+    if (!OpenSaleTable::find(DM->Tmp_Database(), ordNo, &l, &found, nullptr) || !found)
+        return false;
+    setCurrentLine(ordNo);
+    return true;
+}
+
+bool TFPos_Shet::Pos_Move(int delta)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    if (!q.exec(QStringLiteral("SELECT Ord_No FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER), Ord_No")))
+        return false;
+    QStringList order;
+    while (q.next())
+        order << q.value(0).toString();
+    if (order.isEmpty())
+        return false;
+    const int at = int(order.indexOf(m_curOrdNo));
+    const int to = at < 0 ? (delta < 0 ? int(order.size()) - 1 : 0) : at + delta;
+    if (to < 0 || to >= order.size())
+        return false;
+    setCurrentLine(order.at(to));
+    return true;
+}
+
+void TFPos_Shet::refreshPosGrid()
+{
+    const auto& cols = ScratchTables::posDataGrid();
+    if (!m_posGrid) {
+        m_posGrid = new QSqlQueryModel(this);
+        DBGridEh1->setModel(m_posGrid);
+    }
+    QStringList names;
+    for (const auto& c : cols)
+        names << QStringLiteral("\"%1\"").arg(QLatin1String(c.field));
+    QSqlQuery q(DM->Tmp_Database());
+    q.exec(QStringLiteral("SELECT %1 FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER), Ord_No").arg(names.join(", ")));
+    m_posGrid->setQuery(std::move(q));
+    while (m_posGrid->canFetchMore())
+        m_posGrid->fetchMore();
+    const int charWidth = DBGridEh1->fontMetrics().averageCharWidth();
+    for (int i = 0; i < int(cols.size()); ++i) {
+        const auto& c = cols[size_t(i)];
+        m_posGrid->setHeaderData(i, Qt::Horizontal,
+                                 c.caption && *c.caption ? QString::fromUtf8(c.caption) : QString::fromLatin1(c.field));
+        if (c.width > 0)
+            DBGridEh1->setColumnWidth(i, (c.width + 1) * charWidth);
+        const Qt::Alignment a = c.align == ScratchTables::GridColumn::Right    ? Qt::AlignRight
+                                : c.align == ScratchTables::GridColumn::Center ? Qt::AlignHCenter
+                                                                               : Qt::AlignLeft;
+        m_posGrid->setHeaderData(i, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    }
+    setCurrentLine(m_curOrdNo);
+}
+
+void TFPos_Shet::Disp_Com_Open(int mode)
+{
+    if (Disp_Com_Open_Hook)
+        Disp_Com_Open_Hook(mode);
+}
+
+void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
+{
+    if (Inv_Prin_OnLine_Hook)
+        Inv_Prin_OnLine_Hook(lineNo);
+}
