@@ -3,6 +3,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/SaleNumbers.h"
+#include "core/dm_POS.h"
 #include "core/StationValues.h"
 #include "core/ui/Show_Wait.h"
 #include "office/CompanionNames.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -61,6 +64,8 @@ protected:
         w->Edit3->setText("N");
         Vip_OK_YN = "N";
         Chg_Mode = 0;
+        DisTTT_Keypad = 0;
+        Vou_Mode = 0;
         IC_Card_No.clear();
         IC_Balance.clear();
         IC_Use_Amt = 0;
@@ -306,6 +311,153 @@ TEST_F(ShetTenderTest, ShowCheckoutCopiesTheSaleAmounts)
     EXPECT_EQ(rcv()->La_Rel_Sal->text(), "910");
     EXPECT_EQ(w->Ed_Change->text(), "90");
     EXPECT_EQ(w->Ed_Chg->text(), "90");
+}
+
+// A value read from the open-sale table.
+QVariant scalarTmp(const char* sql)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    return q.exec(QString::fromLatin1(sql)) && q.next() ? q.value(0) : QVariant();
+}
+
+// A line in the open-sale table, so the sale has lines.
+void addLine(TFPos_Shet*, const char* ordNo = "01")
+{
+    QSqlQuery q(DM->Tmp_Database());
+    q.prepare("INSERT INTO Pos_Data (Ord_No, Sal_Code, Amt) VALUES (?, ?, '100')");
+    q.addBindValue(QString::fromLatin1(ordNo));
+    q.addBindValue(QStringLiteral("銷"));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+}
+
+TEST_F(ShetTenderTest, AllowanceThenCashButtonSettles)
+{
+    addLine(w);
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);  // "折讓"
+    EXPECT_EQ(DisTTT_Keypad, 1);
+    EXPECT_FALSE(w->Ed_DisTTT_B->isHidden());
+    QTest::mouseClick(w->sPubNum[5], Qt::LeftButton);
+    QTest::mouseClick(w->sPubNum[0], Qt::LeftButton);
+    EXPECT_EQ(w->Ed_DisTTT_B->text(), "50");
+    QTest::mouseClick(w->GradBtn17, Qt::LeftButton);  // "$500"
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join("|").toStdString();
+    EXPECT_EQ(DisTTT_Keypad, 0);
+    EXPECT_TRUE(w->Ed_DisTTT_B->isHidden());
+    EXPECT_EQ(rcv()->La_DisTTT->text(), "50");
+    EXPECT_EQ(rcv()->La_Cash->text(), "500");
+    EXPECT_EQ(rcv()->La_Change->text(), "450");
+    EXPECT_EQ(takenToday(), 1);
+
+    // "折讓", "清除", "$100": an allowance of 0.
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
+    QTest::mouseClick(w->sPubNum[7], Qt::LeftButton);
+    QTest::mouseClick(w->GradBtn22, Qt::LeftButton);
+    EXPECT_TRUE(w->Ed_DisTTT_B->text().isEmpty());
+    QTest::mouseClick(w->GradBtn70, Qt::LeftButton);
+    EXPECT_EQ(w->Ed_DisTTT->text(), "0");
+    EXPECT_EQ(rcv()->La_Cash->text(), "100");
+
+    // An allowance above the amount due gets the keypad's refusal.
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
+    for (int d : {5, 0, 0})
+        QTest::mouseClick(w->sPubNum[d], Qt::LeftButton);
+    QTest::mouseClick(w->sFunNum_4010, Qt::LeftButton);
+    EXPECT_TRUE(dlg.texts().contains("折讓金額錯誤..."));
+    EXPECT_EQ(w->Ed_DisTTT->text(), "0");
+}
+
+TEST_F(ShetTenderTest, CouponCountGoesToTheGiftVoucher)
+{
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(w->GradBtn4, Qt::LeftButton);
+    EXPECT_EQ(w->LbAll_1->text(), "3");
+    EXPECT_EQ(w->LbAll_2->text(), "135");
+    EXPECT_EQ(rcv()->La_Give->text(), "135");
+    EXPECT_EQ(w->Ed_Give->text(), "135");
+    EXPECT_EQ(w->Ed_Chg->text(), "35");
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(w->GradBtn7, Qt::LeftButton);
+    EXPECT_EQ(w->LbAll_1->text(), "0");
+    EXPECT_EQ(w->LbAll_2->text(), "0");
+    // Too little: the amount still due goes to the memo.
+    EXPECT_TRUE(w->Memo2->toPlainText().contains("應收:-100"));
+    EXPECT_TRUE(w->Ed_Chg->text().isEmpty());
+}
+
+TEST_F(ShetTenderTest, SideButtonsOfTheOrderingPage)
+{
+    QTest::mouseClick(w->cyAdvButton1, Qt::LeftButton);
+    EXPECT_EQ(dlg.texts(), QStringList{"無點餐資料處理....\r\r請按 [確認] 鍵繼續."});
+
+    addLine(w);
+    dlg.shown.clear();
+    QTest::mouseClick(w->GradBtn41, Qt::LeftButton);  // "收支" with lines
+    EXPECT_EQ(dlg.texts(), QStringList{"當筆交易已有資料處理,不可(收支) \r\r請按 [Enter] 鍵繼續."});
+    EXPECT_EQ(Tab_Main, "Loc_Main");
+    EXPECT_EQ(Vou_Mode, 0);
+
+    dlg.shown.clear();
+    QTest::mouseClick(w->cyAdvButton1, Qt::LeftButton);
+    EXPECT_TRUE(dlg.shown.isEmpty());
+    EXPECT_EQ(w->bsSkinPageControl2->currentWidget()->objectName(), "bsSkinTabSheet6");
+
+    // The drawer: five bytes as one job to the printer of P05 (default "Pd3250II").
+    StationSettings::setValue("Printers/Pd3250II", "file:drawer.bin");
+    QTest::mouseClick(w->sFunNum_1012_TMP, Qt::LeftButton);
+    EXPECT_EQ(readFile("drawer.bin"), QByteArray("\x1b\x70\x00\x28\x0a", 5));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_KEY").toInt(), 0);
+}
+
+TEST_F(ShetTenderTest, AutomaticAllowanceDropsTheTypedAmount)
+{
+    addLine(w);
+    DisTTT_Amt = "20";  // what the totals computed last
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);  // "折讓"
+    QTest::mouseClick(w->sPubNum[7], Qt::LeftButton);
+    QTest::mouseClick(w->GradBtn15, Qt::LeftButton);  // "自折讓"
+    EXPECT_EQ(DisTTT_Keypad, 0);
+    EXPECT_TRUE(w->Ed_DisTTT_B->isHidden());
+    EXPECT_TRUE(w->GradBtn13->isHidden());
+    EXPECT_EQ(DisTTT_Fixed, 0);
+    EXPECT_EQ(w->Ed_DisTTT->text(), "20");
+    EXPECT_TRUE(w->Ed_ID->text().isEmpty());
+    DisTTT_Amt = "0";
+}
+
+TEST_F(ShetTenderTest, TakeTypeAndCupLabelButtons)
+{
+    // "自取" empties the member fields; "外送" goes to the member page and asks for the member.
+    for (QLineEdit* e : {w->Edit13, w->Edit14, w->Edit15, w->Ed_Phone, w->ED_CELL})
+        e->setText("x");
+    QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
+    EXPECT_EQ(w->Take_Type->text(), "自取");
+    for (QLineEdit* e : {w->Edit13, w->Edit14, w->Edit15, w->Ed_Phone, w->ED_CELL})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    QList<int> codes;
+    TFPos_Shet::Key_Fun_Record = [&](int c) { codes << c; };
+    QTest::mouseClick(w->GradBtn76, Qt::LeftButton);
+    TFPos_Shet::Key_Fun_Record = nullptr;
+    EXPECT_EQ(w->Take_Type->text(), "外送");
+    EXPECT_EQ(codes, QList<int>{4002});
+    EXPECT_EQ(w->bsSkinPageControl3->tabText(w->bsSkinPageControl3->currentIndex()), "會員資料");
+
+    // "不印" twice: labels off for every open line, then on again.
+    addLine(w);
+    addLine(w, "02");
+    QTest::mouseClick(w->GradBtn36, Qt::LeftButton);
+    EXPECT_EQ(w->GradBtn36->text(), "印");
+    EXPECT_EQ(scalarTmp("SELECT COUNT(*) FROM Pos_Data WHERE Tag_PRN = 'N'").toInt(), 2);
+    QTest::mouseClick(w->GradBtn36, Qt::LeftButton);
+    EXPECT_EQ(w->GradBtn36->text(), "不印");
+    EXPECT_EQ(scalarTmp("SELECT COUNT(*) FROM Pos_Data WHERE Tag_PRN = 'Y'").toInt(), 2);
+
+    // With income and expense lines open the take type stays.
+    Tab_Main = "Loc_Main_V";
+    dlg.shown.clear();
+    QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
+    Tab_Main = "Loc_Main";
+    EXPECT_EQ(dlg.texts(), QStringList{"有收支資料處理,\r\r請按 [Enter] 鍵繼續."});
+    EXPECT_EQ(w->Take_Type->text(), "外送");
 }
 
 }  // namespace
