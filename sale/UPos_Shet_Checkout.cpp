@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/RawPrint.h"
 #include "core/StationParams.h"
+#include "platform/SilentRefusal.h"
 
 #include "core/dm_POS.h"
 
@@ -174,14 +175,14 @@ void TFPos_Shet::GradBtn76Click(QPushButton* pressed)
         return;
     }
     for (int i = 0; i < bsSkinPageControl3->count(); ++i)
-        if (bsSkinPageControl3->tabText(i) == QLatin1String("會員資料"))
+        if (bsSkinPageControl3->tabText(i) == QStringLiteral("會員資料"))
             bsSkinPageControl3->setCurrentIndex(i);
     Key_Fun(4002);
 }
 
 void TFPos_Shet::GradBtn36Click()
 {
-    const bool labelsOff = GradBtn36->text() == QLatin1String("不印");
+    const bool labelsOff = GradBtn36->text() == QStringLiteral("不印");
     Ed_Tag_PRN->setText(labelsOff ? QStringLiteral("N") : QStringLiteral("Y"));
     GradBtn36->setText(labelsOff ? QStringLiteral("印") : QStringLiteral("不印"));
     QSqlQuery q(DM->Tmp_Database());

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -54,7 +57,18 @@ protected:
         // The sign-on timer would start a new sale inside a modal wait of these tests.
         w->Timer_Open->stop();
         TFShow_Wait::tickMs = 5;
-        // An open sale of one line for 100.
+        openSale();
+        DisTTT_Keypad = 0;
+        Vou_Mode = 0;
+        IC_Card_No.clear();
+        IC_Balance.clear();
+        IC_Use_Amt = 0;
+        EDC1_Port = "0";
+        EDC2_Port = "0";
+    }
+    // An open sale of one line for 100 (on the screen; addLine puts a row in the table).
+    void openSale()
+    {
         Sal_New = 0;
         Line_No = 1;
         for (QLineEdit* e : {w->Ed_Tot, w->Ed_Sal_Amt, w->Ed_AccTOT, w->ED_Price})
@@ -64,13 +78,6 @@ protected:
         w->Edit3->setText("N");
         Vip_OK_YN = "N";
         Chg_Mode = 0;
-        DisTTT_Keypad = 0;
-        Vou_Mode = 0;
-        IC_Card_No.clear();
-        IC_Balance.clear();
-        IC_Use_Amt = 0;
-        EDC1_Port = "0";
-        EDC2_Port = "0";
     }
     void TearDown() override
     {
@@ -175,7 +182,12 @@ TEST_F(ShetTenderTest, SettleTakesTypedCashAndTheSaleNumber)
     EXPECT_TRUE(dlg.shown.isEmpty());
 
     w->Ed_ID->setText("500");
+    // The customer display shows paid and change, from the sale screen's fields.
+    QStringList shown;
+    TFPos_Shet::Disp_Com_Open_Hook = [&](int mode) { shown << QString::number(mode) + ":" + w->Ed_Chg->text(); };
     ASSERT_TRUE(key(4010));
+    TFPos_Shet::Disp_Com_Open_Hook = nullptr;
+    EXPECT_TRUE(shown.contains("2:400")) << shown.join(' ').toStdString();
     EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join("|").toStdString();
     EXPECT_EQ(rcv()->La_Cash->text(), "500");
     EXPECT_EQ(w->ED_CASH->text(), "500");
@@ -349,6 +361,9 @@ TEST_F(ShetTenderTest, AllowanceThenCashButtonSettles)
     EXPECT_EQ(takenToday(), 1);
 
     // "折讓", "清除", "$100": an allowance of 0.
+    w->clearClick();
+    openSale();
+    addLine(w);
     QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
     QTest::mouseClick(w->sPubNum[7], Qt::LeftButton);
     QTest::mouseClick(w->GradBtn22, Qt::LeftButton);
@@ -358,6 +373,9 @@ TEST_F(ShetTenderTest, AllowanceThenCashButtonSettles)
     EXPECT_EQ(rcv()->La_Cash->text(), "100");
 
     // An allowance above the amount due gets the keypad's refusal.
+    w->clearClick();
+    openSale();
+    addLine(w);
     QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
     for (int d : {5, 0, 0})
         QTest::mouseClick(w->sPubNum[d], Qt::LeftButton);
