@@ -1,5 +1,6 @@
 #pragma once
 #include "output/PrintDrain.h"
+#include "output/PrintQueue.h"
 #include "sale/SaleWidgets.h"
 #include "sale/TasteRows.h"
 #include "sale/TasteSelection.h"
@@ -19,8 +20,12 @@
 #include <array>
 
 #include <functional>
+#include <memory>
 
 struct PosLine;
+struct InvSale;
+struct SaleSnapshot;
+class PdcLookup;
 class QSqlQueryModel;
 
 class QCheckBox;
@@ -178,14 +183,6 @@ public:
     void Key_Fun_Line(int code);
     // Card prices on or off for every line of the open sale (code 4026).
     void Sun_CR_TOT();
-    // Item entry: turns the text of Ed_ID into a line of the open sale (or raises the quantity
-    // of a line of the same product). Filled by the item-entry work; a hook until then.
-    void KeyIN_PUB()
-    {
-        if (KeyIN_PUB_Hook)
-            KeyIN_PUB_Hook();
-    }
-    static inline std::function<void()> KeyIN_PUB_Hook;
     // The key map of the whole window: true when the press is consumed.
     bool FormKeyDown(QWidget* target, QKeyEvent* event);
     // Enter outside a memo: the focus moves on, then to Ed_ID; the press still reaches its target.
@@ -196,6 +193,22 @@ public:
     int FunNum = 0;  // the code the last key press gave (0: none)
     // Test seam: when set, Key_Fun hands each code here instead of running it.
     static inline std::function<void(int)> Key_Fun_Record;
+
+    // --- Item entry and the scanner (UPos_Shet_Entry.cpp, UPos_Shet_Scanner.cpp).
+    // Enter in Ed_ID runs item entry; other keys are left to the field.
+    void Ed_IDKeyPress(QChar key);
+    // Turns the text of Ed_ID into a priced line of the open sale, or refuses it; Ed_ID is
+    // emptied and focused afterwards (an empty entry is left as it is).
+    void KeyIN_PUB();
+    // Receive event of ScanCom: completed codes go where Scan_Target says.
+    void ScanComRxChar();
+    // Delivers one scanned code by Scan_Target (the receive event's routing, callable alone).
+    void Scan_Deliver(const QString& code);
+    // Plays a sound file of the settings (found by file name in the sound folder) and waits
+    // 300 ms through the sound seam; player errors are swallowed.
+    void Voice_Play(const QString& file);
+    // Keeps the program in front: raises the modal window over the sale screen, else this one.
+    void Timer_FouTimer();
 
     // --- Services other windows call.
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
@@ -218,6 +231,13 @@ public:
     void Inv_PrinLQ();
     void Prn_Prin(int station);
     static inline std::function<void()> Inv_Prin_Hook, Inv_Prin3_Hook, Inv_PrinLQ_Hook;
+    // The invoice numbers of the sale being saved, one per page its invoice prints, taken
+    // inside the save's transaction (TFPOS_Rcv::Inv_Take_Hook): each line's Co_Name gets its
+    // page's number. Returns an empty text or the refusal that fails the save.
+    QString Inv_Take(SaleSnapshot& snap);
+    // The sale as the invoice compositions read it: the fields and tenders; the saved lines.
+    InvSale invoiceSale() const;
+    InvSale savedInvoiceSale(QString* error) const;
     static inline std::function<void(int)> Prn_Prin_Hook;
     // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
     // leaving the voucher page): the pair of points exchange or institution sale while that
@@ -362,6 +382,10 @@ private:
     // Size change: the line fields from the product's LOC_PDC row (false without one).
     bool restageProduct(const QString& code);
     QStringList m_selOrder;  // the grid's selected lines (Ord_No) in the order they were selected
+    // Invoice printing (UPos_Shet_Invoice.cpp): queue lines of one composition, and the next
+    // invoice number read into Edit10.
+    void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
+    void nextInvoiceNo();
     void FormClose(QCloseEvent* event);
     bool Edit1KeyDown(QWidget* field, int key);
     void setInvKindName(int kind);
@@ -400,6 +424,13 @@ private:
     void bindPrintTimers();
     void drainTick(const QString& table, int portCode, int printer, DrainRetry& retry);
 
+    void bindEntryEvents();
+    PdcLookup& pdcLookup();
+    // Plays the sound file, or shows the missing-file message when the file is not there.
+    void playOrWarn(const QString& file, const QString& missingText);
+    std::unique_ptr<PdcLookup> m_pdcLookup;  // prepared product lookups of item entry
+    bool m_inEntry = false;                  // item entry is running (a scan then is not entered)
+
     void setCurrentLine(const QString& ordNo);
 
     bool m_firstLoadDone = false;
@@ -432,6 +463,8 @@ inline QString Sea_Pattern = QStringLiteral("##");  // promotion pattern from A6
 inline int Zero_Price_Hold = 0;
 inline int Vip_Price_Flag = 2;     // member price flag (2 at a new sale)
 inline QString Card_Keep;          // "Y" when a stored-value card was read before the first item
+inline QString Tax_Keep;           // "Y" when a buyer's business number was typed before the first item
+inline QString Psale_Keep;         // "Y" when the promotion switch was set before the first item
 inline QString Scan_Buf;           // characters of the scanner code being received
 inline QString Vip_Tax_YN = QStringLiteral("Y");
 inline QString Vip_ICPass_YN = QStringLiteral("N");

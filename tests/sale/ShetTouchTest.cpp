@@ -26,7 +26,7 @@ TEST_F(ShetTouch, ShownWindowFillsTypesAndTheFirstTypesClasses)
 {
     drinks();
     for (int i = 3; i <= 16; ++i)  // 16 types in all: the next page has two
-        type(QStringLiteral("T%1").arg(i, 2, 10, QChar('0')), QStringLiteral("類%1").arg(i), 10 + i);
+        ptype(QStringLiteral("T%1").arg(i, 2, 10, QChar('0')), QStringLiteral("類%1").arg(i), 10 + i);
     param("A98", "2");
     open();
     EXPECT_EQ(w->TypeInq[1]->text(), QStringLiteral("茶類"));
@@ -45,7 +45,7 @@ TEST_F(ShetTouch, ShownWindowFillsTypesAndTheFirstTypesClasses)
     // Products and options wait for a class press.
     EXPECT_TRUE(w->Btn_BodA[1]->isHidden());
     EXPECT_TRUE(w->Btn_Bord[1]->isHidden());
-    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(saleLines().isEmpty());
 
     // Next page: types 15 and 16 on the first two buttons; the first of them is selected.
     press("TypeInq_DOWN");
@@ -84,7 +84,7 @@ TEST_F(ShetTouch, ClassPressEntersTheDefaultSizeAndSizePressesChangeOrAddLines)
     EXPECT_EQ(w->ED_sGetInq_Pdc_Key->text(), "C1");
     EXPECT_EQ(w->Ed_sGetInq_Pdc_Type->text(), "01");
     EXPECT_TRUE(w->GradBtnDOWN->isHidden());
-    EXPECT_EQ(lines(), QStringList{"L|1|35|"});
+    EXPECT_EQ(saleLines(), QStringList{"L|1|35|"});
     // The options of the entered product are on the buttons.
     EXPECT_EQ(w->Btn_Tast[1]->text(), QStringLiteral("正常糖"));
     EXPECT_EQ(w->Btn_Tast[10]->text(), QStringLiteral("正常冰"));
@@ -92,13 +92,11 @@ TEST_F(ShetTouch, ClassPressEntersTheDefaultSizeAndSizePressesChangeOrAddLines)
 
     // No options yet: the medium entry changes the line, which keeps its number.
     press("Btn_PdcA2");
-    EXPECT_EQ(lines(), QStringList{"M|1|30|"});
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(saleLines(), QStringList{"M|1|30|"});
     // With an option chosen the small entry orders a further drink.
     press("Btn_Tast01");
     press("Btn_PdcA1");
-    EXPECT_EQ(lines(), (QStringList{"M|1|30|01", "S|1|25|"}));
-    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(saleLines(), (QStringList{"M|1|30|01", "S|1|25|"}));
     EXPECT_TRUE(w->Ed_sTaste_No->text().isEmpty());
 }
 
@@ -108,7 +106,7 @@ TEST_F(ShetTouch, ClassWithoutALargeSizeEntersItsFirstProductAndVoucherModeEnter
     open();
     press("TypeInq_02");
     press("Btn_Pdc1");
-    EXPECT_EQ(lines(), QStringList{"N1|1|40|"});
+    EXPECT_EQ(saleLines(), QStringList{"N1|1|40|"});
 
     Vou_Mode = 1;
     press("TypeInq_01");  // a type press ends the voucher mode
@@ -116,7 +114,7 @@ TEST_F(ShetTouch, ClassWithoutALargeSizeEntersItsFirstProductAndVoucherModeEnter
     Vou_Mode = 1;
     press("Btn_Pdc1");
     EXPECT_FALSE(w->Btn_BodA[3]->isHidden());
-    EXPECT_EQ(lines(), QStringList{"N1|1|40|"});
+    EXPECT_EQ(saleLines(), QStringList{"N1|1|40|"});
     Vou_Mode = 0;
 }
 
@@ -174,24 +172,21 @@ TEST_F(ShetTouch, SavedSaleOnScreenIsNeverChangedByPresses)
     open();
     press("Btn_Pdc1");  // L entered
     press("Btn_Tast19");
-    const QStringList saved = lines();
+    const QStringList saved = saleLines();
     const QStringList savedRows = optionRows("01");
     ASSERT_EQ(savedRows.size(), 1);
-    Sal_New = 1;  // the sale was saved; its lines stay on screen
+    const QString savedNo = saleNo();
+    saveNumber();  // the sale was saved; its lines stay on screen
     for (const char* button : {"Btn_Tast01", "Btn_Tast10", "Btn_Tast19", "Btn_Tast21", "Btn_Chg2"})
         press(QString::fromLatin1(button));
-    EXPECT_EQ(lines(), saved);
+    EXPECT_EQ(saleLines(), saved);
     EXPECT_EQ(optionRows("01"), savedRows);
-    EXPECT_EQ(entries, 1);
 
     // The medium entry (no options on the new sale): item entry opens the next sale, whose
     // line is then the medium's; the saved sale's option rows stay.
-    const QString savedNo = saleNo();
-    w->Edit2->setText(QString::number(w->Edit2->text().toInt() + 1).rightJustified(5, '0'));
     press("Btn_PdcA2");
     EXPECT_EQ(Sal_New, 0);
-    EXPECT_EQ(entries, 2);
-    EXPECT_EQ(lines(), QStringList{"M|1|30|"});
+    EXPECT_EQ(saleLines(), QStringList{"M|1|30|"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD WHERE SAL_NO = ?", {savedNo}).toInt(), 1);
 }
 
@@ -202,7 +197,7 @@ TEST_F(ShetTouch, ChangeToAProductThatIsGoneKeepsTheLineAndSaysSo)
     press("Btn_Pdc1");
     exec("DELETE FROM LOC_PDC WHERE PDC_NO = 'M'");
     press("Btn_PdcA2");
-    EXPECT_EQ(lines(), QStringList{"L|1|35|"});
+    EXPECT_EQ(saleLines(), QStringList{"L|1|35|"});
     EXPECT_EQ(dlg.texts().last(), QStringLiteral("<無此商品代號....>..(M)"));
     EXPECT_TRUE(w->Ed_ID->text().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
+#include "sale/ShetLinks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,10 +13,7 @@
 
 void TouchFixture::SetUp()
 {
-    ShetFixture::SetUp();
-    Tot_Busy = 0;
-    Tmp_Upd = 0;
-    Line_No = 0;
+    EntryFixture::SetUp();
     Vou_Mode = 0;
     Chg_Mode = 0;
     Inst_Sale = 0;
@@ -25,53 +23,18 @@ void TouchFixture::SetUp()
     Tab_Mast = QStringLiteral("Loc_Mast");
     param("A88", "3");
     param("A96", "2");
-    // Item entry as the sale screen's: the first item of a sale clears what a saved sale left
-    // on screen; the product's line fields are staged from LOC_PDC and the line is added.
-    TFPos_Shet::KeyIN_PUB_Hook = [this] {
-        ++entries;
-        QSqlQuery q(db());
-        q.prepare("SELECT BAR_CODE, PDC_NO, PDC_NAME, STD_PRICE, CALORIE, PD_CLASSID, PDC_TYPE, TAX_KIND FROM LOC_PDC "
-                  "WHERE BAR_CODE = ?");
-        q.addBindValue(w->Ed_ID->text());
-        if (!q.exec() || !q.next())
-            return;
-        if (Sal_New == 1) {
-            QSqlQuery(DM->Tmp_Database()).exec("DELETE FROM Pos_Data");
-            Line_No = 0;
-            Sal_New = 0;
-        }
-        w->clear_Sub();
-        const QString price = QString::number(q.value(3).toInt());
-        w->Ed_Pdc_No->setText(q.value(0).toString());
-        w->Ed_Bar_Code->setText(q.value(1).toString());
-        w->Ed_Pdc_Name->setText(q.value(2).toString());
-        w->Ed_Qty->setText("1");
-        w->ED_Price->setText(price);
-        w->Ed_Price_Add->setText(price);
-        w->Ed_Std_Price->setText(price);
-        w->Ed_CALORIE->setText(QString::number(q.value(4).toInt()));
-        w->ED_CALORIE_ADD->setText(w->Ed_CALORIE->text());
-        w->Ed_PD_CLASSID->setText(q.value(5).toString());
-        w->Ed_PD_ITEMID->setText(q.value(6).toString());
-        w->ED_TAX_KIND->setText(q.value(7).toString());
-        w->Ed_Sal_Code->setText(QStringLiteral("銷"));
-        Tmp_Upd = 0;
-        w->App_PUB();
-        w->Ed_ID->clear();
-    };
 }
 
 void TouchFixture::TearDown()
 {
-    TFPos_Shet::KeyIN_PUB_Hook = nullptr;
     Sign_Tab_Main = QStringLiteral("Loc_Main");
     Sign_Tab_Mast = QStringLiteral("Loc_Mast");
     Tab_Main = QStringLiteral("Loc_Main");
     Tab_Mast = QStringLiteral("Loc_Mast");
-    ShetFixture::TearDown();
+    EntryFixture::TearDown();
 }
 
-void TouchFixture::type(const QString& no, const QString& name, int sort)
+void TouchFixture::ptype(const QString& no, const QString& name, int sort)
 {
     exec("INSERT INTO LOC_TYPE (TYPE_NO, TYPE_NAME, SORT_ORD, M_SHOW) VALUES (?, ?, ?, 'Y')", {no, name, sort});
 }
@@ -109,8 +72,8 @@ void TouchFixture::feed(const QString& prod, const QString& id, const QString& n
 
 void TouchFixture::drinks()
 {
-    type("01", QStringLiteral("茶類"), 1);
-    type("02", QStringLiteral("奶茶"), 2);
+    ptype("01", QStringLiteral("茶類"), 1);
+    ptype("02", QStringLiteral("奶茶"), 2);
     cls("C1", QStringLiteral("紅茶"), 1);
     cls("C2", QStringLiteral("奶茶"), 2);
     struct Size {
@@ -141,9 +104,7 @@ void TouchFixture::drinks()
 void TouchFixture::open()
 {
     create();
-    w->Timer_Open->stop();
     w->show();
-    w->Timer_Open->stop();  // no sign-on screen in these tests
 }
 
 void TouchFixture::press(const QString& name)
@@ -153,7 +114,7 @@ void TouchFixture::press(const QString& name)
     b->click();
 }
 
-QStringList TouchFixture::lines()
+QStringList TouchFixture::saleLines()
 {
     QSqlQuery q(DM->Tmp_Database());
     q.exec("SELECT Bar_Code, Sal_Qty, U_Price, sTaste_No FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)");
@@ -185,4 +146,11 @@ QStringList TouchFixture::optionRows(const QString& ordNo)
 QString TouchFixture::saleNo() const
 {
     return w->Edit6->text() + (Chg_Sal_No.isEmpty() ? w->Edit2->text() : Chg_Sal_No);
+}
+
+void TouchFixture::saveNumber()
+{
+    QString seq, error;
+    ASSERT_TRUE(ShetLinks::takeSaleNo(w, w->Edit1->text(), &seq, &error)) << error.toStdString();
+    Sal_New = 1;
 }

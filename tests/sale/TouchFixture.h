@@ -1,16 +1,15 @@
 #pragma once
-// The sale screen on a station with a few drink types, classes, sizes and options, and an
-// item entry that stages the product typed into Ed_ID as a line of the open sale.
-#include "tests/sale/ShetFixture.h"
+// The sale screen on a station with a few drink types, classes, sizes and options.
+#include "tests/sale/EntryFixture.h"
 
 #include <QStringList>
 
-class TouchFixture : public ShetFixture {
+class TouchFixture : public EntryFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    void type(const QString& no, const QString& name, int sort);
+    void ptype(const QString& no, const QString& name, int sort);
     void cls(const QString& id, const QString& name, int sort);
     void pdc(const QString& no, const QString& name, const QString& type, const QString& cls, int price, int sort,
              int calorie = 100);
@@ -26,10 +25,10 @@ protected:
     void open();
     void press(const QString& name);
     // Open-sale lines "Bar_Code|Sal_Qty|U_Price|sTaste_No" in line order.
-    QStringList lines();
+    QStringList saleLines();
     // Option rows of a line of the open sale "TYPE_NO|PDC_NO|U_PRICE|CALORIE" by kind and code.
     QStringList optionRows(const QString& ordNo);
     QString saleNo() const;
-
-    int entries = 0;  // item entries run
+    // The open sale is saved as far as its number goes: the number is taken, no sale is open.
+    void saveNumber();
 };
