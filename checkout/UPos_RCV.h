@@ -1,9 +1,13 @@
 #pragma once
 #include <QDialog>
+#include <QString>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QFrame;
+struct SaleSnapshot;
 
 // The checkout window "結帳作業(收款)": holds the tenders of the open sale and works out the
 // amount received, due and the change. Created once by the sale screen and kept hidden; the
@@ -41,6 +45,29 @@ public:
     void Clear_Amt();
     // Recomputes received, due and change and mirrors the tenders onto the sale screen.
     void Sub_Tot();
+
+    // --- The save once the sale number is taken (Save_Pub hands over here).
+    // Reads the open sale into one snapshot: the sale screen's fields, the tender labels, the
+    // station values and every open-sale line and mix-and-match row. cardApproved: the card
+    // terminal approved a payment, so the card-terminal row is written.
+    SaleSnapshot Sale_Snapshot(bool cardApproved);
+    // Writes the sale in one transaction. On failure: rolled back, the cashier told, the error
+    // logged, the rescue file written; the sale stays open. Returns whether the sale is stored.
+    bool Save_Trans(bool cardApproved);
+    // After a stored sale: drawer, print copy, print choice, printing, tickets, stub, the
+    // institution hand-off, the upload nudge, speech and the resets for the next sale.
+    void After_Save();
+    // Save_Trans, then After_Save when the sale is stored. Returns whether it is stored.
+    bool Save_Sale(bool cardApproved);
+    // The rescue file of the open sale (the failure path writes it after the rollback).
+    void Backup_Data(const SaleSnapshot& s);
+
+    // Takes the sale's invoice numbers inside the save's transaction (after the header, before
+    // the lines) and sets each line's Co_Name in the snapshot; returns an empty text, or the
+    // refusal text that fails the save. Filled by the invoice printing; unset, lines keep theirs.
+    static inline std::function<QString(SaleSnapshot&)> Inv_Take_Hook;
+    // Test seam: called at fixed points of the save's transaction (see SaleWriter.h).
+    static inline std::function<void(const QString&)> Save_Pause_Hook;
 };
 
 inline TFPOS_Rcv* FPOS_Rcv = nullptr;

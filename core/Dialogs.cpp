@@ -1,6 +1,8 @@
 #include "core/Dialogs.h"
 
 #include "core/Globals.h"
+#include "core/LogErr.h"
+#include "platform/SilentRefusal.h"
 
 #include <QtGlobal>
 
@@ -29,6 +31,21 @@ public:
 
 LogDialogs g_log;
 IDialogs* g_dialogs = &g_log;
+
+// The general error handling of every event: the engine's or the service's text as it stands
+// in the error box, and the same text in the error log. The box comes first: a log that
+// cannot be written must not hide the error from the cashier.
+void showEventError(const QString& text)
+{
+    Sys_Message(text);
+    Log_Err(text);
+}
+
+// Installed with the dialogs seam, so every program that shows dialogs handles its events' errors.
+[[maybe_unused]] const bool g_errorHandlerInstalled = [] {
+    setEventErrorHandler(showEventError);
+    return true;
+}();
 
 }  // namespace
 

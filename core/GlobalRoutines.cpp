@@ -51,11 +51,19 @@ std::optional<Roll> findRoll(const QString& useKey)
 }
 
 // Moves the row read as `r` to a new number and state; the row is matched by what was read.
+// A roll changed or removed since it was read matches no row: that is an error of the caller's
+// action, as a failed post is, and no number is handed out.
 void writeRoll(const Roll& r, const QString& invUse, const QString& useKey)
 {
-    run(QStringLiteral("UPDATE LOC_WORD SET INV_USE = ?, USE_KEY = ? "
-                       "WHERE USE_KEY = ? AND INV_USE = ? AND INV_NOE = ?"),
-        {invUse, useKey, r.useKey, r.invUse, r.invNoE});
+    QSqlQuery q = run(QStringLiteral("UPDATE LOC_WORD SET INV_USE = ?, USE_KEY = ? "
+                                     "WHERE USE_KEY = ? AND INV_USE = ? AND INV_NOE = ?"),
+                      {invUse, useKey, r.useKey, r.invUse, r.invNoE});
+    const int rows = q.numRowsAffected();
+    if (rows != 1)
+        throw std::runtime_error(QStringLiteral("發票號碼更新失敗: LOC_WORD %1 %2-%3 (%4 筆)")
+                                     .arg(r.useKey, r.invUse, r.invNoE)
+                                     .arg(rows)
+                                     .toStdString());
 }
 
 bool wellFormed(const QString& no)
@@ -234,11 +242,16 @@ int Chk_PersUse(const QString& labNo, const QString& pgNo)
     return 1;
 }
 
+namespace {
+// Line numbers are stored as text of at least two digits ("01"), as the sale lines write them.
+QString lineNo(int ordNo) { return QStringLiteral("%1").arg(ordNo, 2, 10, QChar('0')); }
+}  // namespace
+
 int Sum_Calorie(const QString& salDate, const QString& salNo, int ordNo, const QString& nameA, const QString& nameB)
 {
     QSqlQuery q = run(QStringLiteral("SELECT PDC_NAME, CALORIE FROM LOC_MAST_ADD "
                                      "WHERE SAL_DATE = ? AND SAL_NO = ? AND ORD_NO = ? AND PDC_NAME IN (?, ?)"),
-                      {salDate, salNo, ordNo, nameA, nameB});
+                      {salDate, salNo, lineNo(ordNo), nameA, nameB});
     int rows = 0;
     qint64 sum = 0;
     while (q.next()) {

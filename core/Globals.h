@@ -26,6 +26,10 @@ inline int Shift_Handed = 0;
 //     inquiry, vouchers). Reads: checkout, reports, data module, sale screen.
 inline QString Tab_Main = QStringLiteral("Loc_Main");
 inline QString Tab_Mast = QStringLiteral("Loc_Mast");
+// The pair of the mode chosen at sign-on (sale, return or training); the touch panels, held
+// orders, the inquiry and the voucher page go back to it. Writes: sign-on screen. Reads: sale screen.
+inline QString Sign_Tab_Main = QStringLiteral("Loc_Main");
+inline QString Sign_Tab_Mast = QStringLiteral("Loc_Mast");
 inline QString Vip_OK_YN = QStringLiteral("N");  // "Y" when the current member has the VIP flag
 inline int Inst_Sale = 0;  // 0 normal, 1 institution sale (3007), 2 set by the totals after the card amount
 inline int Vou_Mode = 0;   // 1 while vouchers are entered or edited
@@ -41,6 +45,9 @@ inline QString Chg_Pub_No;  // shared sale number of the reloaded sale
 inline QString Hold_Date, Hold_Order;  // the held order recalled into the sale
 inline int Ord_Recall = 0;  // 999 after a held order was recalled
 inline int Scan_Target = 0; // 0 sale entry, 1 product test, 2 member inquiry, 3 open input dialog
+// 1 while the settle saves the open sale (set by the checkout's save for the whole of it):
+// item entry and every scanner route refuse, so no line joins a sale being saved.
+inline int Save_Busy = 0;
 inline int Tmp_Upd = 0;     // next open-sale line write: 1 update the current line, 0 append
 inline QString Vip_Keep;    // "Y" when a member code was entered while no sale was open
 inline QString Vip_Point, Vip_Point_Cash;  // member's points and their cash value ("0" when none)
@@ -64,6 +71,13 @@ inline QString IC_Bill_Max;     // highest bill number of the pending top-ups re
 inline int IC_Read_Done = 0;    // 1 after pending top-ups were read from head office
 inline int IC_Bal_Prn = 0;      // 1 when the invoice end prints the card balance
 
+// --- Card-terminal exchange: the port and record layout of the next exchange (written by the
+//     checkout's save) and the last answer (written by the card-terminal window; read by the
+//     save, its card-terminal row and the rescue file). "0000" in eECR_Response_Code approves.
+inline int EDC_Com_No = 0, EDC_Bank_No = 0;
+inline QString eTrans_Type, eHost_ID, eReceipt_No, eCard_No, eCard_Expire_Date, eTrans_Amount, eTrans_Date,
+    eTrans_Time, eApproval_No, eRebate_Point, eECR_Response_Code, eECR_Terminal_ID, eReal_Amount, eRebate_Amount;
+
 // --- Invoice and stub printing (printing, global routines, stub, sale screen).
 inline int Inv_Step = 0;        // request to Get_InvNo: 1 take, 9 give back, 0 read
 inline int Inv_Out_Msg = 0;     // 1 lets Get_InvNo show the used-up message; 0 during creation
@@ -77,7 +91,13 @@ inline int Inv_Page = 0;        // page number of the invoice or stub being prin
 inline int Prn_Line_Count = 0;  // lines written on the current page
 inline QString Prn_Part1, Prn_Part2, Prn_Part3, Prn_Part4, Prn_Part5, Prn_Part6;  // print lines of one item
 inline QString Prn_End1, Prn_End2, Prn_End3;  // tender slots of an end block, filled in order
+inline int Prn3_Writing = 0;    // 1 while the three-part invoice is being composed
 inline QString Line_Co_Name;    // CO_NAME of the line being printed
+inline QString Prn_Part7;       // health-surcharge line of an invoice item block
+inline int Inv_Next_Taken = 0;  // line by line: 1 after the next page's number was taken; 0 at a break and a new sale
+inline qint64 Inv_Taxed_Amt = 0, Inv_Free_Amt = 0;  // sums of the taxable and tax-free amounts printed
+inline qint64 Hea_Tax_Tot = 0;  // health surcharge of the printed lines; the save resets it after printing
+inline int LQ_Page_Total = 0;   // pages of the dot-matrix invoice being printed
 
 // --- Dialog results, speech and remote SQL.
 inline int Con_Result = 1;      // 1 yes (preset), 2 no, 3/4 extra buttons; 9 the sign-on screen's shut-down

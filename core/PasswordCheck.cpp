@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/SqlExec.h"
 #include "core/StationPasswords.h"
 #include "core/dm_POS.h"
 
@@ -23,10 +24,9 @@ bool PasswordCheck::lookUp(const QString& labNo, QString* name)
     m_level = 1;
     m_stored.clear();
     QSqlQuery q(DM->Database1());
-    q.prepare(QStringLiteral("SELECT CNAME, PASSW, CHK_CODE FROM LOC_PERS WHERE LAB_NO = ?"));
-    q.addBindValue(labNo);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    QString error;
+    if (!execBound(q, QStringLiteral("SELECT CNAME, PASSW, CHK_CODE FROM LOC_PERS WHERE LAB_NO = ?"), {labNo}, &error))
+        throw std::runtime_error(error.toStdString());
     if (!q.next()) {
         Msg_Box(QStringLiteral("無此收銀員{") + labNo + QStringLiteral("}資料...") + kPressEnter);
         if (name)

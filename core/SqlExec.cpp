@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 
+#include <stdexcept>
+
 bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error)
 {
     if (q.prepare(sql)) {
@@ -13,4 +15,14 @@ bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QStr
     if (error)
         *error = q.lastError().text();
     return false;
+}
+
+QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QString error;
+    if (!execBound(q, sql, binds, &error))
+        throw std::runtime_error(error.toStdString());
+    return q;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -6,3 +7,7 @@
 // Prepares a statement, binds the values in order and runs it; on failure *error gets the
 // engine's message. User values always travel as bound parameters, never in the SQL text.
 bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error = nullptr);
+
+// The same on a forward-only query of db; a failure is thrown as std::runtime_error with
+// the engine's message, so it ends the caller's event.
+QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantList& binds);

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/LogErr.h"
 #include "core/StationDb.h"
 
 #include <QDeadlineTimer>
@@ -95,7 +96,13 @@ bool TDM::Load(int* exitCode)
     bool endRequested = false;
     if (!Database1AfterConnect(&err, &endRequested)) {
         m_lastError = err;
-        Sys_Message(QStringLiteral("資料庫檢查失敗 (LOC)\r\r%1").arg(err));
+        const QString text = QStringLiteral("資料庫檢查失敗 (LOC)\r\r%1").arg(err);
+        Sys_Message(text);
+        try {
+            Log_Err(text);
+        } catch (const std::exception&) {
+            // the message box has told the operator; the start ends either way
+        }
         *exitCode = 1;
         return false;
     }

@@ -91,6 +91,33 @@ bool migrateLocMastAdd(SchemaEngine& e)
     return e.exec("ALTER TABLE LOC_MAST_ADD ADD PRIMARY KEY (" + wanted.join(", ") + ")");
 }
 
+// Item entry: the member-class discounts per product class, and an index leading with each of
+// the product's second and third codes, which the product lookup matches exactly.
+bool migrateItemEntry(SchemaEngine& e)
+{
+    static const SchemaTable memLevel{
+        "MEMLEVEL_PDCLASS_DIS",
+        {{"MEM_CLASSID", "VARCHAR(10) NOT NULL"}, {"PD_CLASSID", "VARCHAR(10) NOT NULL"}, {"DISCOUNT", "DOUBLE PRECISION"}},
+        {"MEM_CLASSID", "PD_CLASSID"}};
+    if (!e.createTableIfMissing(memLevel))
+        return false;
+    if (!e.tableExists("LOC_PDC"))
+        return true;
+    for (const char* column : {"PROD_ID", "PROD_ID2"}) {
+        QSqlQuery q(e.database());
+        q.prepare("SELECT 1 FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                  "WHERE I.RDB$RELATION_NAME = 'LOC_PDC' AND S.RDB$FIELD_NAME = ? AND S.RDB$FIELD_POSITION = 0");
+        q.addBindValue(QString::fromLatin1(column));
+        if (q.exec() && q.next())
+            continue;
+        if (!e.columnExists("LOC_PDC", column))
+            continue;
+        if (!e.createIndex(QStringLiteral("IDX_LOC_PDC_") + column, "LOC_PDC", column))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TDM::Add_DoubleField(const QString& table, const QString& column)
@@ -144,7 +171,12 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
             *endRequested = true;
             return true;
         }
-        companions().start(upgrade);
+        // A companion that cannot start leaves an old database no program brings up: the start fails.
+        if (!companions().start(upgrade)) {
+            if (error)
+                *error = QStringLiteral("檔案:") + upgrade + QStringLiteral(" 無法啟動");
+            return false;
+        }
         *endRequested = true;
     }
 
@@ -197,5 +229,8 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
     for (const SaleTables::Pair& p : SaleTables::pairs())
         if (!SaleTables::migrateHeader(e, p.header) || !SaleTables::migrateLines(e, p.lines))
             return failed();
+    // 11.
+    if (!migrateItemEntry(e))
+        return failed();
     return true;
 }

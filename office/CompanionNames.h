@@ -18,6 +18,8 @@ inline constexpr CompanionName DataDownload{"PosDownload", "TFDownload"};
 inline constexpr CompanionName Update{"PosUpdate", "TFUpdate"};
 inline constexpr CompanionName ShutDown{"PosShutDown", "TFShutDown"};
 inline constexpr CompanionName InvoicePrint{"PosInvPrint", "TFInvPrint"};
+// Hands an institution sale to head office and answers in Varrow.ini.
+inline constexpr CompanionName InstitutionSale{"PosInstSale", "TFInstSale"};
 // The report viewer library the invoice print companion loads.
 inline constexpr const char* ReportViewerLib = "libPosRptView.so";
 }  // namespace Companion

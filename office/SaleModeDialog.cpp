@@ -19,6 +19,8 @@ std::optional<SignOn::SaleMode> Sale_Mode_Dialog()
     const SignOn::SaleMode mode = SignOn::saleModeFor(digit);
     Tab_Main = mode.tabMain;
     Tab_Mast = mode.tabMast;
+    Sign_Tab_Main = mode.tabMain;
+    Sign_Tab_Mast = mode.tabMast;
     QString error;
     if (!SignOn::writeRtnTxt(digit, mode.caption, &error)) {
         SignOn::logError(QStringLiteral("RTN.TXT: ") + error);

@@ -57,6 +57,8 @@ void TFPos_Check::FormCreate()
     const SignOn::SaleMode sale = SignOn::saleModeFor("1");
     Tab_Main = sale.tabMain;
     Tab_Mast = sale.tabMast;
+    Sign_Tab_Main = sale.tabMain;
+    Sign_Tab_Mast = sale.tabMast;
     if (FPos_Shet && FPos_Shet->fcImageBtn29)
         FPos_Shet->fcImageBtn29->hide();
     m_target = 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include "output/PrintDrain.h"
 #include "sale/SaleWidgets.h"
 #include "sale/UPos_Shet_Fields.h"
 
@@ -94,6 +95,8 @@ public:
     QLabel* Label_sEND = nullptr;  // "買五送一:" and the allowance
     QPushButton* fcImageBtn36 = nullptr;  // stored-value top-up indicator (hidden without a top-up line)
     QLabel* La_Visa_No = nullptr;
+    QPushButton* fcImageBtn24 = nullptr;  // "應收": blinks while an amount is due
+    QSerialPort* Prn3_Com = nullptr;      // the three-part printer's own COM port (A45 not A08)
     QLabel* Ed_Class = nullptr;  // shift name label
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;  // promotion notes
@@ -152,6 +155,10 @@ public:
     void Key_Fun_Mode(int code);
     // Line and price codes (1009, 1011, 2008-2010, 4003, 4012, 4021-4027, 400901).
     void Key_Fun_Line(int code);
+    // Card prices on or off for every line of the open sale (code 4026).
+    void Sun_CR_TOT();
+    // Shows the drink options of the current line; filled by the drink-options work.
+    void Show_Taste() {}
     // The key map of the whole window: true when the press is consumed.
     bool FormKeyDown(QWidget* target, QKeyEvent* event);
     // Enter outside a memo: the focus moves on, then to Ed_ID; the press still reaches its target.
@@ -167,9 +174,28 @@ public:
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
     void Chk_Login(const QString& state, const QString& text);    // station status row
     bool Connect_PubNO(const QString& host);                      // shared sale-number link
-    // Appends one line to the first invoice printer's print queue.
+    // Appends one line to the first invoice printer's print queue (Inv_Prin_App3: the
+    // three-part printer's). The delay is stored empty whatever is given.
     void Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    void Inv_Prin_App3(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho);
+    // The drains of the two print queues (Timer_Prin, Timer_Prin3; 100 ms), with the side jobs
+    // of the first: the amount-due and stored-value indicators and the clock.
+    void Timer_PrinTimer();
+    void Timer_Prin3Timer();
     void GetInq_Order();  // held-order buttons (filled by the held-order work)
+    // Printing after a save: the invoice or receipt into the first queue, the three-part
+    // invoice, the wide dot-matrix invoice, the kitchen ticket of one station. Each runs its
+    // hook, set by the printing work (nothing is printed while a hook is unset).
+    void Inv_Prin();
+    void Inv_Prin3();
+    void Inv_PrinLQ();
+    void Prn_Prin(int station);
+    static inline std::function<void()> Inv_Prin_Hook, Inv_Prin3_Hook, Inv_PrinLQ_Hook;
+    static inline std::function<void(int)> Prn_Prin_Hook;
+    // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
+    // leaving the voucher page): the pair of points exchange or institution sale while that
+    // mode is on, else the pair of the mode chosen at sign-on (sale, return, training).
+    static void Pair_Back_To_Sale();
 
     // --- Line amounts, the open-sale table and the promotion engine (UPos_Shet_Pricing.cpp,
     //     UPos_Shet_Promotion.cpp). A line change sets Tmp_Upd, then AMT_PUB, then Tmp_App.
@@ -246,6 +272,17 @@ private:
     void temporaryItem();
     void notBuilt(int code);
     void Keypad_Enter();
+    void rePrice();  // the current line again: Tmp_Upd 1, AMT_PUB, Tmp_App
+    void lineGift();
+    void lineSaleReturn();
+    void lineStampPrice();
+    void lineAllowance();
+    void halfPrice();
+    void deleteLine();
+    bool logDeletedLine(const PosLine& line, QString* error);
+    void lineAmount();
+    void lineQuantity(int code);
+    void moveLine(int code);
     bool mayRun(int code);
     bool hasLines();  // the open sale has at least one line
     void grantAdminRights();
@@ -256,6 +293,8 @@ private:
     void openScanner();
     void loadExchangeRatio();
     void showMarquee();
+    void bindPrintTimers();
+    void drainTick(const QString& table, int portCode, int printer, DrainRetry& retry);
 
     void setCurrentLine(const QString& ordNo);
     // Show_TOT_SUB on the given lines (the engine's lines in memory); returns the amount due.
@@ -270,6 +309,8 @@ private:
     bool m_levelActive = false;
     QString m_invFlag = QStringLiteral("Y");
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
+    DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
+    bool m_blink24 = false, m_blink36 = false;
     // The key press being handled, so that its propagation to the parents is mapped once.
     const QEvent* m_keyEvent = nullptr;
     QPointer<QWidget> m_keyTarget;

@@ -3,8 +3,10 @@
 #include "sale/UPos_Shet.h"
 
 #include "core/Dialogs.h"
+#include "sale/ShetRules.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 void TFPos_Shet::sFunNum_40101Click(QObject* sender)
 {
@@ -38,5 +40,24 @@ void TFPos_Shet::sPubNum_00Click(QObject* sender)
 
 void TFPos_Shet::Keypad_Enter()
 {
-    notBuilt(4014);
+    if (DisTTT_Keypad != 1) {
+        notBuilt(4014);  // item entry from the keypad comes with item entry
+        return;
+    }
+    // The allowance typed on the keypad: never more than the amount due.
+    Ed_DisTTT_B->hide();
+    GradBtn13->hide();
+    if (Ed_DisTTT_B->text().isEmpty())
+        Ed_DisTTT_B->setText(QStringLiteral("0"));
+    Ed_DisTTT->setText(Ed_DisTTT_B->text());
+    if (ShetRules::toIntOr0(Ed_AccTOT->text()) < ShetRules::toIntOr0(Ed_DisTTT->text())) {
+        Ed_DisTTT->setText(QStringLiteral("0"));
+        Sys_Message(QStringLiteral("折讓金額錯誤..."));
+    } else {
+        DisTTT_Fixed = 999;
+    }
+    rePrice();
+    DisTTT_Keypad = 0;
+    Ed_ID->clear();
+    Ed_ID->setFocus();
 }

@@ -130,7 +130,7 @@ bool TFPos_Shet::mayRun(int code)
         // The current line as the open-sale table holds it.
         QSqlQuery q(DM->Tmp_Database());
         q.prepare(QStringLiteral("SELECT PRN_Code, Send_Ord_No, Sal_Code FROM Pos_Data WHERE Ord_No = ?"));
-        q.addBindValue(ED_OR->text());
+        q.addBindValue(Pos_Current());
         if (q.exec() && q.next()) {
             s.linePrnCode = q.value(0).toString();
             s.lineSendOrdNo = q.value(1).toString();

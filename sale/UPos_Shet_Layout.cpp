@@ -230,7 +230,8 @@ void TFPos_Shet::buildLayout()
 #define MK(name) name = mkEdit(#name, main);
         POS_SHET_TOTAL_EDITS(MK)
 #undef MK
-        g->addWidget(mkLabel(QStringLiteral("應收"), main, "big"), 0, 0);
+        fcImageBtn24 = mkButton("fcImageBtn24", QStringLiteral("應收"), main, "big");
+        g->addWidget(fcImageBtn24, 0, 0);
         g->addWidget(Ed_AccTOT, 0, 1);
         g->addWidget(mkLabel(QStringLiteral("找錢"), main, "big"), 1, 0);
         g->addWidget(Ed_Chg, 1, 1);
@@ -634,6 +635,7 @@ void TFPos_Shet::bindEvents()
     on(GradBtn45, &TFPos_Shet::led4Click);
     on(led4, &TFPos_Shet::led4Click);
     on(fcImageBtn34, &TFPos_Shet::fcImageBtn34Click);
+    bindPrintTimers();
     connect(Timer_Open, &QTimer::timeout, this, [this] { runEvent([this] { Timer_OpenTimer(); }); });
     connect(Ed_Inv3_SW, &QComboBox::activated, this, [this] { runEvent([this] { Ed_Inv3_SWChange(); }); });
     connect(ED_Inv3_Mode, &QComboBox::activated, this, [this] { runEvent([this] { ED_Inv3_ModeChange(); }); });

@@ -215,6 +215,7 @@ void TFPos_Shet::led4Click()
     // 3-4. Ports of the shift; an error while closing one is of no consequence.
     for (QSerialPort* p : {ScanCom, Disp_Com_FJ, MCH_Com})
         closeStationPort(p);
+    closeStationPort(Prn3_Com);
     Inv_Com_Open = 0;
     Timer_chg_app->start();
 

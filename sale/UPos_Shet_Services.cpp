@@ -1,5 +1,6 @@
 // Services of the sale screen that other windows call: audit rows, station status, the
-// shared sale-number link, the invoice printer's queue and the held-order buttons.
+// shared sale-number link, and the held-order buttons
+// (the print queues are in UPos_Shet_Print.cpp).
 #include "sale/UPos_Shet.h"
 
 #include "core/Dialogs.h"
@@ -29,14 +30,32 @@ bool TFPos_Shet::Connect_PubNO(const QString& host)
     return ShetLinks::connectPubNo(this, host);
 }
 
-void TFPos_Shet::Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho)
-{
-    if (Inv_Prin_App_Hook)
-        Inv_Prin_App_Hook(text, delay, cmdEcho);
-}
-
 void TFPos_Shet::GetInq_Order()
 {
     if (GetInq_Order_Hook)
         GetInq_Order_Hook();
+}
+
+void TFPos_Shet::Inv_Prin()
+{
+    if (Inv_Prin_Hook)
+        Inv_Prin_Hook();
+}
+
+void TFPos_Shet::Inv_Prin3()
+{
+    if (Inv_Prin3_Hook)
+        Inv_Prin3_Hook();
+}
+
+void TFPos_Shet::Inv_PrinLQ()
+{
+    if (Inv_PrinLQ_Hook)
+        Inv_PrinLQ_Hook();
+}
+
+void TFPos_Shet::Prn_Prin(int station)
+{
+    if (Prn_Prin_Hook)
+        Prn_Prin_Hook(station);
 }

@@ -13,7 +13,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   qt6-multimedia-dev qt6-speech-dev \
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
   libcups2-dev cups-daemon cups-client cups-bsd cups \
-  libcurl4-openssl-dev \
+  libcurl4-openssl-dev libbenchmark-dev \
   libgtest-dev googletest \
   libbenchmark-dev \
   socat fonts-noto-cjk xauth \

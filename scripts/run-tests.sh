@@ -11,4 +11,8 @@ for s in scripts/test-services.d/*.sh; do
 done
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+start=$(date +%s)
+rc=0
+ctest --output-on-failure -j "$(nproc)" --timeout 300 || rc=$?
+echo "Test suite time: $(( $(date +%s) - start )) s"
+exit "$rc"

@@ -1,6 +1,7 @@
 #include "core/ui/ChkPassBase.h"
 
 #include "core/ui/GradBtn.h"
+#include "platform/SilentRefusal.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -55,7 +56,7 @@ TChkPassBase::TChkPassBase(bool supervisor, const QString& title, QWidget* paren
     grid->setContentsMargins(0, 0, 0, 0);
     for (TGradBtn* b : makeKeypad(pad, grid)) {
         const QString code = b->objectName().right(2);
-        connect(b, &QAbstractButton::clicked, this, [this, code] { keypad(code); });
+        connect(b, &QAbstractButton::clicked, this, [this, code] { runEvent([&] { keypad(code); }); });
     }
     watchChildren();
     enterField(Edit1);

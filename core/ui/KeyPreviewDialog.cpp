@@ -1,6 +1,7 @@
 #include "core/ui/KeyPreviewDialog.h"
 
 #include "core/ui/GradBtn.h"
+#include "platform/SilentRefusal.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -19,16 +20,22 @@ void TKeyPreviewDialog::watchChildren()
 
 bool TKeyPreviewDialog::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress)
-        return previewKey(static_cast<QKeyEvent*>(e), o);
+    // A key that ends in an error is consumed: the error box has told the operator.
+    if (e->type() == QEvent::KeyPress) {
+        bool handled = true;
+        runEvent([&] { handled = previewKey(static_cast<QKeyEvent*>(e), o); });
+        return handled;
+    }
     if (e->type() == QEvent::KeyRelease)
-        previewKeyRelease(static_cast<QKeyEvent*>(e), o);
+        runEvent([&] { previewKeyRelease(static_cast<QKeyEvent*>(e), o); });
     return QDialog::eventFilter(o, e);
 }
 
 void TKeyPreviewDialog::keyPressEvent(QKeyEvent* e)
 {
-    if (!previewKey(e, this))
+    bool handled = true;
+    runEvent([&] { handled = previewKey(e, this); });
+    if (!handled)
         QDialog::keyPressEvent(e);
 }
 

@@ -160,6 +160,27 @@ TEST_F(InvNoTest, HandOutWarnsAndSpeaksThenMarksTheRollUsedUp)
     EXPECT_TRUE(dlg.shown.isEmpty());
 }
 
+TEST_F(InvNoTest, ARollUpdateThatMatchesNoRowEndsTheActionAndHandsOutNothing)
+{
+    // A roll typed with a leading blank reads as AB00000248 but no update matches it.
+    roll(" AB00000248", "AB00000260");
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the first failure changed nothing
+        const int step = 1;
+        Inv_Step = step;
+        QString got = "untouched";
+        try {
+            got = Get_InvNo("Y");
+            ADD_FAILURE() << "no error, attempt " << attempt;
+        } catch (const std::runtime_error& e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.contains("LOC_WORD NN AB00000248-AB00000260")) << qPrintable(text);
+        }
+        EXPECT_EQ(got, "untouched");
+        EXPECT_EQ(Inv_Step, step);
+        EXPECT_EQ(state(), "NN  AB00000248");
+    }
+}
+
 TEST_F(InvNoTest, GiveBackStepsBackOneAndReopensAUsedUpRoll)
 {
     roll("AB00000248", "AB00000249");
@@ -336,32 +357,29 @@ TEST_F(PersUseTest, AdministratorEntersTheStaffProgramOnlyWhileItHasNoRow)
 
 TEST_F(StationFixture, SumCalorieCountsTheSecondOptionOnlyBesideTheFirst)
 {
-    QSqlQuery probe(db());
-    if (!probe.exec("SELECT COUNT(*) FROM LOC_MAST_ADD"))
-        exec("CREATE TABLE LOC_MAST_ADD (SAL_DATE VARCHAR(10), SAL_NO VARCHAR(10), ORD_NO INTEGER, TYPE_NO VARCHAR(1), "
-             "PDC_NO VARCHAR(20), PDC_NAME VARCHAR(40), CALORIE VARCHAR(10))");
+    // Rows as the sale lines store them: the line number as two-digit text, calories as a number.
     const QString noSugar = QStringLiteral("無糖"), noIce = QStringLiteral("去冰");
     const struct {
         QList<QPair<QString, QVariant>> rows;  // name, calories
         int sum;
     } cases[] = {
-        {{{noSugar, "0"}, {noIce, "30"}}, 30},
-        {{{noIce, "30"}}, 0},
-        {{{noSugar, "0"}, {noIce, "12.5"}}, 13},
-        {{{noSugar, "0"}, {noIce, "12.4"}}, 12},
-        {{{noSugar, "0"}, {noIce, QVariant()}}, 0},
-        {{{noSugar, "0"}, {QStringLiteral("少冰"), "40"}}, 0},
+        {{{noSugar, 0}, {noIce, 30}}, 30},
+        {{{noIce, 30}}, 0},
+        {{{noSugar, 0}, {noIce, 12.5}}, 13},
+        {{{noSugar, 0}, {noIce, 12.4}}, 12},
+        {{{noSugar, 0}, {noIce, QVariant()}}, 0},
+        {{{noSugar, 0}, {QStringLiteral("少冰"), 40}}, 0},
     };
     for (const auto& c : cases) {
         exec("DELETE FROM LOC_MAST_ADD");
         int n = 0;
         for (const auto& r : c.rows)
             exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO, PDC_NAME, CALORIE) "
-                 "VALUES ('115/12/14', '000100001', 1, '2', ?, ?, ?)",
+                 "VALUES ('115/12/14', '000100001', '01', '2', ?, ?, ?)",
                  {QString::number(++n), r.first, r.second});
         // A row of another line never counts.
         exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO, PDC_NAME, CALORIE) "
-             "VALUES ('115/12/14', '000100001', 2, '1', 'Y', ?, '99')",
+             "VALUES ('115/12/14', '000100001', '02', '1', 'Y', ?, 99)",
              {noSugar});
         EXPECT_EQ(Sum_Calorie("115/12/14", "000100001", 1, noSugar, noIce), c.sum) << c.rows.size();
     }

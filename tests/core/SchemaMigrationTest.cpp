@@ -54,11 +54,12 @@ QString oldTable(const QString& name, const QStringList& cols, const QMap<QStrin
 class FakeCompanions : public ICompanions {
 public:
     QStringList present, started;
+    bool startFails = false;
     bool exists(const QString& f) override { return present.contains(f); }
     bool start(const QString& f, const QStringList&) override
     {
         started << f;
-        return true;
+        return !startFails;
     }
     bool isRunning(const QString&) override { return false; }
     bool postKey(const QString&, const QString&) override { return false; }
@@ -361,4 +362,15 @@ TEST_F(SchemaMigration, VersionRuleWithANarrowProductCode)
         if (hasView("VIEW_POS"))
             exec("DROP VIEW VIEW_POS");
     }
+
+    // An upgrade companion that is there but cannot start fails the check: the start ends with an error.
+    FakeCompanions fake;
+    fake.present << "POS_DBUP";
+    fake.startFails = true;
+    setCompanions(&fake);
+    bool end = false;
+    EXPECT_FALSE(reconnect(&end));
+    EXPECT_EQ(m_error, QStringLiteral("檔案:POS_DBUP 無法啟動"));
+    EXPECT_EQ(fake.started, QStringList{"POS_DBUP"});
+    setCompanions(nullptr);
 }

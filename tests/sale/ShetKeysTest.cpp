@@ -76,6 +76,7 @@ protected:
         q.addBindValue(salCode);
         ASSERT_TRUE(q.exec());
         w->ED_OR->setText(ordNo);
+        w->Pos_Locate(ordNo);
     }
     QList<int> codes;
 };

@@ -1,11 +1,16 @@
 #include "tests/support/StationFixture.h"
 
 #include "core/Dialogs.h"
+#include "core/StationDb.h"
 #include "core/dm_POS.h"
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QFile>
 #include <QSqlError>
@@ -13,20 +18,70 @@
 
 namespace {
 
-// The creation script runs once per test program; each fixture copies the result.
-QString templateDatabase()
+// The prepared station database: made by the creation script and the connect-time steps once,
+// then copied by every fixture. It is kept under a key of what makes it (the creation
+// statements and the build of the libraries that run the connect-time steps), so a test run
+// after a change of either makes a new one, and every other run and test process reuses it.
+QString templateKey()
 {
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        ProgramFolder::setHomeOverride(dir.path());
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(StationDb::creationStatements().join('\n').toUtf8());
+    for (const char* lib : {POS_CORE_LIB, POS_PLATFORM_LIB}) {
+        const QFileInfo fi(QString::fromUtf8(lib));
+        h.addData(QStringLiteral("%1|%2|%3\n")
+                      .arg(fi.absoluteFilePath())
+                      .arg(fi.size())
+                      .arg(fi.lastModified().toMSecsSinceEpoch())
+                      .toUtf8());
+    }
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+void createTemplate(const QString& root, const QString& target)
+{
+    // Built in a folder of its own and renamed into place, so a reader never sees half a file.
+    const QString work = QDir(root).filePath(QStringLiteral("make-%1").arg(QCoreApplication::applicationPid()));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    ProgramFolder::setHomeOverride(work);
+    {
         TDM dm;
         int code = 0;
         if (!dm.Load(&code))
             qFatal("cannot create the template station database: %s", qUtf8Printable(dm.lastError()));
         dm.DataModuleDestroy();
-        path = QDir(dir.path()).filePath("DATA/POS_LOC.GDB");
     }
+    ProgramFolder::setHomeOverride(QString());
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::rename(QDir(work).filePath("DATA/POS_LOC.GDB"), target))
+        qFatal("cannot move the template station database into place");
+    QDir(work).removeRecursively();
+    // Templates of earlier builds are no longer used.
+    const QString keep = QFileInfo(target).dir().dirName();
+    for (const QFileInfo& d : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (d.fileName() != keep && !d.fileName().startsWith(QStringLiteral("make-")))
+            QDir(d.absoluteFilePath()).removeRecursively();
+}
+
+QString templateDatabase()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    const QString root = QString::fromUtf8(POS_TEST_TEMPLATE_DIR);
+    const QString target = QDir(root).filePath(templateKey() + QStringLiteral("/POS_LOC.GDB"));
+    if (!QFileInfo::exists(target)) {
+        // Test processes start together: one makes the template, the others wait for it.
+        QDir().mkpath(root);
+        QLockFile lock(QDir(root).filePath(QStringLiteral("make.lock")));
+        lock.setStaleLockTime(0);  // stale only when its process is gone
+        if (!lock.tryLock(300000))
+            qFatal("cannot lock the template station database folder");
+        if (!QFileInfo::exists(target))
+            createTemplate(root, target);
+        lock.unlock();
+    }
+    path = target;
     return path;
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// The decisions of the steps after a stored sale, as plain functions.
+namespace AfterSaveRules {
+
+enum class InvoicePrint { None, Inv_Prin, Inv_Prin3, Inv_PrinLQ };
+
+// Which invoice routine prints the sale: only with the invoice switch "Y", outside institution
+// sale, and for an amount due above 0 (or any amount with PO4 "Y"); then by the invoice kind
+// and the printer kind A10.
+InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, const QString& po4,
+                          const QString& invKind, int a10);
+
+// Kitchen tickets of the three stations (modes Us0..Us2): the stations printed at once (mode
+// "2", in order) and whether the print-server companion gets a job (a mode "1" or "3", or A14 "Y").
+struct TicketPlan {
+    QList<int> printNow;
+    bool queueServer = false;
+};
+TicketPlan ticketPlan(const QString& us0, const QString& us1, const QString& us2, const QString& a14);
+
+// Appends the print-server job of the sale to Bar_Prin unless it holds one for this date and
+// number already. false + *error on a scratch-table error.
+bool queuePrintServer(QSqlDatabase tmp, const QString& date, const QString& salNo, const QString& pubSalNo,
+                      const QString& mchNo, QString* error);
+
+// Deletes a held order: its Ord_Main row and its Ord_Mast lines, by date and order number.
+bool deleteHeldOrder(QSqlDatabase tmp, const QString& date, const QString& order, QString* error);
+
+// The answer of the institution-sale companion in Varrow.ini.
+enum class InstAnswer { Missing, Refused, Ok };
+InstAnswer institutionAnswer(const QString& varrowPath);
+
+// The spoken texts after a sale: "收現金<cash>元" when cash is above 0, "找您<change>元" when
+// the change is above 0; an empty text otherwise (the caller then keeps the earlier one).
+QString cashSpeech(const QString& cash);
+QString changeSpeech(const QString& change);
+
+}  // namespace AfterSaveRules

@@ -1,0 +1,114 @@
+#include "checkout/SaleWriter.h"
+
+#include "checkout/SaleRows.h"
+#include "core/SaleTables.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool run(QSqlQuery& q, const QVariantList& values, QString* error)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (q.exec())
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+bool prepare(QSqlQuery& q, const QString& sql, QString* error)
+{
+    if (q.prepare(sql))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+bool removeSale(QSqlDatabase db, const QString& table, const QString& date, const QString& no, QString* error)
+{
+    QSqlQuery q(db);
+    return prepare(q, QStringLiteral("DELETE FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?").arg(table), error)
+        && run(q, {date, no}, error);
+}
+
+}  // namespace
+
+SaleWriteResult writeSale(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks& hooks)
+{
+    SaleWriteResult r;
+    r.step = QStringLiteral("Main");
+    auto pause = [&](const QString& point) {
+        if (hooks.pause)
+            hooks.pause(point);
+    };
+    if (!SaleTables::isSaleTable(s.Tab_Main) || !SaleTables::isSaleTable(s.Tab_Mast)) {
+        r.error = QStringLiteral("not a sale table: %1 / %2").arg(s.Tab_Main, s.Tab_Mast);
+        return r;
+    }
+    const SaleRowResult header = saleHeaderRow(s);
+    if (!db.transaction()) {
+        r.error = db.lastError().text();
+        return r;
+    }
+    auto fail = [&](const QString& error) {
+        r.error = error;
+        db.rollback();
+        return r;
+    };
+    QString error;
+    if (!s.Chg_Sal_No.isEmpty()) {
+        if (!removeSale(db, s.Tab_Main, s.Edit1, s.salNo(), &error)
+            || !removeSale(db, s.Tab_Mast, s.Edit1, s.salNo(), &error))
+            return fail(error);
+    }
+    if (!s.Ed_REASON.trimmed().isEmpty()) {
+        if (!removeSale(db, QStringLiteral("Loc_Main"), s.Ed_Org_Date, s.Ed_Org_No, &error)
+            || !removeSale(db, QStringLiteral("Loc_Mast"), s.Ed_Org_Date, s.Ed_Org_No, &error))
+            return fail(error);
+    }
+    pause(QStringLiteral("removals"));
+    if (!header.ok())
+        return fail(QStringLiteral("a header value is not a number"));
+    {
+        QSqlQuery q(db);
+        if (!prepare(q, saleInsertSql(s.Tab_Main, header.row.columns), &error) || !run(q, header.row.values, &error))
+            return fail(error);
+    }
+    pause(QStringLiteral("header"));
+    if (hooks.takeInvoice) {
+        const QString refusal = hooks.takeInvoice(s);
+        if (!refusal.isEmpty()) {
+            r.refusal = refusal;
+            return fail(refusal);
+        }
+    }
+    r.step = QStringLiteral("Mast");
+    {
+        QSqlQuery q(db);
+        if (!prepare(q, saleInsertSql(s.Tab_Mast, saleLineColumns()), &error))
+            return fail(error);
+        for (int k = 0; k < s.lines.size(); ++k) {
+            const SaleRowResult line = saleLineRow(s, s.lines.at(k));
+            if (!line.ok())
+                return fail(QStringLiteral("line %1: a value cannot be stored").arg(k + 1));
+            if (!run(q, line.row.values, &error))
+                return fail(error);
+            pause(QStringLiteral("line %1").arg(k + 1));
+        }
+    }
+    if (s.cardApproved) {
+        const SaleRow card = saleCardRow(s);
+        QSqlQuery q(db);
+        if (!prepare(q, saleInsertSql(QStringLiteral("CREDIT_CARD"), card.columns), &error)
+            || !run(q, card.values, &error))
+            return fail(error);
+        pause(QStringLiteral("card"));
+    }
+    pause(QStringLiteral("commit"));
+    if (!db.commit())
+        return fail(db.lastError().text());
+    r.ok = true;
+    return r;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "checkout/SaleSnapshot.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+// Writes one sale from its snapshot in one transaction: the removals of a changed sale and of
+// the earlier order a change reason names, the header, the invoice numbers, the lines and the
+// card-terminal row. Nothing between the start and the commit waits, asks or processes events.
+struct SaleWriteHooks {
+    // Takes the sale's invoice numbers on the same connection after the header and sets each
+    // line's Co_Name in the snapshot; returns an empty text, or the refusal text (the sale is
+    // then rolled back). Unset: the lines keep their Co_Name.
+    std::function<QString(SaleSnapshot&)> takeInvoice;
+    // Called at fixed points of the write ("removals", "header", "line <k>" from 1, "card",
+    // "commit" just before the commit) so a crash test can stop the program there.
+    std::function<void(const QString& point)> pause;
+};
+
+struct SaleWriteResult {
+    bool ok = false;
+    // The step the failure came in: "Main" up to the header and the invoice numbers, "Mast"
+    // from the lines on.
+    QString step;
+    QString error;    // the engine's message or the reason a row could not be built
+    QString refusal;  // the invoice hook's text when it refused
+};
+
+SaleWriteResult writeSale(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks& hooks = {});

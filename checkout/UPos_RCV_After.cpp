@@ -1,0 +1,275 @@
+// The checkout's steps once a sale is stored: the held order, the drawer, the print copy, the
+// print choice and the printing, the tickets, the stub, the institution hand-off, the upload
+// nudge, the speech and the resets for the next sale. A device or print failure here is told
+// and logged by the routine that meets it; it never undoes the save.
+#include "checkout/AfterSaveRules.h"
+#include "checkout/InPutPRN.h"
+#include "checkout/UPos_RCV.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/LogErr.h"
+#include "core/PrnStub.h"
+#include "core/ScratchTables.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "core/ui/Show_Wait.h"
+#include "office/CompanionNames.h"
+#include "platform/Companions.h"
+#include "platform/ProgramFolder.h"
+#include "sale/ShetLinks.h"
+#include "sale/UPos_Shet.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+void logQuietly(const QString& text)
+{
+    try {
+        Log_Err(text);
+    } catch (const std::exception&) {
+    }
+}
+
+// A kitchen-station mode, read from the station parameters at each save ("0" when missing).
+QString stationMode(const QString& code)
+{
+    QSqlQuery q(DM->Database1());
+    q.prepare(QStringLiteral("SELECT SDATA FROM LOC_PUBL WHERE ID_NO = ?"));
+    q.addBindValue(code);
+    if (q.exec() && q.next())
+        return q.value(0).toString().trimmed();
+    return QStringLiteral("0");
+}
+
+QList<QSqlRecord> rowsOf(const QString& table)
+{
+    QList<QSqlRecord> out;
+    QSqlQuery q(DM->Tmp_Database());
+    if (q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+        while (q.next())
+            out << q.record();
+    return out;
+}
+
+// The stored-value card stub of the sale just saved, from its print copy.
+StubSale stubSale(const TFPOS_Rcv* r, const TFPos_Shet* w)
+{
+    StubSale s;
+    s.date = w->Edit1->text();
+    s.time = w->Edit7->text();
+    s.mchNo = w->Edit6->text();
+    s.salNo = w->Edit2->text();
+    s.buyerNo = w->Edit11->text();
+    s.memberName = w->Edit14->text();
+    s.saleAmt = w->Ed_Sal_Amt->text();
+    s.icCardNo = IC_Card_No;
+    s.icBalance = IC_Balance;
+    s.lineNo = Line_No;
+    for (const QSqlRecord& l : rowsOf(QStringLiteral("Pos_Data1"))) {
+        auto t = [&](const char* f) { return l.value(QString::fromLatin1(f)).toString(); };
+        s.lines << StubLine{t("Prn_Code"), t("Pdc_Name"), t("Co_Name"), t("V_code"), t("bar_code"),
+                            t("Sal_Qty"),  t("U_price"),  t("Amt"),     t("Tax_Kind"), t("TTT_Amt_N"),
+                            t("MMS"),      t("Sub_Amt"),  t("TTT_Amt"), t("Dis_Amt"),  t("Dis_Per"),
+                            t("Rdd_Price")};
+    }
+    for (const QSqlRecord& p : rowsOf(QStringLiteral("MMS_Data1")))
+        s.promotions << StubPromotion{p.value("masterbillid").toString(), p.value("A_Qty").toString(),
+                                      p.value("B_Price").toString()};
+    s.tenders = {r->La_Cash->text(),      r->La_DisCount->text(), r->La_DisTTT->text(), r->La_Cash_Give->text(),
+                 r->La_Visa->text(),      r->La_DisRol->text(),   r->La_Give->text(),   r->La_PdcShet->text()};
+    return s;
+}
+
+bool cardInSale()
+{
+    bool ok = false;
+    const double balance = IC_Balance.trimmed().toDouble(&ok);
+    return !IC_Card_No.isEmpty() || (ok && balance > 0);
+}
+
+// The institution-sale hand-off; false when the companion did not confirm the transfer.
+bool handOffInstitution(const QString& salNo)
+{
+    const CompanionName& c = Companion::InstitutionSale;
+    if (companions().isRunning(QString::fromLatin1(c.windowClass)))
+        return true;
+    const QString varrow = ProgramFolder::path(QStringLiteral("Varrow.ini"));
+    QFile::remove(varrow);
+    QFile::remove(ProgramFolder::path(QStringLiteral("END.TXT")));
+    if (!companions().start(QString::fromLatin1(c.file)))
+        logQuietly(QStringLiteral("%1: cannot start %2").arg(salNo, QString::fromLatin1(c.file)));
+    else
+        Show_WaitFor(10000, QStringLiteral("機關銷售->直接 > 後台"), QString::fromLatin1(c.windowClass));
+    const char* msg = nullptr;
+    switch (AfterSaveRules::institutionAnswer(varrow)) {
+    case AfterSaveRules::InstAnswer::Missing: msg = "ERR21_(機關銷售)異常.."; break;
+    case AfterSaveRules::InstAnswer::Refused: msg = "ERR22_(機關銷售)異常.."; break;
+    case AfterSaveRules::InstAnswer::Ok: break;
+    }
+    if (msg) {
+        Msg_Box(QString::fromUtf8(msg) + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
+        logQuietly(QString::fromUtf8(msg) + QStringLiteral(" ") + salNo);
+        return false;
+    }
+    Msg_Box(QStringLiteral("(機關銷售->直接 > 後台)OK..\r\r請按 [Enter] 鍵繼續."));
+    return true;
+}
+
+}  // namespace
+
+void TFPOS_Rcv::After_Save()
+{
+    TFPos_Shet* w = FPos_Shet;
+    const QString date = w->Edit1->text();
+    const QString salNo = w->Edit6->text() + w->Edit2->text();
+    QSqlDatabase tmp = DM->Tmp_Database();
+    QString error;
+
+    // 1. The sale is closed.
+    Sal_New = 1;
+    w->Ed_Mess->setText(QStringLiteral("結帳(存檔)完畢........"));
+    // A recalled held order goes at once: it outlives a restart, and a sale both saved and still
+    // held would be settled twice.
+    if (!Hold_Date.isEmpty() && !Hold_Order.isEmpty()) {
+        if (!AfterSaveRules::deleteHeldOrder(tmp, Hold_Date, Hold_Order, &error)) {
+            Sys_Message(QStringLiteral("掛單刪除失敗: ") + error);
+            logQuietly(QStringLiteral("%1 held order %2 %3: %4").arg(salNo, Hold_Date, Hold_Order, error));
+        }
+        w->GetInq_Order();
+    }
+    // 2. The drawer, before anything prints.
+    if (Drawer_Port < 1)
+        w->Inv_Prin_App(Prn_Drawer, QString(), QByteArray());
+    else
+        w->Rs232CashBOX(Prn_Drawer);
+
+    if (Vou_Mode != 1) {
+        // 4. The print copy the printing and the label timer read.
+        if (!ScratchTables::replaceWithCopy(tmp, QStringLiteral("Pos_Data"), QStringLiteral("Pos_Data1"), &error) ||
+            !ScratchTables::replaceWithCopy(tmp, QStringLiteral("MMS_Data"), QStringLiteral("MMS_Data1"), &error)) {
+            Sys_Message(QStringLiteral("列印資料複製失敗: ") + error);
+            logQuietly(QStringLiteral("%1 print copy: %2").arg(salNo, error));
+        }
+        // 5, 6. The label timer runs while the cashier answers the print choice.
+        w->Timer_Cash->start();
+        {
+            TFInputPRN dlg(w);
+            TFPos_Shet::showModal(&dlg);
+        }
+        // 7. The invoice or receipt.
+        using AfterSaveRules::InvoicePrint;
+        const InvoicePrint how = AfterSaveRules::invoicePrint(
+            w->Edit3->text(), Inst_Sale, La_Rel_Sal->text().trimmed().toLongLong(), Publ_Text(QStringLiteral("PO4")),
+            w->Ed_Inv3_SW->currentText(), Inv_Kind);
+        if (how != InvoicePrint::None) {
+            Inv_End_Mode = 1;
+            Prn3_Writing = 0;
+            if (how == InvoicePrint::Inv_Prin) {
+                w->Inv_Prin();
+            } else if (how == InvoicePrint::Inv_PrinLQ) {
+                w->Inv_PrinLQ();
+            } else {
+                Prn3_Writing = 1;
+                w->Inv_Prin3();
+                Prn3_Writing = 0;
+                w->Timer_Prin3->start();
+            }
+            Prn_Line_Count = 0;
+        }
+        // 8. Kitchen tickets: at once, or through the print-server companion.
+        const AfterSaveRules::TicketPlan plan = AfterSaveRules::ticketPlan(
+            stationMode(QStringLiteral("Us0")), stationMode(QStringLiteral("Us1")),
+            stationMode(QStringLiteral("Us2")), Publ_Text(QStringLiteral("A14")));
+        for (int station : plan.printNow)
+            w->Prn_Prin(station);
+        if (plan.queueServer &&
+            !AfterSaveRules::queuePrintServer(tmp, date, salNo, w->Ed_Pub_Sal_No->text(), w->Edit6->text(), &error)) {
+            Sys_Message(QStringLiteral("出單資料寫入失敗: ") + error);
+            logQuietly(QStringLiteral("%1 Bar_Prin: %2").arg(salNo, error));
+        }
+    }
+    // 10, 11.
+    w->bsSkinPageControl2->setCurrentWidget(w->bsSkinTabSheet5);
+    if (Chg_Mode == 1)
+        w->Timer_chg_app->start();
+    // 12. The stored-value card stub.
+    if (cardInSale() && Stub_On != QLatin1String("N"))
+        Prn_Stub(stubSale(this, w), Stub_Layout(),
+                 [w] { w->Edit10->setText(ShetLinks::nextInvoiceNo(w->Edit6->text(), w->Edit3->text())); });
+    // 13. Per-sale resets.
+    IC_Card_No.clear();
+    IC_Balance.clear();
+    IC_Bal_New.clear();
+    IC_Use_Amt = 0;
+    IC_Bal_Prn = 0;
+    Sal_Busy = 0;
+    for (QLineEdit* e : {w->Edit13, w->Edit14, w->Edit15, w->Ed_Address, w->Ed_Phone, w->ED_MENE})
+        e->clear();
+    w->bsSkinPageControl3->setCurrentWidget(w->bsSkinTabSheet11);
+    w->MAN_SALE->setText(QStringLiteral("N"));
+    w->SHET_YN->setText(QStringLiteral("N"));
+    // 14. Institution sale: back to the sale pair, then the hand-off to head office.
+    bool handedOff = true;
+    if (Inst_Sale == 1) {
+        Inst_Sale = 0;
+        w->Timer_chg->stop();
+        w->fcImageBtn32->hide();
+        Tab_Main = QStringLiteral("Loc_Main");
+        Tab_Mast = QStringLiteral("Loc_Mast");
+        handedOff = handOffInstitution(salNo);
+    }
+    // 15, 16. A failed hand-off was told; the nudge and the speech are left out for it.
+    if (handedOff) {
+        Vip_Card_Prefix.clear();
+        const QString upload = QString::fromLatin1(Companion::OnLineUpload.windowClass);
+        if (Host_Mode == QLatin1String("Y") && companions().isRunning(upload))
+            companions().postKey(upload, QStringLiteral("F1"));
+        if (Voice_On == QLatin1String("Y")) {
+            const QString cash = AfterSaveRules::cashSpeech(w->ED_CASH->text());
+            const QString change = AfterSaveRules::changeSpeech(w->Ed_Chg->text());
+            if (!cash.isEmpty())
+                Voice_Text = cash;
+            if (!change.isEmpty())
+                Voice_Text2 = change;
+            w->Timer_Voice->start();
+        }
+    }
+    // 17. Ready for the next sale, also after a failed hand-off, so nothing of this sale (a typed
+    // allowance, its invoice kind, its change number) passes into the next one.
+    Hea_Tax_Tot = 0;
+    w->Ed_Inv3_SW->setCurrentText(QStringLiteral("7"));
+    w->ED_Inv3_sw_Name->setText(QStringLiteral("簡二聯發票"));
+    w->ED_Inv3_Mode->setCurrentText(QStringLiteral("1"));
+    w->ED_Inv3_Mode->hide();
+    w->ED_Inv3_Mode_Name->setText(QStringLiteral("銷貨明細"));
+    w->ED_Inv3_Mode_Name->hide();
+    w->fcImageBtn34->hide();
+    w->GradBtn36->setText(QStringLiteral("不印"));
+    w->Ed_Psale_sw->clear();
+    Chg_Pub_No = w->Ed_Pub_Sal_No->text();
+    DisTTT_Amt = QStringLiteral("0");
+    if (Publ_Text(QStringLiteral("A95")) == QLatin1String("Y"))
+        w->clearClick();
+    Hold_Date.clear();
+    Hold_Order.clear();
+    w->bsSkinPageControl2->setCurrentWidget(w->bsSkinTabSheet5);
+    Chg_Sal_No.clear();
+    DisTTT_Fixed = 0;
+}
+
+bool TFPOS_Rcv::Save_Sale(bool cardApproved)
+{
+    if (!Save_Trans(cardApproved))
+        return false;
+    After_Save();
+    return true;
+}

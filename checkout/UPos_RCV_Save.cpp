@@ -1,0 +1,191 @@
+// The checkout's save once the sale number is taken: the snapshot of the open sale, the one
+// transaction and its failure path with the rescue file.
+#include "checkout/SaleRescue.h"
+#include "checkout/SaleSnapshot.h"
+#include "checkout/SaleWriter.h"
+#include "checkout/UPos_RCV.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/LogErr.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "sale/UPos_Shet.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+
+namespace {
+
+QList<SaleRecord> readRows(QSqlDatabase db, const QString& sql)
+{
+    QList<SaleRecord> out;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return out;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        SaleRecord row;
+        for (int i = 0; i < r.count(); ++i) {
+            row.names << r.fieldName(i);
+            row.values << r.value(i);
+        }
+        out << row;
+    }
+    return out;
+}
+
+void logQuietly(const QString& text)
+{
+    try {
+        Log_Err(text);
+    } catch (const std::exception&) {
+        // the log itself cannot be written; the cashier has been told already
+    }
+}
+
+}  // namespace
+
+SaleSnapshot TFPOS_Rcv::Sale_Snapshot(bool cardApproved)
+{
+    SaleSnapshot s;
+    TFPos_Shet* w = FPos_Shet;
+    // The stored take type and card text are corrected on the fields themselves.
+    w->Take_Type->setText(correctedTakeType(w->Take_Type->text(), w->Edit13->text()));
+    La_Visa_No->setText(correctedVisaNo(La_Visa_No->text()));
+
+    s.Edit1 = w->Edit1->text();
+    s.Edit2 = w->Edit2->text();
+    s.Edit3 = w->Edit3->text();
+    s.Edit4 = w->Edit4->text();
+    s.Edit6 = w->Edit6->text();
+    s.Edit7 = w->Edit7->text();
+    s.Edit8 = w->Edit8->text();
+    s.Edit11 = w->Edit11->text();
+    s.Edit13 = w->Edit13->text();
+    s.Edit15 = w->Edit15->text();
+    s.Edit16 = w->Edit16->text();
+    s.Take_Type = w->Take_Type->text();
+    s.Ed_Pub_Sal_No = w->Ed_Pub_Sal_No->text();
+    s.Ed_AccTOT = w->Ed_AccTOT->text();
+    s.MAN_SALE = w->MAN_SALE->text();
+    s.ED_DIS_NO = w->ED_DIS_NO->text();
+    s.ED_DIS_PER = w->ED_DIS_PER->text();
+    s.Ed_MMS_DIS = w->Ed_MMS_DIS->text();
+    s.CR_FLAG = w->CR_FLAG->text();
+    s.ED_THEA_AMT = w->ED_THEA_AMT->text();
+    s.ED_POINT_CASH = w->ED_POINT_CASH->text();
+    s.SHET_YN = w->SHET_YN->text();
+    s.Ed_Inv3_SW = w->Ed_Inv3_SW->currentText();
+    s.Ed_Org_Date = w->Ed_Org_Date->text();
+    s.Ed_Org_No = w->Ed_Org_No->text();
+    s.Ed_REASON = w->Ed_REASON->text();
+
+    s.La_Sal_Amt = La_Sal_Amt->text();
+    s.La_DisCount = La_DisCount->text();
+    s.La_DisTTT = La_DisTTT->text();
+    s.La_Rel_Sal = La_Rel_Sal->text();
+    s.La_Cash = La_Cash->text();
+    s.La_Visa = La_Visa->text();
+    s.La_DisRol = La_DisRol->text();
+    s.La_Give = La_Give->text();
+    s.La_PdcShet = La_PdcShet->text();
+    s.La_Rel_Rcv = La_Rel_Rcv->text();
+    s.La_Change = La_Change->text();
+    s.La_Cash_Give = La_Cash_Give->text();
+    s.La_Consumer = La_Consumer->text();
+    s.La_Visa_Mode = La_Visa_Mode->text();
+    s.La_N_RECAMT = La_N_RECAMT->text();
+    s.La_Visa_No = La_Visa_No->text();
+
+    s.Point_Amt = Point_Amt;
+    s.Point_Mult = Point_Mult;
+    s.iC_AMT = Point_Set_Amt;
+    s.iC_POINT = Point_Set_Point;
+    s.IC_Card_No = IC_Card_No;
+    s.IC_Balance = IC_Balance;
+    s.PO2 = Point_Rate;
+    s.PO4 = Publ_Text(QStringLiteral("PO4"));
+    s.PO6 = Point_Cash_Rate;
+    s.CA0 = EDC1_Bank;
+    s.CB0 = EDC2_Bank;
+    s.Chg_Mode = Chg_Mode;
+    s.Chg_Sal_No = Chg_Sal_No;
+    s.Tab_Main = Tab_Main;
+    s.Tab_Mast = Tab_Mast;
+
+    s.cardApproved = cardApproved;
+    s.card = {eTrans_Type,    eHost_ID,       eReceipt_No,        eCard_No,         eCard_Expire_Date,
+              eTrans_Amount,  eTrans_Date,    eTrans_Time,        eApproval_No,     eRebate_Point,
+              eECR_Response_Code, eECR_Terminal_ID, eReal_Amount, eRebate_Amount};
+
+    QSqlDatabase tmp = DM->Tmp_Database();
+    // Lines in line-number order ("01" .. "99", "100" ...).
+    s.lines = readRows(tmp, QStringLiteral("SELECT * FROM Pos_Data ORDER BY LENGTH(Ord_No), Ord_No"));
+    s.promotions = readRows(tmp, QStringLiteral("SELECT * FROM MMS_Data ORDER BY rowid"));
+    return s;
+}
+
+bool TFPOS_Rcv::Save_Trans(bool cardApproved)
+{
+    TFPos_Shet* w = FPos_Shet;
+    SaleSnapshot s = Sale_Snapshot(cardApproved);
+    // The grid over the open sale does not follow the save's pass over the rows.
+    if (w->DBGridEh1)
+        w->DBGridEh1->setUpdatesEnabled(false);
+    SaleWriteHooks hooks;
+    hooks.takeInvoice = Inv_Take_Hook;
+    hooks.pause = Save_Pause_Hook;
+    const SaleWriteResult r = writeSale(DM->Database1(), s, hooks);
+    if (r.ok) {
+        // The print copy shows what the lines now hold: their invoice numbers as stored.
+        QSqlQuery q(DM->Tmp_Database());
+        q.prepare(QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE Ord_No = ?"));
+        for (const SaleRecord& l : s.lines) {
+            q.bindValue(0, l.text("Co_Name"));
+            q.bindValue(1, l.text("Ord_No"));
+            q.exec();
+        }
+        if (w->DBGridEh1)
+            w->DBGridEh1->setUpdatesEnabled(true);
+        return true;
+    }
+    const QString head = QStringLiteral("ERR1_資料異常..請通知!設計師(") + r.step;
+    if (!r.refusal.isEmpty()) {
+        Msg_Box(r.refusal);
+        logQuietly(r.refusal);
+    } else {
+        Msg_Box(head + QStringLiteral("... \r\r請按 [Enter] 鍵繼續."));
+        logQuietly(head + ')');
+    }
+    if (!r.error.isEmpty() && r.error != r.refusal)
+        logQuietly(QStringLiteral("%1 %2: %3").arg(s.Edit1, s.salNo(), r.error));
+    if (Tab_Main.compare(QLatin1String("Loc_Main_OK"), Qt::CaseInsensitive) == 0) {
+        Tab_Main = QStringLiteral("Loc_Main");
+        Tab_Mast = QStringLiteral("Loc_Mast");
+    }
+    Backup_Data(s);
+    if (w->DBGridEh1)
+        w->DBGridEh1->setUpdatesEnabled(true);
+    for (int i = 0; i < 4; ++i)
+        QApplication::beep();
+    w->Ed_Mess->setText(QStringLiteral("資料錯誤(未存檔/結帳)......."));
+    return false;
+}
+
+void TFPOS_Rcv::Backup_Data(const SaleSnapshot& s)
+{
+    QString path, error;
+    if (writeRescueFile(ProgramFolder::home(), s, posClock().now().date(), &path, &error))
+        return;
+    const QString text = QStringLiteral("無法寫入救援檔 %1").arg(error);
+    Sys_Message(text);
+    logQuietly(text);
+}

@@ -1,0 +1,116 @@
+// The checkout's save transaction from the sale screen's fields: the snapshot, the stored
+// rows and the failure path.
+#include "checkout/SaleRescue.h"
+#include "checkout/UPos_RCV.h"
+#include "core/Globals.h"
+#include "core/dm_POS.h"
+#include "sale/UPos_Shet.h"
+#include "tests/checkout/CheckoutFixture.h"
+#include "tests/checkout/SaleSample.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace {
+
+using SaveTransTest = CheckoutFixture;
+
+TEST_F(SaveTransTest, SnapshotHoldsTheScreenAndTheOpenSaleAndCorrectsTheFields)
+{
+    SaleSnapshot want = sampleSale(3);
+    want.Take_Type = QStringLiteral("外送");
+    want.Edit13.clear();
+    want.La_Visa_No = "12;34";
+    want.Point_Amt = 4;  // the sale screen keeps points as whole numbers
+    fill(want);
+    const SaleSnapshot got = FPOS_Rcv->Sale_Snapshot(false);
+    EXPECT_EQ(w->Take_Type->text(), QStringLiteral("外帶"));
+    EXPECT_EQ(FPOS_Rcv->La_Visa_No->text(), "12-34");
+    EXPECT_EQ(got.Take_Type, QStringLiteral("外帶"));
+    EXPECT_EQ(got.salNo(), "000100007");
+    EXPECT_EQ(got.La_Change, "50");
+    EXPECT_EQ(got.Ed_Inv3_SW, "7");
+    EXPECT_DOUBLE_EQ(got.Point_Amt, 4);
+    ASSERT_EQ(got.lines.size(), 3);
+    EXPECT_EQ(got.lines[2].text("Ord_No"), "03");
+    EXPECT_EQ(got.lines[2].text("Co_Name"), "AB12345680");
+    EXPECT_EQ(got.lines[0].names.size(), want.lines[0].names.size());  // every open-sale field
+}
+
+TEST_F(SaveTransTest, AStoredSaleGivesTheOpenSaleItsInvoiceNumbers)
+{
+    fill(sampleSale(2));
+    TFPOS_Rcv::Inv_Take_Hook = [](SaleSnapshot& s) {
+        for (SaleRecord& l : s.lines)
+            l.set("Co_Name", "CD" + l.text("Ord_No").rightJustified(8, '0'));
+        return QString();
+    };
+    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+    EXPECT_EQ(countRows(db(), "Loc_Mast", "115/12/15", "000100007"), 2);
+    QSqlQuery q(DM->Tmp_Database());
+    q.exec("SELECT Co_Name FROM Pos_Data ORDER BY Ord_No");
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, QStringList({"CD00000001", "CD00000002"}));
+    EXPECT_TRUE(dlg.shown.isEmpty());
+}
+
+TEST_F(SaveTransTest, AFailedSaveIsRolledBackToldLoggedAndRescued)
+{
+    SaleSnapshot s = sampleSale(3);
+    s.lines[1].set("Sal_Qty", "123456");  // the line table holds five characters
+    fill(s);
+    Tab_Main = "Loc_Main_OK";
+    Tab_Mast = "Loc_Mast_OK";
+    clock.set(QDateTime(QDate(2026, 12, 16), QTime(0, 5)));
+    EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+
+    EXPECT_EQ(countRows(db(), "Loc_Main_OK", "115/12/15", "000100007"), 0);
+    EXPECT_EQ(countRows(db(), "Loc_Mast_OK", "115/12/15", "000100007"), 0);
+    ASSERT_EQ(dlg.shown.size(), 1);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("ERR1_資料異常..請通知!設計師(Mast... \r\r請按 [Enter] 鍵繼續."));
+    EXPECT_TRUE(errLog().contains(QStringLiteral(">ERR1_資料異常..請通知!設計師(Mast)\r\n")) ||
+                errLog().contains(QStringLiteral(">ERR1_資料異常..請通知!設計師(Mast)\n")))
+        << qPrintable(errLog());
+    EXPECT_EQ(Tab_Main, "Loc_Main");
+    EXPECT_EQ(Tab_Mast, "Loc_Mast");
+    EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("資料錯誤(未存檔/結帳)......."));
+    // The rescue file is named by the calendar date and holds what the save would have stored.
+    EXPECT_EQ(readFile("ERR20261216000100007.TXT"), rescueText(FPOS_Rcv->Sale_Snapshot(false)));
+    // The sale stays open.
+    EXPECT_EQ(Sal_New, 0);
+    QSqlQuery q(DM->Tmp_Database());
+    q.exec("SELECT COUNT(*) FROM Pos_Data");
+    q.next();
+    EXPECT_EQ(q.value(0).toInt(), 3);
+}
+
+TEST_F(SaveTransTest, AnInvoiceRefusalIsToldInPlaceOfTheDataMessage)
+{
+    fill(sampleSale(2));
+    TFPOS_Rcv::Inv_Take_Hook = [](SaleSnapshot&) { return QStringLiteral("發票已用完.<請換發票>... "); };
+    EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+    ASSERT_EQ(dlg.shown.size(), 1);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("發票已用完.<請換發票>... "));
+    EXPECT_EQ(countRows(db(), "Loc_Main", "115/12/15", "000100007"), 0);
+    EXPECT_TRUE(QFile::exists(file("ERR20261215000100007.TXT")));
+}
+
+TEST_F(SaveTransTest, ARescueFileThatCannotBeWrittenIsToldWithItsPath)
+{
+    SaleSnapshot s = sampleSale(1);
+    s.lines[0].set("V_Sal_Qty", "0");
+    fill(s);
+    QDir(home()).mkdir("ERR20261215000100007.TXT");  // a folder where the file should go
+    EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+    ASSERT_EQ(dlg.shown.size(), 2);
+    EXPECT_EQ(dlg.shown[1].kind, "Sys");
+    EXPECT_TRUE(dlg.shown[1].text.contains(file("ERR20261215000100007.TXT"))) << qPrintable(dlg.shown[1].text);
+    EXPECT_TRUE(errLog().contains(file("ERR20261215000100007.TXT")));
+    EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("資料錯誤(未存檔/結帳)......."));
+}
+
+}  // namespace
