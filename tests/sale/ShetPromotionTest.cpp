@@ -88,6 +88,9 @@ TEST_F(ShetPromotion, ThreeForAHundredSpreadsTheDiscount)
     EXPECT_EQ(col("02", "Amt"), "66");
     EXPECT_EQ(w->Ed_MMS_DIS->text(), "15");
     EXPECT_EQ(w->Ed_Tot->text(), "135");
+    EXPECT_EQ(w->Label65->text(), QStringLiteral("總    計: 135"));
+    EXPECT_EQ(panel(0), QStringLiteral("共     02      項"));
+    EXPECT_EQ(panel(1), QStringLiteral("  0004   PCS"));
     QSqlQuery m(DM->Tmp_Database());
     ASSERT_TRUE(m.exec("SELECT TXT_data, E_Dis, G_Bas, H_Price, Y_Qty FROM MMS_Data") && m.next());
     EXPECT_EQ(m.value(0).toString(), "01,02,");
@@ -194,6 +197,16 @@ TEST_F(ShetPromotion, DisplayHoldVoidAndNoNestedRun)
     create();
     add("O1", "1", "50");
     EXPECT_EQ(displays, QList<int>({1}));
+    EXPECT_NE(FPOS_Rcv->La_Sal_Amt->text(), "50");  // nothing received yet: the checkout is left alone
+
+    // With an amount received, the checkout takes the totals and computes its change.
+    FPOS_Rcv->La_Cash->setText("100");
+    w->Ed_Rel_Rcv->setText("100");
+    add("O2", "1", "20");
+    EXPECT_EQ(FPOS_Rcv->La_Sal_Amt->text(), "70");
+    EXPECT_EQ(FPOS_Rcv->La_Rel_Sal->text(), "70");
+    EXPECT_EQ(FPOS_Rcv->La_Change->text(), "30");
+    displays = {1};
     Disp_Hold = 6;
     w->Show_TOT();
     EXPECT_EQ(Disp_Hold, 1);
@@ -236,17 +249,23 @@ TEST_F(ShetPromotion, LevelBandAppliesOnlyWhileItMatches)
 
 TEST_F(ShetPromotion, PointsAndTypedAllowance)
 {
+    // The date window holds the day and the time window is checked on its own: 10:00 to 12:00
+    // does not hold 09:00 (a joined "2026/12/01 10:00" .. "2026/12/31 12:00" would).
     exec("INSERT INTO POINT_PROMOTION (MASTERBILLID, INI_DATE, INI_TIME, END_DATE, END_TIME, POINT_COUNT) "
-         "VALUES ('P1', '2026/12/01', '08:00', '2026/12/31', '10:00', 2)");
+         "VALUES ('P1', '2026/12/01', '10:00', '2026/12/31', '12:00', 2)");
     param("PO2", "30");
     create();
     w->clear_Sub();
     add("O1", "1", "100");
-    EXPECT_EQ(Point_Mult, 1);  // the line earns no points: POINT_YN "N"
+    EXPECT_EQ(Point_Amt, 0);  // the line earns no points: POINT_YN "N"
     w->ED_OR->setText("01");
     w->ED_POINT_YN->setText("Y");
     Tmp_Upd = 1;
     w->Tmp_App();
+    EXPECT_EQ(Point_Mult, 1);
+    EXPECT_EQ(Point_Amt, 3);
+    exec("UPDATE POINT_PROMOTION SET INI_TIME = '08:00', END_TIME = '09:00'");
+    w->Show_TOT();
     EXPECT_EQ(Point_Mult, 2);
     EXPECT_EQ(Point_Amt, 6);
     EXPECT_EQ(Line_Count, 1);
