@@ -270,6 +270,9 @@ bool TFPOS_Rcv::Save_Sale(bool cardApproved)
 {
     if (!Save_Trans(cardApproved))
         return false;
+    // The sale is stored: the card approval, top-up and deduction held for it are spent, so a
+    // later settle never reuses them.
+    Drop_Held_Payments();
     After_Save();
     return true;
 }

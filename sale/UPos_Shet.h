@@ -12,9 +12,11 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct PosLine;
+class PdcLookup;
 class QSqlQueryModel;
 
 class QCheckBox;
@@ -170,6 +172,22 @@ public:
     // Test seam: when set, Key_Fun hands each code here instead of running it.
     static inline std::function<void(int)> Key_Fun_Record;
 
+    // --- Item entry and the scanner (UPos_Shet_Entry.cpp, UPos_Shet_Scanner.cpp).
+    // Enter in Ed_ID runs item entry; other keys are left to the field.
+    void Ed_IDKeyPress(QChar key);
+    // Turns the text of Ed_ID into a priced line of the open sale, or refuses it; Ed_ID is
+    // emptied and focused afterwards (an empty entry is left as it is).
+    void KeyIN_PUB();
+    // Receive event of ScanCom: completed codes go where Scan_Target says.
+    void ScanComRxChar();
+    // Delivers one scanned code by Scan_Target (the receive event's routing, callable alone).
+    void Scan_Deliver(const QString& code);
+    // Plays a sound file of the settings (found by file name in the sound folder) and waits
+    // 300 ms through the sound seam; player errors are swallowed.
+    void Voice_Play(const QString& file);
+    // Keeps the program in front: raises the modal window over the sale screen, else this one.
+    void Timer_FouTimer();
+
     // --- Services other windows call.
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
     void Chk_Login(const QString& state, const QString& text);    // station status row
@@ -296,6 +314,13 @@ private:
     void bindPrintTimers();
     void drainTick(const QString& table, int portCode, int printer, DrainRetry& retry);
 
+    void bindEntryEvents();
+    PdcLookup& pdcLookup();
+    // Plays the sound file, or shows the missing-file message when the file is not there.
+    void playOrWarn(const QString& file, const QString& missingText);
+    std::unique_ptr<PdcLookup> m_pdcLookup;  // prepared product lookups of item entry
+    bool m_inEntry = false;                  // item entry is running (a scan then is not entered)
+
     void setCurrentLine(const QString& ordNo);
     // Show_TOT_SUB on the given lines (the engine's lines in memory); returns the amount due.
     // A failed read of the station database throws std::runtime_error.
@@ -334,6 +359,8 @@ inline QString Sea_Pattern = QStringLiteral("##");  // promotion pattern from A6
 inline int Zero_Price_Hold = 0;
 inline int Vip_Price_Flag = 2;     // member price flag (2 at a new sale)
 inline QString Card_Keep;          // "Y" when a stored-value card was read before the first item
+inline QString Tax_Keep;           // "Y" when a buyer's business number was typed before the first item
+inline QString Psale_Keep;         // "Y" when the promotion switch was set before the first item
 inline QString Scan_Buf;           // characters of the scanner code being received
 inline QString Vip_Tax_YN = QStringLiteral("Y");
 inline QString Vip_ICPass_YN = QStringLiteral("N");

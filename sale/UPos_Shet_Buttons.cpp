@@ -41,7 +41,7 @@ void TFPos_Shet::sPubNum_00Click(QObject* sender)
 void TFPos_Shet::Keypad_Enter()
 {
     if (DisTTT_Keypad != 1) {
-        notBuilt(4014);  // item entry from the keypad comes with item entry
+        KeyIN_PUB();
         return;
     }
     // The allowance typed on the keypad: never more than the amount due.

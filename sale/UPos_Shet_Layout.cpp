@@ -23,6 +23,7 @@
 #include "checkout/UPos_RCV.h"
 #include "office/UStr_Publ.h"
 #include "platform/SilentRefusal.h"
+#include "sale/PdcLookup.h"
 #include "core/GlobalRoutines.h"
 
 namespace {
@@ -636,6 +637,7 @@ void TFPos_Shet::bindEvents()
     on(led4, &TFPos_Shet::led4Click);
     on(fcImageBtn34, &TFPos_Shet::fcImageBtn34Click);
     bindPrintTimers();
+    bindEntryEvents();
     connect(Timer_Open, &QTimer::timeout, this, [this] { runEvent([this] { Timer_OpenTimer(); }); });
     connect(Ed_Inv3_SW, &QComboBox::activated, this, [this] { runEvent([this] { Ed_Inv3_SWChange(); }); });
     connect(ED_Inv3_Mode, &QComboBox::activated, this, [this] { runEvent([this] { ED_Inv3_ModeChange(); }); });
