@@ -1,5 +1,6 @@
 #pragma once
 #include "output/PrintDrain.h"
+#include "output/PrintQueue.h"
 #include "sale/SaleWidgets.h"
 #include "sale/UPos_Shet_Fields.h"
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 struct PosLine;
+struct InvSale;
+struct SaleSnapshot;
 class PdcLookup;
 class QSqlQueryModel;
 
@@ -209,6 +212,13 @@ public:
     void Inv_PrinLQ();
     void Prn_Prin(int station);
     static inline std::function<void()> Inv_Prin_Hook, Inv_Prin3_Hook, Inv_PrinLQ_Hook;
+    // The invoice numbers of the sale being saved, one per page its invoice prints, taken
+    // inside the save's transaction (TFPOS_Rcv::Inv_Take_Hook): each line's Co_Name gets its
+    // page's number. Returns an empty text or the refusal that fails the save.
+    QString Inv_Take(SaleSnapshot& snap);
+    // The sale as the invoice compositions read it: the fields and tenders; the saved lines.
+    InvSale invoiceSale() const;
+    InvSale savedInvoiceSale(QString* error) const;
     static inline std::function<void(int)> Prn_Prin_Hook;
     // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
     // leaving the voucher page): the pair of points exchange or institution sale while that
@@ -276,6 +286,10 @@ protected:
 private:
     void buildLayout();
     void bindEvents();
+    // Invoice printing (UPos_Shet_Invoice.cpp): queue lines of one composition, and the next
+    // invoice number read into Edit10.
+    void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
+    void nextInvoiceNo();
     void FormClose(QCloseEvent* event);
     bool Edit1KeyDown(QWidget* field, int key);
     void setInvKindName(int kind);
