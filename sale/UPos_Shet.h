@@ -1,5 +1,6 @@
 #pragma once
 #include "output/PrintDrain.h"
+#include "output/PrintQueue.h"
 #include "sale/SaleWidgets.h"
 #include "sale/UPos_Shet_Fields.h"
 
@@ -13,8 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct PosLine;
+struct InvSale;
+struct SaleSnapshot;
 class PdcLookup;
 class QSqlQueryModel;
 
@@ -208,6 +212,13 @@ public:
     void Inv_PrinLQ();
     void Prn_Prin(int station);
     static inline std::function<void()> Inv_Prin_Hook, Inv_Prin3_Hook, Inv_PrinLQ_Hook;
+    // The invoice numbers of the sale being saved, one per page its invoice prints, taken
+    // inside the save's transaction (TFPOS_Rcv::Inv_Take_Hook): each line's Co_Name gets its
+    // page's number. Returns an empty text or the refusal that fails the save.
+    QString Inv_Take(SaleSnapshot& snap);
+    // The sale as the invoice compositions read it: the fields and tenders; the saved lines.
+    InvSale invoiceSale() const;
+    InvSale savedInvoiceSale(QString* error) const;
     static inline std::function<void(int)> Prn_Prin_Hook;
     // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
     // leaving the voucher page): the pair of points exchange or institution sale while that
@@ -275,6 +286,10 @@ protected:
 private:
     void buildLayout();
     void bindEvents();
+    // Invoice printing (UPos_Shet_Invoice.cpp): queue lines of one composition, and the next
+    // invoice number read into Edit10.
+    void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
+    void nextInvoiceNo();
     void FormClose(QCloseEvent* event);
     bool Edit1KeyDown(QWidget* field, int key);
     void setInvKindName(int kind);
@@ -321,10 +336,16 @@ private:
     bool m_inEntry = false;                  // item entry is running (a scan then is not entered)
 
     void setCurrentLine(const QString& ordNo);
+    // Show_TOT_SUB on the given lines (the engine's lines in memory); returns the amount due.
+    // A failed read of the station database throws std::runtime_error.
+    qint64 showTotals(const std::vector<PosLine>& lines);
 
     bool m_firstLoadDone = false;
     QString m_curOrdNo;                        // current line of the open sale
     QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
+    // The member percent a level band replaced, per sale and member.
+    QString m_levelKey, m_levelBase, m_levelSet;
+    bool m_levelActive = false;
     QString m_invFlag = QStringLiteral("Y");
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
     DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
