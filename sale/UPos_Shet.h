@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct PosLine;
 struct InvSale;
@@ -432,10 +433,16 @@ private:
     bool m_inEntry = false;                  // item entry is running (a scan then is not entered)
 
     void setCurrentLine(const QString& ordNo);
+    // Show_TOT_SUB on the given lines (the engine's lines in memory); returns the amount due.
+    // A failed read of the station database throws std::runtime_error.
+    qint64 showTotals(const std::vector<PosLine>& lines);
 
     bool m_firstLoadDone = false;
     QString m_curOrdNo;                        // current line of the open sale
     QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
+    // The member percent a level band replaced, per sale and member.
+    QString m_levelKey, m_levelBase, m_levelSet;
+    bool m_levelActive = false;
     QString m_invFlag = QStringLiteral("Y");
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
     DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
