@@ -1,5 +1,6 @@
 // Tender and settle codes and the checkout's settle on the real sale screen and checkout
 // window: dialogs answered by script, companions and card windows faked.
+#include "checkout/InPutPRN.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/SaleNumbers.h"
@@ -12,6 +13,7 @@
 #include "platform/StationSettings.h"
 #include "tests/sale/ShetFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -476,6 +478,34 @@ TEST_F(ShetTenderTest, TakeTypeAndCupLabelButtons)
     Tab_Main = "Loc_Main";
     EXPECT_EQ(dlg.texts(), QStringList{"有收支資料處理,\r\r請按 [Enter] 鍵繼續."});
     EXPECT_EQ(w->Take_Type->text(), "外送");
+}
+
+TEST_F(ShetTenderTest, CheckoutPageAndPrintChoicePictures)
+{
+    addLine(w);
+    w->setWindowState(Qt::WindowNoState);  // the pictures show the smallest supported screen
+    w->resize(1024, 768);
+    w->show();
+    QTest::mouseClick(w->cyAdvButton1, Qt::LeftButton);  // to the checkout page
+    QApplication::processEvents();
+    w->Timer_Open->stop();
+    EXPECT_EQ(w->bsSkinPageControl2->currentWidget()->objectName(), "bsSkinTabSheet6");
+    const QPixmap page = w->grab();
+    EXPECT_GE(page.width(), 1024);
+
+    TFInputPRN choice;
+    choice.show();
+    QApplication::processEvents();
+    const QPixmap dialog = choice.grab();
+    EXPECT_GT(dialog.width(), 0);
+    choice.hide();
+    // Written where the build asks for them (the committed pictures of the two windows).
+    const QByteArray pageOut = qgetenv("POS_CHECKOUT_SCREENSHOT");
+    if (!pageOut.isEmpty())
+        EXPECT_TRUE(page.save(QString::fromLocal8Bit(pageOut)));
+    const QByteArray choiceOut = qgetenv("POS_PRINT_CHOICE_SCREENSHOT");
+    if (!choiceOut.isEmpty())
+        EXPECT_TRUE(dialog.save(QString::fromLocal8Bit(choiceOut)));
 }
 
 }  // namespace
