@@ -346,8 +346,15 @@ QSqlDatabase TDM::Tmp_Database()
     QSqlDatabase db = QSqlDatabase::database(TMP, false);
     if (!db.isOpen()) {
         QDir().mkpath(StationSettings::scratchFolder());
-        if (!db.open())
+        if (!db.open()) {
             m_lastError = db.lastError().text();
+        } else {
+            // Every line change commits here: a write-ahead log without a disk flush per commit
+            // keeps each commit whole when the program is killed, at a fraction of the cost.
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        }
     }
     return db;
 }

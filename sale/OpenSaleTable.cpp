@@ -6,7 +6,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -52,18 +51,45 @@ QVariantList values(const PosLine& line)
     return out;
 }
 
-PosLine fromRecord(const QSqlRecord& r)
+// The columns a read fills, in the order of readSql(): read by position, not by name, since
+// every line read goes through here.
+using ReadColumn = std::pair<const char*, QString PosLine::*>;
+
+const std::vector<ReadColumn>& readColumns()
+{
+    static const std::vector<ReadColumn> c = [] {
+        std::vector<ReadColumn> v;
+#define POS_LINE_READ_COLUMN(column, field) v.push_back({#column, &PosLine::column});
+        POS_LINE_FIELDS(POS_LINE_READ_COLUMN)
+        POS_LINE_SALE_FIELDS(POS_LINE_READ_COLUMN)
+#undef POS_LINE_READ_COLUMN
+        v.push_back({"Ord_No", &PosLine::Ord_No});
+        v.push_back({"Prn_Qty", &PosLine::Prn_Qty});
+        v.push_back({"sMemo", &PosLine::sMemo});
+        v.push_back({"Pdc_Show_Tmp", &PosLine::Pdc_Show_Tmp});
+        v.push_back({"iPRICE_FLAG", &PosLine::iPRICE_FLAG});
+        return v;
+    }();
+    return c;
+}
+
+const QString& readSql()
+{
+    static const QString s = [] {
+        QStringList names;
+        for (const ReadColumn& c : readColumns())
+            names << QStringLiteral("\"%1\"").arg(QLatin1String(c.first));
+        return QStringLiteral("SELECT %1 FROM Pos_Data").arg(names.join(", "));
+    }();
+    return s;
+}
+
+PosLine fromQuery(const QSqlQuery& q)
 {
     PosLine l;
-#define POS_LINE_READ(column, field) l.column = Money::storedText(r.value(QStringLiteral(#column)));
-    POS_LINE_FIELDS(POS_LINE_READ)
-    POS_LINE_SALE_FIELDS(POS_LINE_READ)
-#undef POS_LINE_READ
-    l.Ord_No = Money::storedText(r.value(QStringLiteral("Ord_No")));
-    l.Prn_Qty = Money::storedText(r.value(QStringLiteral("Prn_Qty")));
-    l.sMemo = Money::storedText(r.value(QStringLiteral("sMemo")));
-    l.Pdc_Show_Tmp = Money::storedText(r.value(QStringLiteral("Pdc_Show_Tmp")));
-    l.iPRICE_FLAG = Money::storedText(r.value(QStringLiteral("iPRICE_FLAG")));
+    int i = 0;
+    for (const ReadColumn& c : readColumns())
+        l.*(c.second) = Money::storedText(q.value(i++));
     return l;
 }
 
@@ -119,13 +145,13 @@ bool load(QSqlDatabase db, std::vector<PosLine>* lines, QString* error)
     lines->clear();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM Pos_Data") + kOrder)) {
+    if (!q.exec(readSql() + kOrder)) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
     while (q.next())
-        lines->push_back(fromRecord(q.record()));
+        lines->push_back(fromQuery(q));
     return true;
 }
 
@@ -133,12 +159,22 @@ bool find(QSqlDatabase db, const QString& ordNo, PosLine* line, bool* found, QSt
 {
     *found = false;
     QSqlQuery q(db);
-    if (!execBound(q, QStringLiteral("SELECT * FROM Pos_Data WHERE Ord_No = ?"), {ordNo}, error))
+    q.setForwardOnly(true);
+    if (!execBound(q, readSql() + QStringLiteral(" WHERE Ord_No = ?"), {ordNo}, error))
         return false;
     if (q.next()) {
         *found = true;
-        *line = fromRecord(q.record());
+        *line = fromQuery(q);
     }
+    return true;
+}
+
+bool contains(QSqlDatabase db, const QString& ordNo, bool* found, QString* error)
+{
+    QSqlQuery q(db);
+    if (!execBound(q, QStringLiteral("SELECT 1 FROM Pos_Data WHERE Ord_No = ?"), {ordNo}, error))
+        return false;
+    *found = q.next();
     return true;
 }
 
@@ -153,12 +189,30 @@ int lineCount(QSqlDatabase db, QString* error)
     return q.value(0).toInt();
 }
 
-bool store(QSqlDatabase db, const PosLine& line, QString* error)
+bool store(QSqlDatabase db, const PosLine& line, QString* error) { return store(db, {&line}, error); }
+
+bool store(QSqlDatabase db, const std::vector<const PosLine*>& lines, QString* error)
 {
+    if (lines.empty())
+        return true;
     QSqlQuery q(db);
-    QVariantList binds = values(line);
-    binds << line.Ord_No;
-    return execBound(q, updateSql(), binds, error);
+    if (!q.prepare(updateSql())) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const PosLine* line : lines) {
+        const QVariantList binds = values(*line);
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds.at(i));
+        q.bindValue(int(binds.size()), line->Ord_No);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
 }
 
 WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QString* error)
@@ -166,10 +220,10 @@ WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QStr
     line->Prn_Qty = line->Sal_Qty;
     line->Pdc_Show_Tmp = gridText(*line);
     if (update) {
-        QSqlQuery q(db);
-        if (!execBound(q, QStringLiteral("SELECT 1 FROM Pos_Data WHERE Ord_No = ?"), {line->Ord_No}, error))
+        bool found = false;
+        if (!contains(db, line->Ord_No, &found, error))
             return WriteResult::Failed;
-        if (!q.next())
+        if (!found)
             return WriteResult::NotFound;
         return store(db, *line, error) ? WriteResult::Written : WriteResult::Failed;
     }

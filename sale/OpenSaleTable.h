@@ -22,6 +22,8 @@ QString gridText(const PosLine& line);
 bool load(QSqlDatabase db, std::vector<PosLine>* lines, QString* error);
 // The line with this Ord_No; *found false when there is none.
 bool find(QSqlDatabase db, const QString& ordNo, PosLine* line, bool* found, QString* error);
+// Whether the line with this Ord_No is there (*found); false + *error on a database error.
+bool contains(QSqlDatabase db, const QString& ordNo, bool* found, QString* error);
 int lineCount(QSqlDatabase db, QString* error = nullptr);
 
 enum class WriteResult { Written, NotFound, TooManyLines, Failed };
@@ -33,5 +35,7 @@ enum class WriteResult { Written, NotFound, TooManyLines, Failed };
 WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QString* error);
 // Stores a line over its row as it stands (the promotion engine's own writes).
 bool store(QSqlDatabase db, const PosLine& line, QString* error);
+// The same for several lines, with one prepared statement.
+bool store(QSqlDatabase db, const std::vector<const PosLine*>& lines, QString* error);
 
 }  // namespace OpenSaleTable

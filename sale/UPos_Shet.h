@@ -24,6 +24,9 @@
 #include <vector>
 
 struct PosLine;
+namespace SaleTotals {
+struct Input;
+}
 struct InvSale;
 struct SaleSnapshot;
 class PdcLookup;
@@ -454,13 +457,17 @@ private:
     bool m_inEntry = false;                  // item entry is running (a scan then is not entered)
 
     void setCurrentLine(const QString& ordNo);
-    // Show_TOT_SUB on the given lines (the engine's lines in memory); returns the amount due.
-    // A failed read of the station database throws std::runtime_error.
-    qint64 showTotals(const std::vector<PosLine>& lines);
+    // What the totals read of the station database (cup options, point promotion, level bands).
+    // A failed read throws std::runtime_error.
+    SaleTotals::Input totalsReads();
+    // Show_TOT_SUB on the given lines (the engine's lines in memory) with those reads; returns
+    // the amount due.
+    qint64 showTotals(const std::vector<PosLine>& lines, SaleTotals::Input in);
 
     bool m_firstLoadDone = false;
     QString m_curOrdNo;                        // current line of the open sale
     QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
+    bool m_posGridDressed = false;             // its captions and alignment are set
     // The member percent a level band replaced, per sale and member.
     QString m_levelKey, m_levelBase, m_levelSet;
     bool m_levelActive = false;

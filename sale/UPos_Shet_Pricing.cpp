@@ -153,8 +153,11 @@ void TFPos_Shet::setCurrentLine(const QString& ordNo)
     m_curOrdNo = ordNo;
     if (!m_posGrid)
         return;
+    const int col = m_posGrid->record().indexOf(QStringLiteral("Ord_No"));
+    if (col < 0)
+        return;
     for (int r = 0; r < m_posGrid->rowCount(); ++r)
-        if (m_posGrid->record(r).value(QStringLiteral("Ord_No")).toString() == ordNo) {
+        if (m_posGrid->data(m_posGrid->index(r, col)).toString() == ordNo) {
             DBGridEh1->selectRow(r);
             return;
         }
@@ -162,9 +165,8 @@ void TFPos_Shet::setCurrentLine(const QString& ordNo)
 
 bool TFPos_Shet::Pos_Locate(const QString& ordNo)
 {
-    PosLine l;
     bool found = false;
-    if (!OpenSaleTable::find(DM->Tmp_Database(), ordNo, &l, &found, nullptr) || !found)
+    if (!OpenSaleTable::contains(DM->Tmp_Database(), ordNo, &found, nullptr) || !found)
         return false;
     setCurrentLine(ordNo);
     return true;
@@ -203,18 +205,23 @@ void TFPos_Shet::refreshPosGrid()
     m_posGrid->setQuery(std::move(q));
     while (m_posGrid->canFetchMore())
         m_posGrid->fetchMore();
+    // Captions and alignment stay with the model once set; the widths go back to the default
+    // at every reset of the rows, so they are set again.
     const int charWidth = DBGridEh1->fontMetrics().averageCharWidth();
     for (int i = 0; i < int(cols.size()); ++i) {
         const auto& c = cols[size_t(i)];
-        m_posGrid->setHeaderData(i, Qt::Horizontal,
-                                 c.caption && *c.caption ? QString::fromUtf8(c.caption) : QString::fromLatin1(c.field));
         if (c.width > 0)
             DBGridEh1->setColumnWidth(i, (c.width + 1) * charWidth);
+        if (m_posGridDressed)
+            continue;
+        m_posGrid->setHeaderData(i, Qt::Horizontal,
+                                 c.caption && *c.caption ? QString::fromUtf8(c.caption) : QString::fromLatin1(c.field));
         const Qt::Alignment a = c.align == ScratchTables::GridColumn::Right    ? Qt::AlignRight
                                 : c.align == ScratchTables::GridColumn::Center ? Qt::AlignHCenter
                                                                                : Qt::AlignLeft;
         m_posGrid->setHeaderData(i, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
     }
+    m_posGridDressed = true;
     setCurrentLine(m_curOrdNo);
 }
 

@@ -37,16 +37,23 @@ QString marks(qsizetype n)
     return m.join(", ");
 }
 
-// A read of the station database; a failure ends the run with its message.
-QSqlQuery readOrThrow(const QString& sql, const QVariantList& binds)
-{
-    QSqlQuery q(DM->Database1());
-    q.setForwardOnly(true);
-    QString error;
-    if (!execBound(q, sql, binds, &error))
-        throw std::runtime_error(error.toStdString());
-    return q;
-}
+// The reads of one run share one transaction of the station database (one transaction per
+// statement costs a commit each); when the caller has one open already, they run inside it.
+class ReadScope {
+public:
+    ReadScope() : m_db(DM->Database1()), m_own(m_db.transaction()) {}
+    ~ReadScope() { end(); }
+    void end()
+    {
+        if (m_own)
+            m_db.commit();
+        m_own = false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_own;
+};
 
 // Tot_Busy stays 1 while a run works and gets its earlier value back however the run ends.
 struct BusyScope {
@@ -57,38 +64,46 @@ struct BusyScope {
 
 }  // namespace
 
-qint64 TFPos_Shet::showTotals(const std::vector<PosLine>& lines)
+SaleTotals::Input TFPos_Shet::totalsReads()
 {
+    QSqlDatabase db1 = DM->Database1();
     SaleTotals::Input in;
-    // Eco-cup and own-cup options of the sale, once per computation.
-    {
-        QSqlQuery o = readOrThrow(QStringLiteral("SELECT ORD_NO, PDC_NO, PDC_NAME, U_PRICE FROM LOC_MAST_ADD "
-                                                 "WHERE SAL_DATE = ? AND SAL_NO = ? AND PDC_NAME IN (?, ?)"),
-                                  {Edit1->text(), Edit6->text() + Edit2->text(), QStringLiteral("環保杯"),
-                                   QStringLiteral("自帶杯")});
-        while (o.next())
-            in.cupOptions.push_back({o.value(0).toString(), o.value(1).toString(), o.value(2).toString(),
-                                     Money::storedText(o.value(3))});
-    }
+    // Eco-cup and own-cup options of the sale.
+    QSqlQuery o = execBoundOrThrow(db1,
+                                   QStringLiteral("SELECT ORD_NO, PDC_NO, PDC_NAME, U_PRICE FROM LOC_MAST_ADD "
+                                                  "WHERE SAL_DATE = ? AND SAL_NO = ? AND PDC_NAME IN (?, ?)"),
+                                   {Edit1->text(), Edit6->text() + Edit2->text(), QStringLiteral("環保杯"),
+                                    QStringLiteral("自帶杯")});
+    while (o.next())
+        in.cupOptions.push_back(
+            {o.value(0).toString(), o.value(1).toString(), o.value(2).toString(), Money::storedText(o.value(3))});
+
     // The point promotion in force: its date window and its time window, each on its own.
-    {
-        const QString day = ShetRules::rocToGregorian(Edit1->text());
-        const QString time = posClock().now().toString(QStringLiteral("HH:mm"));
-        QSqlQuery p = readOrThrow(QStringLiteral("SELECT POINT_COUNT FROM POINT_PROMOTION WHERE INI_DATE <= ? AND "
-                                                 "END_DATE >= ? AND INI_TIME <= ? AND END_TIME >= ? "
-                                                 "ORDER BY INI_DATE || MASTERBILLID DESC"),
-                                  {day, day, time, time});
-        in.pointMult = p.next() ? int(Money::whole(Money::storedText(p.value(0)))) : 1;
-    }
+    const QString day = ShetRules::rocToGregorian(Edit1->text());
+    const QString time = posClock().now().toString(QStringLiteral("HH:mm"));
+    QSqlQuery p = execBoundOrThrow(db1,
+                                   QStringLiteral("SELECT POINT_COUNT FROM POINT_PROMOTION WHERE INI_DATE <= ? AND "
+                                                  "END_DATE >= ? AND INI_TIME <= ? AND END_TIME >= ? "
+                                                  "ORDER BY INI_DATE || MASTERBILLID DESC"),
+                                   {day, day, time, time});
+    in.pointMult = p.next() ? int(Money::whole(Money::storedText(p.value(0)))) : 1;
+
+    // The level bands of the member's class.
     in.classId = Ed_CLASS_ID->text();
     if (!in.classId.isEmpty()) {
-        QSqlQuery b = readOrThrow(
-            QStringLiteral("SELECT LO_AMT, HI_AMT, I_DISCOUNT FROM MEMDIS_LEVEL WHERE CLASS_ID = ? ORDER BY LO_AMT"),
-            {in.classId});
+        QSqlQuery b = execBoundOrThrow(db1,
+                                       QStringLiteral("SELECT LO_AMT, HI_AMT, I_DISCOUNT FROM MEMDIS_LEVEL "
+                                                      "WHERE CLASS_ID = ? ORDER BY LO_AMT"),
+                                       {in.classId});
         while (b.next())
             in.bands.push_back(
                 {Money::storedText(b.value(0)), Money::storedText(b.value(1)), Money::storedText(b.value(2))});
     }
+    return in;
+}
+
+qint64 TFPos_Shet::showTotals(const std::vector<PosLine>& lines, SaleTotals::Input in)
+{
     in.po2 = Point_Rate;
     in.cpt = Publ_Text(QStringLiteral("CPT"));
     in.a25 = Publ_Int(QStringLiteral("A25"));
@@ -148,7 +163,8 @@ void TFPos_Shet::Show_TOT_SUB()
         return;
     }
     try {
-        showTotals(lines);
+        ReadScope reads;
+        showTotals(lines, totalsReads());
     } catch (const std::exception& e) {
         Msg_Box(QStringLiteral("合計計算失敗: ") + QString::fromStdString(e.what()));
     }
@@ -184,7 +200,10 @@ void TFPos_Shet::Show_TOT()
     Ed_MMS_DIS->setText(QStringLiteral("0"));
     IC_Use_Amt = 0;
     try {
-        // The sale's group definitions and threshold promotions, read once for the run.
+        // What the run reads of the station database, once and in one read transaction: the
+        // sale's group definitions and threshold promotions and the inputs of the totals.
+        ReadScope reads;
+        QSqlDatabase db1 = DM->Database1();
         QSet<QString> bills, codes;
         for (const PosLine& l : lines) {
             if (!l.MMS.isEmpty() && l.V_Code == "*")
@@ -194,10 +213,12 @@ void TFPos_Shet::Show_TOT()
         }
         if (!bills.isEmpty()) {
             QVariantList b(bills.begin(), bills.end());
-            QSqlQuery q = readOrThrow(QStringLiteral("SELECT MASTERBILLID, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE FROM "
-                                                     "PTSALE WHERE MASTERBILLID IN (%1) ORDER BY MASTERBILLID, TEMPPRODID")
-                                          .arg(marks(b.size())),
-                                      b);
+            QSqlQuery q = execBoundOrThrow(db1,
+                                           QStringLiteral("SELECT MASTERBILLID, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE "
+                                                          "FROM PTSALE WHERE MASTERBILLID IN (%1) "
+                                                          "ORDER BY MASTERBILLID, TEMPPRODID")
+                                               .arg(marks(b.size())),
+                                           b);
             while (q.next()) {
                 const QString id = q.value(0).toString().trimmed();
                 if (!in.groups.contains(id))
@@ -212,13 +233,17 @@ void TFPos_Shet::Show_TOT()
                                                "END_DATE || END_TIME >= ?")
                                     .arg(marks(binds.size()));
             binds << in.moment << in.moment;
-            QSqlQuery q = readOrThrow(sql, binds);
+            QSqlQuery q = execBoundOrThrow(db1, sql, binds);
             while (q.next()) {
                 PromotionRow row = PromotionRow::fromRecord(q.record());
                 in.thresholds[row.TEMPPRODID].push_back(std::move(row));
             }
         }
-        res = PromotionEngine::run(lines, in, [this](const std::vector<PosLine>& l) { return showTotals(l); });
+        const SaleTotals::Input totalsIn = totalsReads();
+        reads.end();
+        res = PromotionEngine::run(lines, in, [this, &totalsIn](const std::vector<PosLine>& l) {
+            return showTotals(l, totalsIn);
+        });
     } catch (const std::exception& e) {
         Msg_Box(QStringLiteral("促銷計算失敗, 明細未變更: ") + QString::fromStdString(e.what()));
         return;
@@ -229,10 +254,11 @@ void TFPos_Shet::Show_TOT()
         Msg_Box(QStringLiteral("促銷計算失敗, 明細未變更: ") + tmp.lastError().text());
         return;
     }
-    bool ok = true;
-    for (size_t i = 0; ok && i < lines.size(); ++i)
+    std::vector<const PosLine*> changed;
+    for (size_t i = 0; i < lines.size(); ++i)
         if (!(lines[i] == stored[i]))
-            ok = OpenSaleTable::store(tmp, lines[i], &error);
+            changed.push_back(&lines[i]);
+    bool ok = OpenSaleTable::store(tmp, changed, &error);
     if (ok) {
         QSqlQuery q(tmp);
         ok = q.exec(QStringLiteral("DELETE FROM MMS_Data"));
