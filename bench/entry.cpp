@@ -79,11 +79,19 @@ void BM_ProductLookup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ProductLookup)->Unit(benchmark::kMillisecond);
+// The sale grid's reload and the promotion run on the ten-line sale, the other parts of a scan.
 void BM_Grid(benchmark::State& state)
 {
-    for (auto _ : state) g_shet->refreshPosGrid();
+    for (auto _ : state)
+        g_shet->refreshPosGrid();
 }
 BENCHMARK(BM_Grid)->Unit(benchmark::kMillisecond);
+void BM_PromotionRun(benchmark::State& state)
+{
+    for (auto _ : state)
+        g_shet->Show_TOT();
+}
+BENCHMARK(BM_PromotionRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
