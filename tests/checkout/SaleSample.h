@@ -17,3 +17,6 @@ void addCardPayment(SaleSnapshot& s);
 void storeOpenSale(QSqlDatabase tmp, const SaleSnapshot& s);
 // Rows of a sale in a table.
 int countRows(QSqlDatabase db, const QString& table, const QString& date, const QString& salNo);
+// Puts the sale on the sale screen (FPos_Shet), the checkout labels and the open-sale table as
+// the sale screen and the settle codes leave them, with the globals of the open sale.
+void putSaleOnScreen(const SaleSnapshot& s);
