@@ -347,7 +347,8 @@ public:
     // --- Void of the open sale (UPos_Shet_Void.cpp).
     // Voids the open sale in one of its forms (function code 4004, a held order's deletion, the
     // clear timer). A recorded void that fails shows the error and keeps the sale as it was.
-    void voidOpenSale(OpenSaleVoid::Form form);
+    // true when the sale was voided.
+    bool voidOpenSale(OpenSaleVoid::Form form);
     // Records the void when the invoice prints line by line, then starts a new sale; false
     // (the sale kept, nothing printed) when the recording failed.
     bool CancelData(OpenSaleVoid::Form form);

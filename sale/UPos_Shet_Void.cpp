@@ -14,14 +14,14 @@
 
 using OpenSaleVoid::Form;
 
-void TFPos_Shet::voidOpenSale(Form form)
+bool TFPos_Shet::voidOpenSale(Form form)
 {
     // 1. Nothing to void, or the void is switched off (the clear timer voids whatever K26 says:
     //    a reprinted order must not stay open in change state).
     if (Sal_New == 1 || !hasLines())
-        return;
+        return false;
     if (form != Form::SilentClearOnly && Publ_Text(QStringLiteral("K26")) != QLatin1String("Y"))
-        return;
+        return false;
     const bool silent = form != Form::Asked;
     // 999 only while this silent void runs, whatever way it ends.
     Ord_Recall = silent ? 999 : 0;
@@ -34,7 +34,7 @@ void TFPos_Shet::voidOpenSale(Form form)
     else
         Con_Form(QStringLiteral("\r\n是否< 整張交易作廢 > !!"));
     if (Con_Result != 1)
-        return;
+        return false;
 
     // 4-7. The option rows and the card state go only once the void is recorded (or, unrecorded,
     //      once the option rows are deleted): a failure keeps the sale whole.
@@ -42,7 +42,7 @@ void TFPos_Shet::voidOpenSale(Form form)
         Void_Busy = 999;
         const auto busyBack = qScopeGuard([] { Void_Busy = 0; });
         if (!CancelData(form))
-            return;
+            return false;
     }
     Sal_Busy = 0;
 
@@ -54,6 +54,7 @@ void TFPos_Shet::voidOpenSale(Form form)
     Chg_Sal_No.clear();
     if (!silent)
         Ed_Mess->setText(QStringLiteral("整張交易作廢...OK"));
+    return true;
 }
 
 bool TFPos_Shet::CancelData(Form form)
