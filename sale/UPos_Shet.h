@@ -401,6 +401,7 @@ private:
     void bindEvents();
     void bindTouchEvents();
     void bindHeldEvents();
+    void dropCardState();  // the stored-value card of a voided or held sale
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.
     void showTypePage(const Touch::PageView& v);

@@ -73,13 +73,7 @@ void TFPos_Shet::holdSale()
     endLineInvoice(this);
 
     // 9.
-    ED_PDCSHET->setText(QStringLiteral("0"));
-    FPOS_Rcv->La_PdcShet->setText(QStringLiteral("0"));
-    FPOS_Rcv->Sub_Tot();
-    IC_Card_No.clear();
-    IC_Balance.clear();
-    IC_Bal_New.clear();
-    StatusBar1->setPanel(6, QString());
+    dropCardState();
     Sal_Busy = 0;
     Sal_New = 1;
     clearClick();

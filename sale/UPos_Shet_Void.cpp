@@ -129,14 +129,7 @@ bool TFPos_Shet::CancelData(Form form)
     }
 
     App_Key_Type(QStringLiteral("00005"), QStringLiteral("整張作廢_1"));
-    // The stored-value card of the voided sale.
-    ED_PDCSHET->setText(QStringLiteral("0"));
-    FPOS_Rcv->La_PdcShet->setText(QStringLiteral("0"));
-    FPOS_Rcv->Sub_Tot();
-    IC_Card_No.clear();
-    IC_Balance.clear();
-    IC_Bal_New.clear();
-    StatusBar1->setPanel(6, QString());
+    dropCardState();
 
     if (record) {
         // The invoice already on the paper ends with the voided sale.
@@ -147,4 +140,16 @@ bool TFPos_Shet::CancelData(Form form)
     FPOS_Rcv->Drop_Held_Payments();
     clearClick();
     return true;
+}
+
+void TFPos_Shet::dropCardState()
+{
+    // The stored-value amount back to 0 on the screen and the checkout, and the card forgotten.
+    ED_PDCSHET->setText(QStringLiteral("0"));
+    FPOS_Rcv->La_PdcShet->setText(QStringLiteral("0"));
+    FPOS_Rcv->Sub_Tot();
+    IC_Card_No.clear();
+    IC_Balance.clear();
+    IC_Bal_New.clear();
+    StatusBar1->setPanel(6, QString());
 }
