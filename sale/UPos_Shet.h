@@ -242,8 +242,10 @@ public:
     // of the first: the amount-due and stored-value indicators and the clock.
     void Timer_PrinTimer();
     void Timer_Prin3Timer();
-    // Reloads the held-order list from Ord_Main and shows its first page.
+    // Reloads the held-order list from Ord_Main and shows its first page; GetInq_Order_Hook
+    // (a test seam) is told after each reload.
     void GetInq_Order();
+    static inline std::function<void()> GetInq_Order_Hook;
     // Printing after a save: the invoice or receipt into the first queue, the three-part
     // invoice, the wide dot-matrix invoice, the kitchen ticket of one station. Each runs its
     // hook, set by the printing work (nothing is printed while a hook is unset).

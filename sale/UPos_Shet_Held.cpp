@@ -154,6 +154,8 @@ void TFPos_Shet::GetInq_Order()
     }
     Order_List.load(std::move(entries));
     showOrderPage(Order_List.firstPage());
+    if (GetInq_Order_Hook)
+        GetInq_Order_Hook();
 }
 
 void TFPos_Shet::showOrderPage(const Touch::PageView& v)
