@@ -171,6 +171,13 @@ QString saleInsertSql(const QString& table, const QStringList& columns)
 
 qint64 saleIntOr0(const QString& text) { return amountOr0(text); }
 
+bool saleCheckFloats(SaleRow& row, bool header, QString* badColumn)
+{
+    static const QSet<QString> headerFloats = floatingColumns(SaleTables::headerLayout());
+    static const QSet<QString> lineFloats = floatingColumns(SaleTables::lineLayout());
+    return checkFloats(row, header ? headerFloats : lineFloats, badColumn);
+}
+
 QString saleShortest(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 bool saleUsedPoints(const SaleSnapshot& s, double* out)

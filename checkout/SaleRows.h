@@ -48,5 +48,8 @@ qint64 saleIntOr0(const QString& text);
 // The points used as cash: PO6 times ED_POINT_CASH (empty counts 0); false when either is
 // not a number.
 bool saleUsedPoints(const SaleSnapshot& s, double* out);
+// Turns the floating columns of a sale-family row (header or line layout) into checked
+// numbers (empty counts 0); false names in *badColumn the first column that holds no number.
+bool saleCheckFloats(SaleRow& row, bool header, QString* badColumn);
 // A number in its shortest decimal form.
 QString saleShortest(double v);

@@ -1,5 +1,9 @@
 #include "checkout/SaleSnapshot.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 int SaleRecord::indexOf(const QString& name) const
 {
     for (int i = 0; i < names.size(); ++i)
@@ -41,3 +45,25 @@ QString correctedTakeType(const QString& takeType, const QString& member)
 }
 
 QString correctedVisaNo(const QString& visaNo) { return QString(visaNo).replace(';', '-'); }
+
+bool readSaleRecords(QSqlDatabase db, const QString& sql, QList<SaleRecord>* out, QString* error)
+{
+    out->clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        SaleRecord row;
+        for (int i = 0; i < r.count(); ++i) {
+            row.names << r.fieldName(i);
+            row.values << r.value(i);
+        }
+        *out << row;
+    }
+    return true;
+}

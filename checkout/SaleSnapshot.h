@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -79,3 +80,7 @@ struct SaleSnapshot {
 QString correctedTakeType(const QString& takeType, const QString& member);
 // The card text the sale keeps: every ";" becomes "-".
 QString correctedVisaNo(const QString& visaNo);
+
+// Reads every row of a query on a scratch table, every field by name in the query's order.
+// false + *error with the engine's message when the query fails.
+bool readSaleRecords(QSqlDatabase db, const QString& sql, QList<SaleRecord>* out, QString* error);

@@ -27,18 +27,7 @@ namespace {
 QList<SaleRecord> readRows(QSqlDatabase db, const QString& sql)
 {
     QList<SaleRecord> out;
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        return out;
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        SaleRecord row;
-        for (int i = 0; i < r.count(); ++i) {
-            row.names << r.fieldName(i);
-            row.values << r.value(i);
-        }
-        out << row;
-    }
+    readSaleRecords(db, sql, &out, nullptr);
     return out;
 }
 

@@ -43,7 +43,7 @@ inline int Line_No = 0;     // ORD_NO of the last line; 0 for an empty sale
 inline QString Chg_Sal_No;  // sequence of a saved sale reloaded for change
 inline QString Chg_Pub_No;  // shared sale number of the reloaded sale
 inline QString Hold_Date, Hold_Order;  // the held order recalled into the sale
-inline int Ord_Recall = 0;  // 999 after a held order was recalled
+inline int Ord_Recall = 0;  // 999 only while a silent void of the open sale runs (set by a scope guard)
 inline int Scan_Target = 0; // 0 sale entry, 1 product test, 2 member inquiry, 3 open input dialog
 // 1 while the settle saves the open sale (set by the checkout's save for the whole of it):
 // item entry and every scanner route refuse, so no line joins a sale being saved.

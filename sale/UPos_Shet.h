@@ -1,6 +1,7 @@
 #pragma once
 #include "output/PrintDrain.h"
 #include "output/PrintQueue.h"
+#include "sale/OpenSaleVoid.h"
 #include "sale/SaleWidgets.h"
 #include "sale/TasteRows.h"
 #include "sale/TasteSelection.h"
@@ -244,7 +245,10 @@ public:
     // of the first: the amount-due and stored-value indicators and the clock.
     void Timer_PrinTimer();
     void Timer_Prin3Timer();
-    void GetInq_Order();  // held-order buttons (filled by the held-order work)
+    // Reloads the held-order list from Ord_Main and shows its first page; GetInq_Order_Hook
+    // (a test seam) is told after each reload.
+    void GetInq_Order();
+    static inline std::function<void()> GetInq_Order_Hook;
     // Printing after a save: the invoice or receipt into the first queue, the three-part
     // invoice, the wide dot-matrix invoice, the kitchen ticket of one station. Each runs its
     // hook, set by the printing work (nothing is printed while a hook is unset).
@@ -313,7 +317,6 @@ public:
     // printer's queue and the held-order buttons (filled by their own parts of the program).
     static inline std::function<int(QDialog*)> Shet_ShowModal;
     static inline std::function<void(const QByteArray&, const QString&, const QByteArray&)> Inv_Prin_App_Hook;
-    static inline std::function<void()> GetInq_Order_Hook;
     // Shows a window modally through Shet_ShowModal.
     static int showModal(QDialog* w);
 
@@ -364,6 +367,24 @@ public:
     void Chg_PDC_NO_Pub(const QString& saleSeq, int position);
     void Btn_Chg1Click(int tag);
 
+    // --- Void of the open sale (UPos_Shet_Void.cpp).
+    // Voids the open sale in one of its forms (function code 4004, a held order's deletion, the
+    // clear timer). A recorded void that fails shows the error and keeps the sale as it was.
+    // true when the sale was voided.
+    bool voidOpenSale(OpenSaleVoid::Form form);
+    // Records the void when the invoice prints line by line, then starts a new sale; false
+    // (the sale kept, nothing printed) when the recording failed.
+    bool CancelData(OpenSaleVoid::Form form);
+
+    // --- Held orders (UPos_Shet_Held.cpp): hold (1001), recall (1002), the seven order buttons.
+    void holdSale();
+    void recallOrder();
+    void Clear_Btn_Order();
+    void OrderInq_01Click(int tag);
+    void OrderInq_UPClick();
+    void OrderInq_DownClick();
+    Touch::PagedList Order_List{7};  // code: order number, typeNo: its date
+
     // --- Function page, sale grid, clear timer (UPos_Shet_FunPage.cpp).
     void GradBtn10Click();
     void GradBtn12Click();
@@ -384,6 +405,9 @@ private:
     void buildTouchPanels(QWidget* page, class QBoxLayout* centre);
     void bindEvents();
     void bindTouchEvents();
+    void bindHeldEvents();
+    void dropCardState();  // the stored-value card of a voided or held sale
+    void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.
     void showTypePage(const Touch::PageView& v);
     void showClassPage(const Touch::PageView& v);

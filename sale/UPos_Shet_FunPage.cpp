@@ -127,7 +127,10 @@ void TFPos_Shet::cyAdvButton6Click()
 void TFPos_Shet::Timer_ClearTimer()
 {
     Timer_Clear->stop();
-    // The reprinted order was saved and invoiced already: its lines are dropped by a new
-    // sale, which records no void, takes no number and ends no invoice.
-    clearClick();
+    // The reprinted order was saved and invoiced already: its lines are dropped by the void
+    // that records nothing, takes no number and ends no invoice (whatever K26 says).
+    if (!voidOpenSale(OpenSaleVoid::Form::SilentClearOnly)) {
+        clearClick();
+        Chg_Sal_No.clear();
+    }
 }

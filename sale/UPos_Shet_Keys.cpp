@@ -160,8 +160,13 @@ void TFPos_Shet::Key_Fun(int code)
         case F::Tender: Key_Fun_Tender(code); break;
         case F::Mode: Key_Fun_Mode(code); break;
         case F::Line: Key_Fun_Line(code); break;
+        case F::Void: voidOpenSale(OpenSaleVoid::Form::Asked); break;
         case F::Held:
-        case F::Void:
+            if (code == 1001)
+                holdSale();
+            else
+                recallOrder();
+            break;
         case F::Card:
         case F::Member: notBuilt(code); break;
         case F::Drawer: openDrawer(); break;

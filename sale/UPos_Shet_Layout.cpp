@@ -632,6 +632,7 @@ void TFPos_Shet::bindEvents()
     on(fcImageBtn34, &TFPos_Shet::fcImageBtn34Click);
     bindPrintTimers();
     bindTouchEvents();
+    bindHeldEvents();
     bindEntryEvents();
     connect(Timer_Open, &QTimer::timeout, this, [this] { runEvent([this] { Timer_OpenTimer(); }); });
     connect(Ed_Inv3_SW, &QComboBox::activated, this, [this] { runEvent([this] { Ed_Inv3_SWChange(); }); });

@@ -30,12 +30,6 @@ bool TFPos_Shet::Connect_PubNO(const QString& host)
     return ShetLinks::connectPubNo(this, host);
 }
 
-void TFPos_Shet::GetInq_Order()
-{
-    if (GetInq_Order_Hook)
-        GetInq_Order_Hook();
-}
-
 void TFPos_Shet::Prn_Prin(int station)
 {
     if (Prn_Prin_Hook)

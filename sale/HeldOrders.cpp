@@ -1,0 +1,115 @@
+#include "sale/HeldOrders.h"
+
+#include "checkout/AfterSaveRules.h"
+#include "core/ScratchTables.h"
+#include "core/SqlExec.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace HeldOrders {
+
+namespace {
+
+// Runs the steps in one transaction: committed when every step succeeds, rolled back otherwise.
+template <typename Steps>
+bool inTransaction(QSqlDatabase db, QString* error, Steps steps)
+{
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    if (steps() && db.commit())
+        return true;
+    if (error->isEmpty())
+        *error = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
+}  // namespace
+
+bool nextOrderNo(QSqlDatabase tmp, QString* order, QString* error)
+{
+    QSqlQuery q(tmp);
+    if (!execBound(q, QStringLiteral("SELECT sOrder FROM Ord_Main ORDER BY Sal_date DESC, sOrder DESC LIMIT 1"), {},
+                   error))
+        return false;
+    const int last = q.next() ? q.value(0).toString().trimmed().toInt() : 0;
+    *order = QString::number(last + 1).rightJustified(5, QLatin1Char('0'));
+    return true;
+}
+
+bool hold(QSqlDatabase tmp, const QString& date, const QString& order, const SaleLevel& level, QString* error)
+{
+    return inTransaction(tmp, error, [&] {
+        QSqlQuery q(tmp);
+        const QVariantMap fixed = {{"Sal_date", date},       {"sOrder", order},           {"Co_No", level.Co_No},
+                                   {"Co_Code", level.Co_Code}, {"Cst_No", level.Cst_No}, {"CR_FLAG", level.CR_FLAG},
+                                   {"CLASS_ID", level.CLASS_ID}};
+        return AfterSaveRules::deleteHeldOrder(tmp, date, order, error)
+            && execBound(q, QStringLiteral("INSERT INTO Ord_Main (Sal_date, sOrder) VALUES (?, ?)"), {date, order},
+                         error)
+            && ScratchTables::copyRowsByName(tmp, QStringLiteral("Pos_Data"), QStringLiteral("Ord_Mast"), error,
+                                             QString(), {}, fixed);
+    });
+}
+
+bool remove(QSqlDatabase tmp, const QString& date, const QString& order, QString* error)
+{
+    return inTransaction(tmp, error, [&] { return AfterSaveRules::deleteHeldOrder(tmp, date, order, error); });
+}
+
+bool list(QSqlDatabase tmp, QList<Order>* out, QString* error)
+{
+    out->clear();
+    QSqlQuery q(tmp);
+    q.setForwardOnly(true);
+    if (!execBound(q, QStringLiteral("SELECT sOrder, Sal_date FROM Ord_Main ORDER BY sOrder"), {}, error))
+        return false;
+    while (q.next())
+        out->append({q.value(0).toString(), q.value(1).toString()});
+    return true;
+}
+
+bool lineCount(QSqlDatabase tmp, const QString& date, const QString& order, int* lines, QString* error)
+{
+    QSqlQuery q(tmp);
+    if (!execBound(q, QStringLiteral("SELECT COUNT(*) FROM Ord_Mast WHERE Sal_date = ? AND sOrder = ?"),
+                   {date, order}, error))
+        return false;
+    *lines = q.next() ? q.value(0).toInt() : 0;
+    return true;
+}
+
+bool recall(QSqlDatabase tmp, const QString& date, const QString& order, const QString& salDate,
+            const QString& salNo, SaleLevel* level, int* lines, int* lastOrdNo, QString* error)
+{
+    *lines = 0;
+    *lastOrdNo = 0;
+    QSqlQuery q(tmp);
+    q.setForwardOnly(true);
+    if (!execBound(q,
+                   QStringLiteral("SELECT Co_No, Co_Code, Cst_No, CR_FLAG, CLASS_ID, Ord_No FROM Ord_Mast "
+                                  "WHERE Sal_date = ? AND sOrder = ? ORDER BY LENGTH(Ord_No), Ord_No"),
+                   {date, order}, error))
+        return false;
+    while (q.next()) {
+        if (*lines == 0)
+            *level = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString()};
+        ++*lines;
+        *lastOrdNo = q.value(5).toString().trimmed().toInt();
+    }
+    q.finish();
+    if (*lines == 0)
+        return true;
+    return inTransaction(tmp, error, [&] {
+        return ScratchTables::copyRowsByName(tmp, QStringLiteral("Ord_Mast"), QStringLiteral("Pos_Data"), error,
+                                             QStringLiteral("Sal_date = ? AND sOrder = ?"), {date, order},
+                                             {{"Sal_date", salDate}, {"Sal_No", salNo}});
+    });
+}
+
+}  // namespace HeldOrders
