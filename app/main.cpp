@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "checkout/EDC_PG.h"
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
 
     QtDialogs realDialogs;
     setDialogs(&realDialogs);
+    // The settle pays terminal card tenders through the card-terminal window.
+    TFrmEDC::install();
     const int startCode = Create_StartUp_Windows();
     if (startCode != 0)
         return startCode;
