@@ -161,7 +161,8 @@ void TFrmEDC::finish()
     // The closing ACK bytes leave before the port closes.
     if (CommPortDriver1->isOpen()) {
         CommPortDriver1->flush();
-        CommPortDriver1->waitForBytesWritten(1000);
+        if (CommPortDriver1->bytesToWrite() > 0)
+            CommPortDriver1->waitForBytesWritten(1000);
     }
     closeStationPort(CommPortDriver1);
     accept();
