@@ -3,6 +3,7 @@
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
+#include "platform/media/QtSound.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
 
     QtDialogs realDialogs;
     setDialogs(&realDialogs);
+    QtSound realSound;
+    setSound(&realSound);
     // The settle pays terminal card tenders through the card-terminal window.
     TFrmEDC::install();
     const int startCode = Create_StartUp_Windows();
@@ -26,6 +29,7 @@ int main(int argc, char** argv)
         return 0;  // the start asked to end (the database upgrade companion took over)
     const int rc = app.exec();
     Destroy_StartUp_Windows();
+    setSound(nullptr);
     setDialogs(nullptr);
     return rc;
 }

@@ -3,7 +3,7 @@
 #include "checkout/EDC_PG.h"
 #include "core/Globals.h"
 #include "platform/StationSettings.h"
-#include "tests/sale/ShetFixture.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/StationFixture.h"
 
 #include <QDeadlineTimer>
