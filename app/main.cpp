@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "checkout/EDC_PG.h"
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     setDialogs(&realDialogs);
     QtSound realSound;
     setSound(&realSound);
+    // The settle pays terminal card tenders through the card-terminal window.
+    TFrmEDC::install();
     const int startCode = Create_StartUp_Windows();
     if (startCode != 0)
         return startCode;
