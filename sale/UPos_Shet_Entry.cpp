@@ -346,7 +346,8 @@ void TFPos_Shet::KeyIN_PUB()
         Zero_Price_Hold = 1;
     }
 
-    // 31.
+    // 31. A new line is appended, whatever the last change of a line left in Tmp_Upd.
+    Tmp_Upd = 0;
     App_PUB();
     Sal_Busy = 1;
 }

@@ -130,6 +130,10 @@ void TFPos_Shet::lineAllowance()
     if (choice.startsWith(QLatin1Char('1'))) {
         audit(*this, Audit::AllowanceAll);
         Ed_DisTTT->setText(amount(QStringLiteral("輸入(折讓_全部)_作業")));
+        // A typed allowance stays as the keypad's does; the totals would replace it with the
+        // buy-five-get-one amount.
+        if (Ed_DisTTT->text() != QLatin1String("0"))
+            DisTTT_Fixed = 999;
         rePrice();
     } else if (choice.startsWith(QLatin1Char('2'))) {
         audit(*this, Audit::AllowanceLine);

@@ -33,10 +33,17 @@ void TFPos_Shet::Ed_IDKeyPress(QChar key)
 
 void TFPos_Shet::ScanComRxChar()
 {
-    const QStringList codes = ScanFraming::feed(Scan_Buf, ScanCom->readAll());
-    // Each code is its own event: a refusal of one does not drop the codes after it.
-    for (const QString& code : codes)
-        runEvent([this, &code] { Scan_Deliver(code); });
+    // Each code is delivered before the characters after it are collected, since its entry
+    // may start a new sale, which empties Scan_Buf. Each code is its own event: a refusal of
+    // one does not drop the codes after it.
+    QByteArray data = ScanCom->readAll();
+    while (!data.isEmpty()) {
+        const qsizetype cr = data.indexOf('\r');
+        const QByteArray piece = cr < 0 ? data : data.left(cr + 1);
+        data.remove(0, piece.size());
+        for (const QString& code : ScanFraming::feed(Scan_Buf, piece))
+            runEvent([this, &code] { Scan_Deliver(code); });
+    }
 }
 
 void TFPos_Shet::Scan_Deliver(const QString& code)

@@ -73,7 +73,7 @@ PtyPair::PtyPair(const QString& folder)
         if (QFileInfo::exists(m_a) && QFileInfo::exists(m_b)) {
             m_portB = new QSerialPort;
             m_portB->setPortName(m_b);
-            m_ok = m_portB->open(QIODevice::ReadOnly);
+            m_ok = m_portB->open(QIODevice::ReadWrite);
             return;
         }
         QThread::msleep(20);
@@ -99,4 +99,11 @@ QByteArray PtyPair::readB(int expectBytes, int timeoutMs)
             got += m_portB->readAll();
     }
     return got;
+}
+
+bool PtyPair::writeB(const QByteArray& bytes)
+{
+    if (!m_portB || m_portB->write(bytes) != bytes.size())
+        return false;
+    return m_portB->waitForBytesWritten(1000) || m_portB->bytesToWrite() == 0;
 }

@@ -35,6 +35,8 @@ public:
     QString b() const { return m_b; }
     // Reads what arrived on end b (held open from the start) within the time limit.
     QByteArray readB(int expectBytes, int timeoutMs = 2000);
+    // Writes bytes on end b (a device talking to the program on end a); false when they were not sent.
+    bool writeB(const QByteArray& bytes);
 
 private:
     QProcess m_socat;
