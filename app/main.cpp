@@ -2,6 +2,7 @@
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
+#include "platform/media/QtSound.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
 
     QtDialogs realDialogs;
     setDialogs(&realDialogs);
+    QtSound realSound;
+    setSound(&realSound);
     const int startCode = Create_StartUp_Windows();
     if (startCode != 0)
         return startCode;
@@ -23,6 +26,7 @@ int main(int argc, char** argv)
         return 0;  // the start asked to end (the database upgrade companion took over)
     const int rc = app.exec();
     Destroy_StartUp_Windows();
+    setSound(nullptr);
     setDialogs(nullptr);
     return rc;
 }

@@ -137,6 +137,7 @@ void TFPOS_Rcv::After_Save()
     // 1. The sale is closed.
     Sal_New = 1;
     w->Ed_Mess->setText(QStringLiteral("結帳(存檔)完畢........"));
+    Show_Mess();
     // A recalled held order goes at once: it outlives a restart, and a sale both saved and still
     // held would be settled twice.
     if (!Hold_Date.isEmpty() && !Hold_Order.isEmpty()) {

@@ -48,7 +48,14 @@ public:
         }
     }
     void beep() override { QApplication::beep(); }
-    void display(int, const SettleFields&) override {}
+    // The customer display reads the sale screen's fields, so they take the settle's values first.
+    void display(int mode, const SettleFields& f) override
+    {
+        if (!FPos_Shet)
+            return;
+        m_rcv->applySettleFields(f);
+        FPos_Shet->Disp_Com_Open(mode);
+    }
     bool terminal(const SettleFields& f) override
     {
         if (!TFPOS_Rcv::EDC_Show_Hook)

@@ -191,6 +191,24 @@ public:
     void Memo2Enter();
     void sPubNum_00Click(QObject* sender);
     void sFunNum_40101Click(QObject* sender);
+    // Checkout page and ordering-page side buttons (UPos_Shet_Checkout.cpp).
+    void sFunNum_4010Click();
+    void GradBtn68Click();  // "$1000"
+    void GradBtn17Click();  // "$500"
+    void GradBtn70Click();  // "$100"
+    void sFunNum_2009Click();  // "折讓": start typing the allowance
+    void GradBtn22Click();  // "清除"
+    void GradBtn4Click();   // "+1" coupon
+    void GradBtn7Click();   // "-1" coupon
+    void cyAdvButton1Click();  // to the checkout page
+    void GradBtn41Click();  // "收支"
+    void GradBtn15Click();  // "自折讓": the computed allowance again
+    void GradBtn76Click(QPushButton* pressed);  // "外送" / "自取"
+    void GradBtn36Click();  // "不印" / "印": cup labels for the open lines
+    void sFunNum_1012_TMPClick();  // "錢櫃"
+    // Closes an open allowance entry: the typed allowance applies, with the keypad's check.
+    void closeAllowanceEntry();
+    void bindCheckoutPage();
     int FunNum = 0;  // the code the last key press gave (0: none)
     // Test seam: when set, Key_Fun hands each code here instead of running it.
     static inline std::function<void(int)> Key_Fun_Record;
@@ -401,6 +419,9 @@ private:
     void temporaryItem();
     void notBuilt(int code);
     void Keypad_Enter();
+    // Applies the allowance typed into Ed_DisTTT_B (the keypad's confirm key, and the settle
+    // and cash buttons closing an open entry): refused above the amount due, else it stays.
+    void applyAllowanceEntry();
     void rePrice();  // the current line again: Tmp_Upd 1, AMT_PUB, Tmp_App
     void lineGift();
     void lineSaleReturn();

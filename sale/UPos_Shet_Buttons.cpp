@@ -44,6 +44,11 @@ void TFPos_Shet::Keypad_Enter()
         KeyIN_PUB();
         return;
     }
+    applyAllowanceEntry();
+}
+
+void TFPos_Shet::applyAllowanceEntry()
+{
     // The allowance typed on the keypad: never more than the amount due.
     Ed_DisTTT_B->hide();
     GradBtn13->hide();

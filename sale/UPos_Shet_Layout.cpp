@@ -320,7 +320,7 @@ void TFPos_Shet::buildLayout()
         row->setContentsMargins(4, 4, 4, 4);
         auto* leftCol = new QVBoxLayout;
         for (QPushButton* b : {sFunNum_4021, sFunNum_4022, sFunNum_4023, sFunNum_4003, sFunNum_4004,
-                               sFunNum_1012_TMP, Btn_Vou, sFunNum_2011, sFunNum_1001, GradBtn76, GradBtn77,
+                               sFunNum_1012_TMP, GradBtn41, sFunNum_2011, sFunNum_1001, GradBtn76, GradBtn77,
                                GradBtn36}) {
             b->setParent(bsSkinTabSheet5);
             leftCol->addWidget(b);
@@ -394,7 +394,7 @@ void TFPos_Shet::buildLayout()
                 pad->addWidget(sPubNum[order[r][c]], r, c);
         pad->addWidget(sPubNum[14], 4, 0, 1, 3);
         int c = 0;
-        for (QPushButton* b : {Btn_Cash1000, Btn_Cash500, Btn_Cash100}) {
+        for (QPushButton* b : {GradBtn68, GradBtn17, GradBtn70}) {
             b->setParent(payPage);
             pad->addWidget(b, 5, c++);
         }
@@ -406,6 +406,12 @@ void TFPos_Shet::buildLayout()
         }
         sFunNum_4010->setParent(payPage);
         pad->addWidget(sFunNum_4010, 8, 0, 1, 3);
+        c = 0;
+        for (QPushButton* b : {GradBtn22, GradBtn15, GradBtn4, GradBtn7}) {
+            b->setParent(payPage);
+            pad->addWidget(b, 9 + c / 3, c % 3);
+            ++c;
+        }
         row->addLayout(pad);
         for (QPushButton* b : {sFunNum_2002, sFunNum_2003, sFunNum_2005, sFunNum_2006})
             b->hide();
@@ -507,6 +513,9 @@ void TFPos_Shet::buildLayout()
     // ---------- hidden working pages "...", "." (with the inner page control) ----------
     auto* itemPage = new QWidget;
     itemPage->setObjectName(QStringLiteral("bsSkinTabSheet1"));
+    // The working page's own go-to-checkout buttons.
+    cyAdvButton2->setParent(itemPage);
+    cyAdvButton4->setParent(itemPage);
     bsSkinPageControl1->addTab(itemPage, QStringLiteral("..."));
     {
         auto* f = workingForm(itemPage);
@@ -642,6 +651,8 @@ void TFPos_Shet::bindEvents()
     for (QPushButton* b : sPubNum)
         if (b)
             connect(b, &QPushButton::clicked, this, [this, b] { runEvent([this, b] { sPubNum_00Click(b); }); });
+
+    bindCheckoutPage();
 
     // The key map sees every press aimed at this window's controls, before any of them
     // (FormKeyDown, then the fields' own arrow handling Edit1KeyDown); also Memo2's focus.

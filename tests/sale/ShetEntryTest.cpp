@@ -27,6 +27,7 @@ TEST_F(ShetEntry, TypedCodeBecomesAPricedLineAndTheTotalsFollow)
     type("4710001000011");
     type("4710001000028");
     EXPECT_EQ(lines(), QStringList({"4710001000011 1x35=35", "4710001000028 1x50=50"}));
+    EXPECT_EQ(w->Ed_AccTOT->text(), "85");
     EXPECT_EQ(w->Ed_ID->text(), "");
     EXPECT_EQ(Sal_New, 0);
     EXPECT_EQ(Sal_Busy, 1);

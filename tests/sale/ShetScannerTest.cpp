@@ -69,6 +69,7 @@ TEST_F(ShetScanner, CodesFromTheScannerPortBecomeLines)
     while (boxes().isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(lines(), QStringList({"4710000000011 1x20=20", "4710000000028 1x30=30"}));
+    EXPECT_EQ(w->Ed_AccTOT->text(), "50");
     EXPECT_EQ(boxes().last(), QStringLiteral("<無此商品代號....>..(X1)"));
     EXPECT_EQ(Scan_Buf, "");
 }

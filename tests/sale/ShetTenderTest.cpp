@@ -1,8 +1,10 @@
 // Tender and settle codes and the checkout's settle on the real sale screen and checkout
 // window: dialogs answered by script, companions and card windows faked.
+#include "checkout/InPutPRN.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/SaleNumbers.h"
+#include "core/dm_POS.h"
 #include "core/StationValues.h"
 #include "core/ui/Show_Wait.h"
 #include "office/CompanionNames.h"
@@ -11,10 +13,16 @@
 #include "platform/StationSettings.h"
 #include "tests/sale/ShetFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -51,7 +59,18 @@ protected:
         // The sign-on timer would start a new sale inside a modal wait of these tests.
         w->Timer_Open->stop();
         TFShow_Wait::tickMs = 5;
-        // An open sale of one line for 100.
+        openSale();
+        DisTTT_Keypad = 0;
+        Vou_Mode = 0;
+        IC_Card_No.clear();
+        IC_Balance.clear();
+        IC_Use_Amt = 0;
+        EDC1_Port = "0";
+        EDC2_Port = "0";
+    }
+    // An open sale of one line for 100 (on the screen; addLine puts a row in the table).
+    void openSale()
+    {
         Sal_New = 0;
         Line_No = 1;
         for (QLineEdit* e : {w->Ed_Tot, w->Ed_Sal_Amt, w->Ed_AccTOT, w->ED_Price})
@@ -61,11 +80,6 @@ protected:
         w->Edit3->setText("N");
         Vip_OK_YN = "N";
         Chg_Mode = 0;
-        IC_Card_No.clear();
-        IC_Balance.clear();
-        IC_Use_Amt = 0;
-        EDC1_Port = "0";
-        EDC2_Port = "0";
     }
     void TearDown() override
     {
@@ -170,7 +184,12 @@ TEST_F(ShetTenderTest, SettleTakesTypedCashAndTheSaleNumber)
     EXPECT_TRUE(dlg.shown.isEmpty());
 
     w->Ed_ID->setText("500");
+    // The customer display shows paid and change, from the sale screen's fields.
+    QStringList shown;
+    TFPos_Shet::Disp_Com_Open_Hook = [&](int mode) { shown << QString::number(mode) + ":" + w->Ed_Chg->text(); };
     ASSERT_TRUE(key(4010));
+    TFPos_Shet::Disp_Com_Open_Hook = nullptr;
+    EXPECT_TRUE(shown.contains("2:400")) << shown.join(' ').toStdString();
     EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join("|").toStdString();
     EXPECT_EQ(rcv()->La_Cash->text(), "500");
     EXPECT_EQ(w->ED_CASH->text(), "500");
@@ -306,6 +325,187 @@ TEST_F(ShetTenderTest, ShowCheckoutCopiesTheSaleAmounts)
     EXPECT_EQ(rcv()->La_Rel_Sal->text(), "910");
     EXPECT_EQ(w->Ed_Change->text(), "90");
     EXPECT_EQ(w->Ed_Chg->text(), "90");
+}
+
+// A value read from the open-sale table.
+QVariant scalarTmp(const char* sql)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    return q.exec(QString::fromLatin1(sql)) && q.next() ? q.value(0) : QVariant();
+}
+
+// A line in the open-sale table, so the sale has lines.
+void addLine(TFPos_Shet*, const char* ordNo = "01")
+{
+    QSqlQuery q(DM->Tmp_Database());
+    q.prepare("INSERT INTO Pos_Data (Ord_No, Sal_Code, Amt) VALUES (?, ?, '100')");
+    q.addBindValue(QString::fromLatin1(ordNo));
+    q.addBindValue(QStringLiteral("銷"));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+}
+
+TEST_F(ShetTenderTest, AllowanceThenCashButtonSettles)
+{
+    addLine(w);
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);  // "折讓"
+    EXPECT_EQ(DisTTT_Keypad, 1);
+    EXPECT_FALSE(w->Ed_DisTTT_B->isHidden());
+    QTest::mouseClick(w->sPubNum[5], Qt::LeftButton);
+    QTest::mouseClick(w->sPubNum[0], Qt::LeftButton);
+    EXPECT_EQ(w->Ed_DisTTT_B->text(), "50");
+    QTest::mouseClick(w->GradBtn17, Qt::LeftButton);  // "$500"
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join("|").toStdString();
+    EXPECT_EQ(DisTTT_Keypad, 0);
+    EXPECT_TRUE(w->Ed_DisTTT_B->isHidden());
+    EXPECT_EQ(rcv()->La_DisTTT->text(), "50");
+    EXPECT_EQ(rcv()->La_Cash->text(), "500");
+    EXPECT_EQ(rcv()->La_Change->text(), "450");
+    EXPECT_EQ(takenToday(), 1);
+
+    // "折讓", "清除", "$100": an allowance of 0.
+    w->clearClick();
+    openSale();
+    addLine(w);
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
+    QTest::mouseClick(w->sPubNum[7], Qt::LeftButton);
+    QTest::mouseClick(w->GradBtn22, Qt::LeftButton);
+    EXPECT_TRUE(w->Ed_DisTTT_B->text().isEmpty());
+    QTest::mouseClick(w->GradBtn70, Qt::LeftButton);
+    EXPECT_EQ(w->Ed_DisTTT->text(), "0");
+    EXPECT_EQ(rcv()->La_Cash->text(), "100");
+
+    // An allowance above the amount due gets the keypad's refusal.
+    w->clearClick();
+    openSale();
+    addLine(w);
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
+    for (int d : {5, 0, 0})
+        QTest::mouseClick(w->sPubNum[d], Qt::LeftButton);
+    QTest::mouseClick(w->sFunNum_4010, Qt::LeftButton);
+    EXPECT_TRUE(dlg.texts().contains("折讓金額錯誤..."));
+    EXPECT_EQ(w->Ed_DisTTT->text(), "0");
+}
+
+TEST_F(ShetTenderTest, CouponCountGoesToTheGiftVoucher)
+{
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(w->GradBtn4, Qt::LeftButton);
+    EXPECT_EQ(w->LbAll_1->text(), "3");
+    EXPECT_EQ(w->LbAll_2->text(), "135");
+    EXPECT_EQ(rcv()->La_Give->text(), "135");
+    EXPECT_EQ(w->Ed_Give->text(), "135");
+    EXPECT_EQ(w->Ed_Chg->text(), "35");
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(w->GradBtn7, Qt::LeftButton);
+    EXPECT_EQ(w->LbAll_1->text(), "0");
+    EXPECT_EQ(w->LbAll_2->text(), "0");
+    // Too little: the amount still due goes to the memo.
+    EXPECT_TRUE(w->Memo2->toPlainText().contains("應收:-100"));
+    EXPECT_TRUE(w->Ed_Chg->text().isEmpty());
+}
+
+TEST_F(ShetTenderTest, SideButtonsOfTheOrderingPage)
+{
+    QTest::mouseClick(w->cyAdvButton1, Qt::LeftButton);
+    EXPECT_EQ(dlg.texts(), QStringList{"無點餐資料處理....\r\r請按 [確認] 鍵繼續."});
+
+    addLine(w);
+    dlg.shown.clear();
+    QTest::mouseClick(w->GradBtn41, Qt::LeftButton);  // "收支" with lines
+    EXPECT_EQ(dlg.texts(), QStringList{"當筆交易已有資料處理,不可(收支) \r\r請按 [Enter] 鍵繼續."});
+    EXPECT_EQ(Tab_Main, "Loc_Main");
+    EXPECT_EQ(Vou_Mode, 0);
+
+    dlg.shown.clear();
+    QTest::mouseClick(w->cyAdvButton1, Qt::LeftButton);
+    EXPECT_TRUE(dlg.shown.isEmpty());
+    EXPECT_EQ(w->bsSkinPageControl2->currentWidget()->objectName(), "bsSkinTabSheet6");
+
+    // The drawer: five bytes as one job to the printer of P05 (default "Pd3250II").
+    StationSettings::setValue("Printers/Pd3250II", "file:drawer.bin");
+    QTest::mouseClick(w->sFunNum_1012_TMP, Qt::LeftButton);
+    EXPECT_EQ(readFile("drawer.bin"), QByteArray("\x1b\x70\x00\x28\x0a", 5));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_KEY").toInt(), 0);
+}
+
+TEST_F(ShetTenderTest, AutomaticAllowanceDropsTheTypedAmount)
+{
+    addLine(w);
+    DisTTT_Amt = "20";  // what the totals computed last
+    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);  // "折讓"
+    QTest::mouseClick(w->sPubNum[7], Qt::LeftButton);
+    QTest::mouseClick(w->GradBtn15, Qt::LeftButton);  // "自折讓"
+    EXPECT_EQ(DisTTT_Keypad, 0);
+    EXPECT_TRUE(w->Ed_DisTTT_B->isHidden());
+    EXPECT_TRUE(w->GradBtn13->isHidden());
+    EXPECT_EQ(DisTTT_Fixed, 0);
+    EXPECT_EQ(w->Ed_DisTTT->text(), "20");
+    EXPECT_TRUE(w->Ed_ID->text().isEmpty());
+    DisTTT_Amt = "0";
+}
+
+TEST_F(ShetTenderTest, TakeTypeAndCupLabelButtons)
+{
+    // "自取" empties the member fields; "外送" goes to the member page and asks for the member.
+    for (QLineEdit* e : {w->Edit13, w->Edit14, w->Edit15, w->Ed_Phone, w->ED_CELL})
+        e->setText("x");
+    QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
+    EXPECT_EQ(w->Take_Type->text(), "自取");
+    for (QLineEdit* e : {w->Edit13, w->Edit14, w->Edit15, w->Ed_Phone, w->ED_CELL})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    QList<int> codes;
+    TFPos_Shet::Key_Fun_Record = [&](int c) { codes << c; };
+    QTest::mouseClick(w->GradBtn76, Qt::LeftButton);
+    TFPos_Shet::Key_Fun_Record = nullptr;
+    EXPECT_EQ(w->Take_Type->text(), "外送");
+    EXPECT_EQ(codes, QList<int>{4002});
+    EXPECT_EQ(w->bsSkinPageControl3->tabText(w->bsSkinPageControl3->currentIndex()), "會員資料");
+
+    // "不印" twice: labels off for every open line, then on again.
+    addLine(w);
+    addLine(w, "02");
+    QTest::mouseClick(w->GradBtn36, Qt::LeftButton);
+    EXPECT_EQ(w->GradBtn36->text(), "印");
+    EXPECT_EQ(scalarTmp("SELECT COUNT(*) FROM Pos_Data WHERE Tag_PRN = 'N'").toInt(), 2);
+    QTest::mouseClick(w->GradBtn36, Qt::LeftButton);
+    EXPECT_EQ(w->GradBtn36->text(), "不印");
+    EXPECT_EQ(scalarTmp("SELECT COUNT(*) FROM Pos_Data WHERE Tag_PRN = 'Y'").toInt(), 2);
+
+    // With income and expense lines open the take type stays.
+    Tab_Main = "Loc_Main_V";
+    dlg.shown.clear();
+    QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
+    Tab_Main = "Loc_Main";
+    EXPECT_EQ(dlg.texts(), QStringList{"有收支資料處理,\r\r請按 [Enter] 鍵繼續."});
+    EXPECT_EQ(w->Take_Type->text(), "外送");
+}
+
+TEST_F(ShetTenderTest, CheckoutPageAndPrintChoicePictures)
+{
+    addLine(w);
+    w->setWindowState(Qt::WindowNoState);  // the pictures show the smallest supported screen
+    w->resize(1024, 768);
+    w->show();
+    QTest::mouseClick(w->cyAdvButton1, Qt::LeftButton);  // to the checkout page
+    QApplication::processEvents();
+    w->Timer_Open->stop();
+    EXPECT_EQ(w->bsSkinPageControl2->currentWidget()->objectName(), "bsSkinTabSheet6");
+    const QPixmap page = w->grab();
+    EXPECT_GE(page.width(), 1024);
+
+    TFInputPRN choice;
+    choice.show();
+    QApplication::processEvents();
+    const QPixmap dialog = choice.grab();
+    EXPECT_GT(dialog.width(), 0);
+    choice.hide();
+    // Written where the build asks for them (the committed pictures of the two windows).
+    const QByteArray pageOut = qgetenv("POS_CHECKOUT_SCREENSHOT");
+    if (!pageOut.isEmpty())
+        EXPECT_TRUE(page.save(QString::fromLocal8Bit(pageOut)));
+    const QByteArray choiceOut = qgetenv("POS_PRINT_CHOICE_SCREENSHOT");
+    if (!choiceOut.isEmpty())
+        EXPECT_TRUE(dialog.save(QString::fromLocal8Bit(choiceOut)));
 }
 
 }  // namespace
