@@ -23,8 +23,11 @@ QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch);
 bool stationAddress(QString* address, QString* message);
 // The shared sale-number link to the outer counter.
 bool connectPubNo(TFPos_Shet* screen, const QString& host);
-// The invoice number setup window, shown modally.
+// The invoice number setup window, shown modally (the two-part one).
 void invoiceSetup();
+// The two-part (TFInv_Stup) or the electronic (TFInv_Stup3) setup window, shown modally;
+// afterwards Inv_Step is 0 and the caller reads the next number again (nextInvoiceNo).
+void invoiceSetupWindow(bool electronic);
 // The member lookup on Edit13.
 void getVip(TFPos_Shet* screen);
 }  // namespace ShetLinks

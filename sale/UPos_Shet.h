@@ -302,7 +302,7 @@ public:
     // Customer display for a mode (1 running total, 3 buyer number, 4 member, 5 points,
     // 6 card balance); filled by the display work, a hook until then.
     void Disp_Com_Open(int mode);
-    // Line-by-line invoice printing of line n; filled by the invoice printing, a hook until then.
+    // Line-by-line invoice printing of line n (UPos_Shet_Invoice.cpp); the hook is a test seam.
     void Inv_Prin_OnLine(int lineNo);
     static inline std::function<void(int)> Disp_Com_Open_Hook;
     static inline std::function<void(int)> Inv_Prin_OnLine_Hook;

@@ -14,6 +14,7 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "output/InvoiceLQ.h"
+#include "output/InvoiceOnLine.h"
 #include "output/InvoicePages.h"
 #include "output/InvoicePrint.h"
 #include "output/InvoicePrint3.h"
@@ -200,4 +201,24 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     for (int i = 0; i < snap.lines.size() && i < s.lines.size(); ++i)
         snap.lines[i].set(QStringLiteral("Co_Name"), s.lines.at(i).Co_Name);
     return {};
+}
+
+void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
+{
+    if (Inv_Prin_OnLine_Hook) {
+        Inv_Prin_OnLine_Hook(lineNo);
+        return;
+    }
+    QString error;
+    const QList<PrintQueue::Line> lines = Inv_OnLine_Lines(
+        DM->Tmp_Database(), lineNo, invoiceSale(), Inv_Params(),
+        [this] {
+            Inv_Step = 1;
+            Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+            return Edit10->text();
+        },
+        &error);
+    queueInvoice(PrintQueue::First, lines);
+    if (!error.isEmpty())
+        tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
 }

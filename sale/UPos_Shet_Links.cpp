@@ -9,6 +9,8 @@
 #include "core/ScratchTables.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/Globals.h"
+#include "office/UInv_Stup.h"
 #include "sale/UPos_Shet.h"
 
 #include <QLineEdit>
@@ -116,7 +118,23 @@ bool connectPubNo(TFPos_Shet* screen, const QString& host)
     return PubNoLink::Connect_PubNO(host, PubNoLink::Settings::fromStation(Publ_Text(QStringLiteral("N93"))), &view);
 }
 
-void invoiceSetup() {}
+void invoiceSetup() { invoiceSetupWindow(false); }
+
+void invoiceSetupWindow(bool electronic)
+{
+    TFPos_Shet* w = FPos_Shet;
+    if (!w)
+        return;
+    const QString mchNo = w->Edit6->text(), date = w->Edit1->text(), current = w->Edit10->text();
+    if (electronic) {
+        TFInv_Stup3 dlg(mchNo, date, current, w);
+        TFPos_Shet::showModal(&dlg);
+    } else {
+        TFInv_Stup dlg(mchNo, date, current, w);
+        TFPos_Shet::showModal(&dlg);
+    }
+    Inv_Step = 0;
+}
 
 void getVip(TFPos_Shet*) {}
 

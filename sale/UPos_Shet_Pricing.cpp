@@ -231,8 +231,3 @@ void TFPos_Shet::Disp_Com_Open(int mode)
         Disp_Com_Open_Hook(mode);
 }
 
-void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
-{
-    if (Inv_Prin_OnLine_Hook)
-        Inv_Prin_OnLine_Hook(lineNo);
-}
