@@ -1,4 +1,6 @@
+#include "app/SignalShutdown.h"
 #include "app/StartUp.h"
+#include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
@@ -13,6 +15,9 @@ int main(int argc, char** argv)
     SingleInstance instance(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!instance.isFirst())
         return 0;
+    // Before the first database call: the database client takes these signals otherwise.
+    if (!Install_Signal_Shutdown())
+        qWarning("shutdown signals not installed");
 
     QtDialogs realDialogs;
     setDialogs(&realDialogs);
@@ -21,6 +26,11 @@ int main(int argc, char** argv)
         return startCode;
     if (!DM)
         return 0;  // the start asked to end (the database upgrade companion took over)
+    if (Station_Ending) {
+        // A signal ended a window of the start before the event loop ran.
+        Destroy_StartUp_Windows();
+        return 0;
+    }
     const int rc = app.exec();
     Destroy_StartUp_Windows();
     setDialogs(nullptr);
