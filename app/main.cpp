@@ -4,6 +4,7 @@
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
+#include "platform/media/QtSound.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
 
     QtDialogs realDialogs;
     setDialogs(&realDialogs);
+    QtSound realSound;
+    setSound(&realSound);
     const int startCode = Create_StartUp_Windows();
     if (startCode != 0)
         return startCode;
@@ -33,6 +36,7 @@ int main(int argc, char** argv)
     }
     const int rc = app.exec();
     Destroy_StartUp_Windows();
+    setSound(nullptr);
     setDialogs(nullptr);
     return rc;
 }

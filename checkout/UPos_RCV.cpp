@@ -1,21 +1,16 @@
 #include "checkout/UPos_RCV.h"
 
+#include "core/Globals.h"
+#include "platform/SilentRefusal.h"
 #include "sale/UPos_Shet.h"
+
+#include <QKeyEvent>
 
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-qint64 amountOf(const QLabel* l)
-{
-    bool ok = false;
-    const qint64 v = l->text().trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-}  // namespace
 
 TFPOS_Rcv::TFPOS_Rcv(QWidget* parent) : QDialog(parent)
 {
@@ -56,6 +51,15 @@ TFPOS_Rcv::TFPOS_Rcv(QWidget* parent) : QDialog(parent)
     Ed_ID = new QLineEdit(this);
     Ed_ID->setObjectName("Ed_ID");
     Ed_ID->setMaxLength(15);
+    Ed_ID->installEventFilter(this);
+    // The field shows what is typed in upper case.
+    connect(Ed_ID, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = Ed_ID->cursorPosition();
+            Ed_ID->setText(t.toUpper());
+            Ed_ID->setCursorPosition(pos);
+        }
+    });
     f->addRow(Lb_Mess, Ed_ID);
     Pa_Mess = new QFrame(this);
     Pa_Mess->setObjectName("Pa_Mess");
@@ -81,31 +85,60 @@ void TFPOS_Rcv::Clear_Amt()
 
 void TFPOS_Rcv::Sub_Tot()
 {
-    const qint64 received = amountOf(La_Cash) + amountOf(La_Visa) + amountOf(La_DisRol) + amountOf(La_Give) +
-                            amountOf(La_PdcShet) + amountOf(La_Consumer) + amountOf(La_Cash_Give) +
-                            amountOf(La_POINT_CASH) + amountOf(La_N_RECAMT);
-    La_Rel_Rcv->setText(QString::number(received));
-    TFPos_Shet* s = FPos_Shet;
-    qint64 addOn = 0;
-    if (s) {
-        s->Ed_Rel_Rcv->setText(La_Rel_Rcv->text());
-        const std::pair<QLineEdit*, QLabel*> mirrors[] = {
-            {s->Ed_Give, La_Give},       {s->Ed_Disrol, La_DisRol},     {s->Ed_Cash_Give, La_Cash_Give},
-            {s->ED_PDCSHET, La_PdcShet}, {s->ED_Visa, La_Visa},         {s->ED_CASH, La_Cash},
-            {s->ED_N_RECAMT, La_N_RECAMT}, {s->ED_POINT_CASH, La_POINT_CASH}, {s->ED_Consumer, La_Consumer}};
-        for (const auto& [edit, label] : mirrors)
-            edit->setText(label->text());
-        bool ok = false;
-        addOn = s->ED_THEA_AMT->text().trimmed().toLongLong(&ok);
-        if (!ok)
-            addOn = 0;
+    SettleFields f = settleFields();
+    f.subTot();
+    applySettleFields(f);
+}
+
+void TFPOS_Rcv::Show_Mess()
+{
+    La_Mess->setText(QStringLiteral("結帳(存檔)完畢."));
+}
+
+void TFPOS_Rcv::FormShow()
+{
+    if (TFPos_Shet* s = FPos_Shet) {
+        La_Sal_Amt->setText(s->Ed_Sal_Amt->text());
+        La_DisCount->setText(s->Ed_DisCount->text());
+        La_DisTTT->setText(s->Ed_DisTTT->text());
     }
-    const qint64 due = amountOf(La_Sal_Amt) + addOn - amountOf(La_DisCount) - amountOf(La_DisTTT);
-    La_Rel_Sal->setText(QString::number(due));
-    const qint64 change = received - due;
-    La_Change->setText(QString::number(change));
-    if (s) {
-        s->Ed_Change->setText(La_Change->text());
-        s->Ed_Chg->setText(La_Change->text());
+    Sub_Tot();
+}
+
+void TFPOS_Rcv::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    runEvent([this] { FormShow(); });
+}
+
+bool TFPOS_Rcv::Ed_IDKeyPress(int key, const QString& text)
+{
+    if (Sal_New == 1)
+        return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!Ed_ID->text().isEmpty()) {
+            La_Cash->setText(Ed_ID->text());
+            if (FPos_Shet)
+                FPos_Shet->ED_CASH->setText(La_Cash->text());
+            Ed_ID->clear();
+            Sub_Tot();
+        }
+        return true;
     }
+    if (key == Qt::Key_Backspace)
+        return false;
+    // Whole amounts only: a decimal point would make the amount read as 0.
+    const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+    return !digit;
+}
+
+bool TFPOS_Rcv::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Ed_ID && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        bool swallow = false;
+        runEvent([&] { swallow = Ed_IDKeyPress(k->key(), k->text()); });
+        return swallow;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "checkout/SettleSteps.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -46,6 +48,36 @@ public:
     // Recomputes received, due and change and mirrors the tenders onto the sale screen.
     void Sub_Tot();
 
+    // --- The settle (checkout/UPos_RCV_Settle.cpp).
+    // Settles the open sale: the invoice defaults, guards and payment steps up to the sale
+    // number, then the save (Save_Trans). Save_Busy is 1 for the whole run. A stop writes
+    // nothing and leaves the sale open with what the steps changed.
+    void Save_Pub();
+    // Forgets the card-terminal approval, top-up and card deduction held for the open sale
+    // (after the save's commit, the void of the open sale and a new sale).
+    void Drop_Held_Payments();
+    // The payments held for the open sale (see HeldPayments).
+    HeldPayments Held;
+    // The card-terminal window (set by the card-terminal work): shows it modally for the amount
+    // in the sale screen's ED_Visa with EDC_Com_No / EDC_Bank_No; it answers in the e* globals.
+    // Unset, no card is paid through a terminal (ERR50).
+    static inline std::function<void()> EDC_Show_Hook;
+    // The stored-value card window chosen by IC0 (set by the stored-value card work): shows it
+    // modally with the IC_Req_* globals; it answers in IC_Result and IC_Rtn_*.
+    static inline std::function<void()> IC_Card_Hook;
+    // The fields the settle reads and writes, and back.
+    SettleFields settleFields() const;
+    void applySettleFields(const SettleFields& f);
+
+    // --- Window events (checkout/UPos_RCV.cpp).
+    // "結帳(存檔)完畢." into the hidden message panel.
+    void Show_Mess();
+    // Copies the sale screen's sales amount, discount and allowance in and totals.
+    void FormShow();
+    // The entry field: while a sale is open only digits, Backspace and Enter reach it; Enter
+    // makes the typed amount the cash. Returns true when the key is swallowed.
+    bool Ed_IDKeyPress(int key, const QString& text);
+
     // --- The save once the sale number is taken (Save_Pub hands over here).
     // Reads the open sale into one snapshot: the sale screen's fields, the tender labels, the
     // station values and every open-sale line and mix-and-match row. cardApproved: the card
@@ -68,6 +100,10 @@ public:
     static inline std::function<QString(SaleSnapshot&)> Inv_Take_Hook;
     // Test seam: called at fixed points of the save's transaction (see SaleWriter.h).
     static inline std::function<void(const QString&)> Save_Pause_Hook;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 inline TFPOS_Rcv* FPOS_Rcv = nullptr;

@@ -137,6 +137,7 @@ void TFPOS_Rcv::After_Save()
     // 1. The sale is closed.
     Sal_New = 1;
     w->Ed_Mess->setText(QStringLiteral("結帳(存檔)完畢........"));
+    Show_Mess();
     // A recalled held order goes at once: it outlives a restart, and a sale both saved and still
     // held would be settled twice.
     if (!Hold_Date.isEmpty() && !Hold_Order.isEmpty()) {
@@ -270,6 +271,9 @@ bool TFPOS_Rcv::Save_Sale(bool cardApproved)
 {
     if (!Save_Trans(cardApproved))
         return false;
+    // The sale is stored: the card approval, top-up and deduction held for it are spent, so a
+    // later settle never reuses them.
+    Drop_Held_Payments();
     After_Save();
     return true;
 }

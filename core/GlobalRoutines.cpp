@@ -170,10 +170,11 @@ QString Get_InvNo(const QString& invSwitch)
         return result;
     }
     if (Inv_Step == 1) {
-        if (left > 0)
-            writeRoll(*nn, numberText(word, use + 1), nn->useKey);
+        const InvTaken taken = Inv_Take_Core();
+        if (taken.status == InvTaken::Taken)
+            result = taken.number;
         else
-            writeRoll(*nn, nn->invUse, QStringLiteral("OV"));
+            writeRoll(*nn, nn->invUse, QStringLiteral("OV"));  // a roll already past its end
         Inv_Step = 0;
     }
     if (Inv_Step == 9) {
@@ -185,6 +186,32 @@ QString Get_InvNo(const QString& invSwitch)
         Inv_Step = 0;
     }
     return result;
+}
+
+InvTaken Inv_Take_Core()
+{
+    InvTaken t;
+    if (findRoll(QStringLiteral("OV"))) {
+        t.status = InvTaken::UsedUp;
+        return t;
+    }
+    const std::optional<Roll> nn = findRoll(QStringLiteral("NN"));
+    if (!nn || !wellFormed(nn->invUse) || !wellFormed(nn->invNoE))
+        return t;
+    const qint64 use = nn->invUse.mid(2).toLongLong();
+    t.left = nn->invNoE.mid(2).toLongLong() - use;
+    if (t.left < 0) {
+        // The next number lies past the roll's end: nothing may be handed out from it.
+        t.status = InvTaken::UsedUp;
+        return t;
+    }
+    if (t.left > 0)
+        writeRoll(*nn, numberText(nn->invUse.left(2), use + 1), nn->useKey);
+    else
+        writeRoll(*nn, nn->invUse, QStringLiteral("OV"));
+    t.status = InvTaken::Taken;
+    t.number = nn->invUse;
+    return t;
 }
 
 bool Chk_UniNo(const QString& no)

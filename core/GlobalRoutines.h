@@ -28,6 +28,18 @@ QString Get_InvNo(const QString& invSwitch);
 // The same; the register number is not needed to find the roll.
 QString Get_InvNo(const QString& mchNo, const QString& invSwitch);
 
+// The dialog-free core of a take (Inv_Step 1): one number from the current roll on the
+// station connection, so inside the transaction the caller has open; the roll advances, or is
+// marked used up when its last number goes. Shows, says and colours nothing: the caller tells
+// the cashier after its commit or rollback. Database errors are thrown.
+struct InvTaken {
+    enum Status { Taken, UsedUp, NoRoll };
+    Status status = NoRoll;
+    QString number;     // the number taken
+    qint64 left = 0;    // numbers the roll had left before the take (Inv_NoE minus Inv_Use)
+};
+InvTaken Inv_Take_Core();
+
 // Check-digit test of an eight-digit business number (weighted sum divisible by 5, with the
 // seventh-digit-7 case); any non-digit fails.
 bool Chk_UniNo(const QString& no);

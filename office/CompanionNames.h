@@ -18,6 +18,8 @@ inline constexpr CompanionName DataDownload{"PosDownload", "TFDownload"};
 inline constexpr CompanionName Update{"PosUpdate", "TFUpdate"};
 inline constexpr CompanionName ShutDown{"PosShutDown", "TFShutDown"};
 inline constexpr CompanionName InvoicePrint{"PosInvPrint", "TFInvPrint"};
+// Loads the sale's top-up onto the stored-value card: card number, amount, access code.
+inline constexpr CompanionName CardTopUp{"PosUseCard", "TFUseCard"};
 // Hands an institution sale to head office and answers in Varrow.ini.
 inline constexpr CompanionName InstitutionSale{"PosInstSale", "TFInstSale"};
 // The report viewer library the invoice print companion loads.

@@ -18,6 +18,45 @@ void clearParts()
 
 }  // namespace
 
+int Inv_Remarks(const InvLine& r, const QList<InvRule>& rules, const InvParams& p, QByteArray parts[7])
+{
+    int n = 0;
+    if (r.V_code == QLatin1String("#") && p.A28 == kY) {
+        const qint64 std = whole(r.STD_price_Ini);
+        parts[2] = enc(QStringLiteral("   >原價:") + QString::number(std) + QStringLiteral("   優惠: ")
+                       + QString::number(std - whole(r.U_price)));
+        ++n;
+    }
+    if (whole(r.TTT_Amt_N) != 0 && p.MMS == kY) {
+        const QString key = r.MMS.trimmed();
+        for (const InvRule& rule : rules) {
+            if (rule.masterbillid.trimmed() == key) {
+                // Takes the place of the promotion remark on the paper; both count as lines.
+                parts[2] = enc(QStringLiteral(" 任") + QString::number(whole(rule.A_Qty)) + QStringLiteral(" 優 "))
+                           + right(whole(rule.B_Price), 2)
+                           + enc(QStringLiteral("  折>") + QString::number(whole(r.TTT_Amt_N)) + QStringLiteral("(")
+                                 + QString::number(whole(r.Sub_Amt)) + QStringLiteral(")"));
+                ++n;
+                break;
+            }
+        }
+    }
+    if (whole(r.TTT_Amt) != 0 && p.A40 == kY) {
+        parts[3] = enc(QStringLiteral(" 折讓") + QString::number(whole(r.TTT_Amt)));
+        ++n;
+    }
+    if (whole(r.Dis_Amt) != 0 && p.A41 == kY) {
+        parts[4] = enc(QStringLiteral(" 折扣") + QString::number(whole(r.Dis_Amt)) + QStringLiteral("( ")
+                       + QString::number(whole(r.Dis_Per)) + QStringLiteral(" %)"));
+        ++n;
+    }
+    if (whole(r.Rdd_Price) != 0) {
+        parts[5] = enc(QStringLiteral(" 印花") + QString::number(whole(r.Rdd_Price)));
+        ++n;
+    }
+    return n;
+}
+
 void InvoiceComposer::line(const QByteArray& content) { out << PrintQueue::Line{p.init + content, p.lf}; }
 
 // A printer command on a line of its own: no line prefix, the line end behind it.
@@ -33,11 +72,15 @@ QList<PrintQueue::Line> InvoiceComposer::invoice()
     Inv_Head_Done = 1;
     Inv_Taxed_Amt = 0;
     Inv_Free_Amt = 0;
+    pages.clear();
     for (const InvLine& l : s.lines) {
-        if (l.Prn_Code == kY)
+        if (l.Prn_Code == kY) {
+            pages << 0;
             continue;
+        }
         pageBreak(p.prnMode == 1 ? &s.nextInvNo : nullptr);
         itemBlock(l);
+        pages << Inv_Page;
     }
     if (Inv_End_Mode > 0)
         end();
@@ -144,31 +187,7 @@ void InvoiceComposer::itemBlock(const InvLine& r)
     else
         Inv_Free_Amt += whole(r.Amt);
 
-    if (r.V_code == QLatin1String("#") && p.A28 == kY) {
-        const qint64 std = whole(r.STD_price_Ini);
-        add(2, enc(QStringLiteral("   >原價:") + QString::number(std) + QStringLiteral("   優惠: ")
-                   + QString::number(std - whole(r.U_price))));
-    }
-    if (whole(r.TTT_Amt_N) != 0 && p.MMS == kY) {
-        const QString key = r.MMS.trimmed();
-        for (const InvRule& rule : s.rules) {
-            if (rule.masterbillid.trimmed() == key) {
-                // Takes the place of the promotion remark on the paper; both count as lines.
-                add(2, enc(QStringLiteral(" 任") + QString::number(whole(rule.A_Qty)) + QStringLiteral(" 優 "))
-                           + right(whole(rule.B_Price), 2)
-                           + enc(QStringLiteral("  折>") + QString::number(whole(r.TTT_Amt_N)) + QStringLiteral("(")
-                                 + QString::number(whole(r.Sub_Amt)) + QStringLiteral(")")));
-                break;
-            }
-        }
-    }
-    if (whole(r.TTT_Amt) != 0 && p.A40 == kY)
-        add(3, enc(QStringLiteral(" 折讓") + QString::number(whole(r.TTT_Amt))));
-    if (whole(r.Dis_Amt) != 0 && p.A41 == kY)
-        add(4, enc(QStringLiteral(" 折扣") + QString::number(whole(r.Dis_Amt)) + QStringLiteral("( ")
-                   + QString::number(whole(r.Dis_Per)) + QStringLiteral(" %)")));
-    if (whole(r.Rdd_Price) != 0)
-        add(5, enc(QStringLiteral(" 印花") + QString::number(whole(r.Rdd_Price))));
+    Prn_Line_Count += Inv_Remarks(r, s.rules, p, parts);
     if (whole(r.FREE_TAX) != 0) {
         const qint64 hea = qty * whole(r.FREE_TAX) * whole(r.V_Sal_Qty);
         Hea_Tax_Tot += hea;

@@ -10,6 +10,11 @@
 
 #include <utility>
 
+// The remark lines of an item (promotion, mix-and-match, allowance, discount, stamp) into
+// parts[2..5], the places Prn_Part3..6 hold; returns how many lines they count (a promotion
+// remark whose place mix-and-match took still counts).
+int Inv_Remarks(const InvLine& line, const QList<InvRule>& rules, const InvParams& p, QByteArray parts[7]);
+
 class InvoiceComposer {
 public:
     InvoiceComposer(InvSale sale, InvParams params) : s(std::move(sale)), p(std::move(params)) {}
@@ -30,6 +35,8 @@ public:
     void pub();
 
     QList<PrintQueue::Line> take() { return std::exchange(out, {}); }
+    // After invoice(): the page (Inv_Page) each sale line was printed on, 0 for a line skipped.
+    const QList<int>& linePages() const { return pages; }
 
 private:
     void line(const QByteArray& content);
@@ -40,4 +47,5 @@ private:
     const InvSale s;
     const InvParams p;
     QList<PrintQueue::Line> out;
+    QList<int> pages;
 };

@@ -21,6 +21,7 @@ InvParams Inv_Params()
     p.init3 = Prn3_Init;
     p.lf3 = Prn3_LF;
     p.page3 = Prn3_Page;
+    p.pageLines3 = Prn3_Page_Lines;
     const QString* titles[5] = {&Inv_Title1, &Inv_Title2, &Inv_Title3, &Inv_Title4, &Inv_Title5};
     for (int i = 0; i < 5; ++i)
         p.titles[i] = *titles[i];
@@ -73,6 +74,36 @@ bool allowed(const QString& table)
 
 }  // namespace
 
+InvLine Inv_Line_Of(const std::function<QString(const char*)>& f)
+{
+    InvLine l;
+    l.Ord_No = f("Ord_No");
+    l.Prn_Code = f("PRN_Code");
+    l.Inv_Name = f("INV_Name");
+    l.Pdc_Name = f("Pdc_Name");
+    l.bar_code = f("Bar_Code");
+    l.V_code = f("V_Code");
+    l.PRN_SEND = f("PRN_SEND");
+    l.Sal_Qty = f("Sal_Qty");
+    l.U_price = f("U_Price");
+    l.Amt = f("Amt");
+    l.Sub_Amt = f("Sub_Amt");
+    l.Dis_Amt = f("Dis_Amt");
+    l.Dis_Per = f("Dis_Per");
+    l.Tax_Kind = f("TAX_KIND");
+    l.Sal_Code = f("Sal_Code");
+    l.STD_price_Ini = f("STD_Price_ini");
+    l.TTT_Amt_N = f("TTT_Amt_N");
+    l.MMS = f("MMS");
+    l.TTT_Amt = f("TTT_Amt");
+    l.Rdd_Price = f("Rdd_Price");
+    l.FREE_TAX = f("FREE_TAX");
+    l.V_Sal_Qty = f("V_Sal_Qty");
+    l.Co_Name = f("Co_Name");
+    l.POINT_YN = f("POINT_YN");
+    return l;
+}
+
 QList<InvLine> Inv_Read_Lines(QSqlDatabase tmp, const QString& table, QString* error)
 {
     QList<InvLine> out;
@@ -83,34 +114,8 @@ QList<InvLine> Inv_Read_Lines(QSqlDatabase tmp, const QString& table, QString* e
     if (!execBound(q, QStringLiteral("SELECT * FROM %1 ORDER BY CAST(Ord_No AS INTEGER), rowid").arg(table), {}, error))
         return out;
     const QSqlRecord rec = q.record();
-    while (q.next()) {
-        InvLine l;
-        l.Ord_No = field(q, rec, "Ord_No");
-        l.Prn_Code = field(q, rec, "PRN_Code");
-        l.Inv_Name = field(q, rec, "INV_Name");
-        l.Pdc_Name = field(q, rec, "Pdc_Name");
-        l.bar_code = field(q, rec, "Bar_Code");
-        l.V_code = field(q, rec, "V_Code");
-        l.PRN_SEND = field(q, rec, "PRN_SEND");
-        l.Sal_Qty = field(q, rec, "Sal_Qty");
-        l.U_price = field(q, rec, "U_Price");
-        l.Amt = field(q, rec, "Amt");
-        l.Sub_Amt = field(q, rec, "Sub_Amt");
-        l.Dis_Amt = field(q, rec, "Dis_Amt");
-        l.Dis_Per = field(q, rec, "Dis_Per");
-        l.Tax_Kind = field(q, rec, "TAX_KIND");
-        l.Sal_Code = field(q, rec, "Sal_Code");
-        l.STD_price_Ini = field(q, rec, "STD_Price_ini");
-        l.TTT_Amt_N = field(q, rec, "TTT_Amt_N");
-        l.MMS = field(q, rec, "MMS");
-        l.TTT_Amt = field(q, rec, "TTT_Amt");
-        l.Rdd_Price = field(q, rec, "Rdd_Price");
-        l.FREE_TAX = field(q, rec, "FREE_TAX");
-        l.V_Sal_Qty = field(q, rec, "V_Sal_Qty");
-        l.Co_Name = field(q, rec, "Co_Name");
-        l.POINT_YN = field(q, rec, "POINT_YN");
-        out << l;
-    }
+    while (q.next())
+        out << Inv_Line_Of([&](const char* name) { return field(q, rec, name); });
     return out;
 }
 

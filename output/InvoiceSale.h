@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // One line of the sale (scratch tables Pos_Data1 / Pos_Data).
 struct InvLine {
     QString Ord_No, Prn_Code, Inv_Name, Pdc_Name, bar_code, V_code, PRN_SEND;
@@ -71,6 +73,7 @@ struct InvParams {
     QByteArray init, lf = "\n", page = "\x0c", feed, cut;  // Prn_Init, Prn_LF, Prn_Page, Prn_Feed, Prn_Cut
     int pageLines = 14;                    // Prn_Page_Lines
     QByteArray init3, lf3 = "\n", page3 = "\x0c";  // Prn3_Init, Prn3_LF, Prn3_Page
+    int pageLines3 = 12;                   // Prn3_Page_Lines
     QString titles[5];                     // Inv_Title1..5
     QString labels[6];                     // captions of the three-part / dot-matrix forms
     QString labels3[6];                    // captions of the three-part printer
@@ -87,6 +90,9 @@ struct InvParams {
 
 // The values as the last parameter load left them.
 InvParams Inv_Params();
+
+// A line from its fields by name (any letter case; a missing field is empty).
+InvLine Inv_Line_Of(const std::function<QString(const char*)>& field);
 
 // The lines of a sale table (Pos_Data1 saved, Pos_Data open) in line order, and the rules of
 // a rule table (MMS_Data1 / MMS_Data). Empty with *error when the table cannot be read.

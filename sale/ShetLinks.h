@@ -14,6 +14,9 @@ bool scratchStartUp(QString* error);
 bool emptyScratch(const QString& table, QString* error);
 // The day's next sale sequence for the date, previewed (nothing taken). false + *error.
 bool previewSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error);
+// Takes the day's next sale sequence for the date (mode 1), with the shared number on the
+// screen when shared numbers are on. false + *error on failure (empty when already told).
+bool takeSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error);
 // The next invoice number (read only), "error" when there is none.
 QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch);
 // The station's IPv4 address. false + *message when none can be had.

@@ -1,6 +1,11 @@
 #pragma once
 #include "output/PrintDrain.h"
+#include "output/PrintQueue.h"
 #include "sale/SaleWidgets.h"
+#include "sale/TasteRows.h"
+#include "sale/TasteSelection.h"
+#include "sale/TouchLoaders.h"
+#include "sale/TouchPanelModel.h"
 #include "sale/UPos_Shet_Fields.h"
 
 #include <QByteArray>
@@ -9,19 +14,31 @@
 #include <QString>
 #include <QWidget>
 
+#include <QStringList>
 #include <QVariantList>
 
+#include <array>
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 struct PosLine;
+struct InvSale;
+struct SaleSnapshot;
+class PdcLookup;
 class QSqlQueryModel;
 
 class QCheckBox;
 class QCloseEvent;
+class QColor;
 class QComboBox;
 class QKeyEvent;
 class QDialog;
+class QFrame;
 class QLabel;
+class QShowEvent;
+class TGradBtn;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -63,14 +80,21 @@ public:
     POS_SHET_OWN_BUTTONS(POS_SHET_DECLARE)
 #undef POS_SHET_DECLARE
     // Button families, indexed by the number in their name (index 0 unused):
-    // TypeInq_01..14, Btn_Pdc1..22 with price labels Btn_Price1..22, size panels
-    // Btn_BodA1..5, option buttons Btn_Bord01..54, held orders OrderInq_01..07, keypad sPubNum_00..14
-    // (sPubNum_11 and sPubNum_13 do not exist).
+    // TypeInq_01..14, class buttons Btn_Pdc1..22 with their hidden price fields Btn_Price1..22,
+    // product frames Btn_BodA1..5 holding Btn_PdcA, Btn_PriceA and Btn_Chg of the same number,
+    // option frames Btn_Bord01..54 holding Btn_Tast01..54 (toppings also Btn_Tast_P19..54),
+    // held orders OrderInq_01..07, keypad sPubNum_00..14 (sPubNum_11 and sPubNum_13 do not exist).
+    // A button's Tag property is its number.
     QPushButton* TypeInq[15] = {};
-    QPushButton* Btn_Pdc[23] = {};
+    TGradBtn* Btn_Pdc[23] = {};
     QLabel* Btn_Price[23] = {};
     QFrame* Btn_BodA[6] = {};
-    QPushButton* Btn_Bord[55] = {};
+    QPushButton* Btn_PdcA[6] = {};
+    QLabel* Btn_PriceA[6] = {};
+    QPushButton* Btn_Chg[6] = {};
+    QFrame* Btn_Bord[55] = {};
+    QPushButton* Btn_Tast[55] = {};
+    QLabel* Btn_Tast_P[55] = {};
     QPushButton* OrderInq[8] = {};
     QPushButton* sPubNum[15] = {};
 
@@ -109,6 +133,10 @@ public:
     QWidget* bsSkinTabSheet4 = nullptr;        // ".." page of the inner page control
     QWidget* bsSkinTabSheet5 = nullptr;        // "點餐"
     QWidget* bsSkinTabSheet11 = nullptr;       // "基本資料"
+    QWidget* Panel6 = nullptr;                 // coloured panel switched by cyAdvButton6
+    TGradBtn* GradBtn10 = nullptr;             // "存" petty cash
+    TGradBtn* GradBtn12 = nullptr;             // "存" shift-report notes
+    TGradBtn* GradBtn8 = nullptr;              // "更新資料"
 
     // --- Timers (created stopped except Timer_Fou).
 #define POS_SHET_DECLARE(name, ms) QTimer* name = nullptr;
@@ -167,8 +195,6 @@ public:
     void Key_Fun_Line(int code);
     // Card prices on or off for every line of the open sale (code 4026).
     void Sun_CR_TOT();
-    // Shows the drink options of the current line; filled by the drink-options work.
-    void Show_Taste() {}
     // The key map of the whole window: true when the press is consumed.
     bool FormKeyDown(QWidget* target, QKeyEvent* event);
     // Enter outside a memo: the focus moves on, then to Ed_ID; the press still reaches its target.
@@ -176,9 +202,43 @@ public:
     void Memo2Enter();
     void sPubNum_00Click(QObject* sender);
     void sFunNum_40101Click(QObject* sender);
+    // Checkout page and ordering-page side buttons (UPos_Shet_Checkout.cpp).
+    void sFunNum_4010Click();
+    void GradBtn68Click();  // "$1000"
+    void GradBtn17Click();  // "$500"
+    void GradBtn70Click();  // "$100"
+    void sFunNum_2009Click();  // "折讓": start typing the allowance
+    void GradBtn22Click();  // "清除"
+    void GradBtn4Click();   // "+1" coupon
+    void GradBtn7Click();   // "-1" coupon
+    void cyAdvButton1Click();  // to the checkout page
+    void GradBtn41Click();  // "收支"
+    void GradBtn15Click();  // "自折讓": the computed allowance again
+    void GradBtn76Click(QPushButton* pressed);  // "外送" / "自取"
+    void GradBtn36Click();  // "不印" / "印": cup labels for the open lines
+    void sFunNum_1012_TMPClick();  // "錢櫃"
+    // Closes an open allowance entry: the typed allowance applies, with the keypad's check.
+    void closeAllowanceEntry();
+    void bindCheckoutPage();
     int FunNum = 0;  // the code the last key press gave (0: none)
     // Test seam: when set, Key_Fun hands each code here instead of running it.
     static inline std::function<void(int)> Key_Fun_Record;
+
+    // --- Item entry and the scanner (UPos_Shet_Entry.cpp, UPos_Shet_Scanner.cpp).
+    // Enter in Ed_ID runs item entry; other keys are left to the field.
+    void Ed_IDKeyPress(QChar key);
+    // Turns the text of Ed_ID into a priced line of the open sale, or refuses it; Ed_ID is
+    // emptied and focused afterwards (an empty entry is left as it is).
+    void KeyIN_PUB();
+    // Receive event of ScanCom: completed codes go where Scan_Target says.
+    void ScanComRxChar();
+    // Delivers one scanned code by Scan_Target (the receive event's routing, callable alone).
+    void Scan_Deliver(const QString& code);
+    // Plays a sound file of the settings (found by file name in the sound folder) and waits
+    // 300 ms through the sound seam; player errors are swallowed.
+    void Voice_Play(const QString& file);
+    // Keeps the program in front: raises the modal window over the sale screen, else this one.
+    void Timer_FouTimer();
 
     // --- Services other windows call.
     void App_Key_Type(const QString& code, const QString& name);  // function-key audit row
@@ -201,6 +261,13 @@ public:
     void Inv_PrinLQ();
     void Prn_Prin(int station);
     static inline std::function<void()> Inv_Prin_Hook, Inv_Prin3_Hook, Inv_PrinLQ_Hook;
+    // The invoice numbers of the sale being saved, one per page its invoice prints, taken
+    // inside the save's transaction (TFPOS_Rcv::Inv_Take_Hook): each line's Co_Name gets its
+    // page's number. Returns an empty text or the refusal that fails the save.
+    QString Inv_Take(SaleSnapshot& snap);
+    // The sale as the invoice compositions read it: the fields and tenders; the saved lines.
+    InvSale invoiceSale() const;
+    InvSale savedInvoiceSale(QString* error) const;
     static inline std::function<void(int)> Prn_Prin_Hook;
     // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
     // leaving the voucher page): the pair of points exchange or institution sale while that
@@ -261,13 +328,94 @@ public:
     // The invoice flag new sales start with (A06; "N" without an invoice printer).
     QString invoiceFlag() const { return m_invFlag; }
 
+    // --- Touch ordering panels (UPos_Shet_Touch.cpp): types, classes, products.
+    void GetInq_Type();
+    void Clear_Btn_Type();
+    void GetInq_Pdc_Class(const QString& typeNo);
+    void GetInq_Pdc_Class_ZZ(const QString& key);
+    void Clear_Btn_Pdc_Class();
+    // Loads the product panel of a class; autoEntry (a class press) enters the default product.
+    void GetInq_Pdc(const QString& classId, const QString& typeNo, bool autoEntry = false);
+    void Clear_Btn_Pdc();
+    void ShowPDC(int position);
+    void TypeInq_01Click(int tag);
+    void TypeInq_UPClick();
+    void TypeInq_DOWNClick();
+    void Btn_Pdc1Click(int tag);
+    void BtnuPClick();
+    void BtnDownClick();
+    void Btn_PdcA1Click(int tag);
+    void GradBtnUPClick();
+    void GradBtnDOWNClick();
+    QString Sel_Type_No;
+    Touch::PagedList Type_List{14};
+    Touch::PagedList Class_List{22};
+    Touch::PagedList Pdc_List{5};
+    QString Pdc_Default;  // the default product of the product panel shown
+
+    // --- Drink options (UPos_Shet_Taste.cpp).
+    void GetInq_Taste(const QString& productCode);
+    void Clear_Btn_Taste();
+    // Redisplays the options of the current line (its sTaste_No) on the option buttons.
+    void Show_Taste();
+    void Btn_Tast01Click(int n);  // sugar 01-09
+    void Btn_Tast10Click(int n);  // ice 10-18
+    void Btn_Tast19Click(int n);  // toppings 19-54
+    void Btn_Tast01SUb(int n, const QString& caption);
+    void Btn_Tast10SUb(int n, const QString& caption);
+    TasteSelection Taste_Sel;
+    TouchLoad::OptionTable Taste_Table{};
+    // The option rows' key of the current line (ED_OR) in the open sale.
+    QString Taste_Sal_No() const;
+
+    // --- Size change (UPos_Shet_ChgPdc.cpp).
+    void Chg_PDC_NO_Pub(const QString& saleSeq, int position);
+    void Btn_Chg1Click(int tag);
+
+    // --- Function page, sale grid, clear timer (UPos_Shet_FunPage.cpp).
+    void GradBtn10Click();
+    void GradBtn12Click();
+    void ED_PPP1Click(QCheckBox* box);
+    void fcImageBtn12Click();
+    void GradBtn8Click();
+    void DBGridEh1MouseUp();
+    void cyAdvButton6Click();
+    void Timer_ClearTimer();
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
+    void buildTouchPanels(QWidget* page, class QBoxLayout* centre);
     void bindEvents();
+    void bindTouchEvents();
+    // Touch panels: one page of types, classes or products on the buttons.
+    void showTypePage(const Touch::PageView& v);
+    void showClassPage(const Touch::PageView& v);
+    void showProductPage(const Touch::PageView& v);
+    void clearProductEntries();  // the five product entries cleared, the list kept
+    void showProductEntry(int button, const Touch::Entry& e, bool withChange, const QColor& frame);
+    // Drink options: the key of the current line's option rows, the option captions, the
+    // lines a sugar or ice choice goes to, and the sugar/ice choice itself.
+    TasteRows::LineKey tasteKey() const;
+    std::array<QString, 55> tasteCaptions() const;
+    QStringList tasteTargets() const;
+    // The grid's selected lines (Ord_No), in the order they were touched, then in line order.
+    QStringList selectedLines() const;
+    void recordSelection();
+    void reselect(const QStringList& lines);
+    void applyToSelected(int n, void (TFPos_Shet::*apply)(int, const QString&));
+    void applyLevel(int n, const QString& caption, bool sugar);
+    // Size change: the line fields from the product's LOC_PDC row (false without one).
+    bool restageProduct(const QString& code);
+    QStringList m_selOrder;  // the grid's selected lines (Ord_No) in the order they were selected
+    // Invoice printing (UPos_Shet_Invoice.cpp): queue lines of one composition, and the next
+    // invoice number read into Edit10.
+    void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
+    void nextInvoiceNo();
     void FormClose(QCloseEvent* event);
     bool m_created = false;
     bool Edit1KeyDown(QWidget* field, int key);
@@ -283,6 +431,9 @@ private:
     void temporaryItem();
     void notBuilt(int code);
     void Keypad_Enter();
+    // Applies the allowance typed into Ed_DisTTT_B (the keypad's confirm key, and the settle
+    // and cash buttons closing an open entry): refused above the amount due, else it stays.
+    void applyAllowanceEntry();
     void rePrice();  // the current line again: Tmp_Upd 1, AMT_PUB, Tmp_App
     void lineGift();
     void lineSaleReturn();
@@ -307,11 +458,24 @@ private:
     void bindPrintTimers();
     void drainTick(const QString& table, int portCode, int printer, DrainRetry& retry);
 
+    void bindEntryEvents();
+    PdcLookup& pdcLookup();
+    // Plays the sound file, or shows the missing-file message when the file is not there.
+    void playOrWarn(const QString& file, const QString& missingText);
+    std::unique_ptr<PdcLookup> m_pdcLookup;  // prepared product lookups of item entry
+    bool m_inEntry = false;                  // item entry is running (a scan then is not entered)
+
     void setCurrentLine(const QString& ordNo);
+    // Show_TOT_SUB on the given lines (the engine's lines in memory); returns the amount due.
+    // A failed read of the station database throws std::runtime_error.
+    qint64 showTotals(const std::vector<PosLine>& lines);
 
     bool m_firstLoadDone = false;
     QString m_curOrdNo;                        // current line of the open sale
     QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
+    // The member percent a level band replaced, per sale and member.
+    QString m_levelKey, m_levelBase, m_levelSet;
+    bool m_levelActive = false;
     QString m_invFlag = QStringLiteral("Y");
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
     DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
@@ -339,6 +503,8 @@ inline QString Sea_Pattern = QStringLiteral("##");  // promotion pattern from A6
 inline int Zero_Price_Hold = 0;
 inline int Vip_Price_Flag = 2;     // member price flag (2 at a new sale)
 inline QString Card_Keep;          // "Y" when a stored-value card was read before the first item
+inline QString Tax_Keep;           // "Y" when a buyer's business number was typed before the first item
+inline QString Psale_Keep;         // "Y" when the promotion switch was set before the first item
 inline QString Scan_Buf;           // characters of the scanner code being received
 inline QString Vip_Tax_YN = QStringLiteral("Y");
 inline QString Vip_ICPass_YN = QStringLiteral("N");

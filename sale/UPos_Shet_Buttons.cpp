@@ -41,9 +41,14 @@ void TFPos_Shet::sPubNum_00Click(QObject* sender)
 void TFPos_Shet::Keypad_Enter()
 {
     if (DisTTT_Keypad != 1) {
-        notBuilt(4014);  // item entry from the keypad comes with item entry
+        KeyIN_PUB();
         return;
     }
+    applyAllowanceEntry();
+}
+
+void TFPos_Shet::applyAllowanceEntry()
+{
     // The allowance typed on the keypad: never more than the amount due.
     Ed_DisTTT_B->hide();
     GradBtn13->hide();

@@ -69,10 +69,11 @@
 #define POS_SHET_OWN_BUTTONS(X) \
     X(sFunNum_1001, "掛單") X(sFunNum_4010, "結帳") X(sFunNum_2009, "折讓") X(sFunNum_1012_TMP, "錢櫃") \
     X(sFunNum_4012, "金額") X(sFunNum_1009, "") X(GradBtn9, "會員") X(GradBtn45, "登出") X(GradBtn36, "不印") \
-    X(GradBtn13, "折讓中") X(GradBtn76, "外送") X(GradBtn77, "自取") X(Btn_Vou, "收支") X(cyAdvButton1, "結帳") \
+    X(GradBtn13, "折讓中") X(GradBtn76, "外送") X(GradBtn77, "自取") X(GradBtn41, "收支") X(cyAdvButton1, "結帳") \
     X(cyAdvButton6, "確認") X(led4, "結束") X(fcImageBtn12, "人員") X(fcImageBtn16, "前台\r\n銷售作業") \
     X(fcImageBtn29, "退貨作業") X(fcImageBtn32, "前台\r\n機關月結") X(fcImageBtn33, "前台\r\n現場儲值") \
-    X(fcImageBtn34, "C+F1內容") X(Btn_Cash1000, "$1000") X(Btn_Cash500, "$500") X(Btn_Cash100, "$100") \
+    X(fcImageBtn34, "C+F1內容") X(GradBtn68, "$1000") X(GradBtn17, "$500") X(GradBtn70, "$100") \
+    X(GradBtn22, "清除") X(GradBtn15, "自折讓") X(GradBtn4, "+1") X(GradBtn7, "-1") X(cyAdvButton2, "結帳") X(cyAdvButton4, "結帳") \
     X(TypeInq_UP, "▲") X(TypeInq_DOWN, "▼") X(BtnuP, "▲") X(BtnDown, "▼") X(GradBtnUP, "▲") \
     X(GradBtnDOWN, "▼") X(OrderInq_UP, "▲") X(OrderInq_Down, "▼")
 

@@ -217,5 +217,5 @@ void TFPos_Shet::temporaryItem()
         return;
     }
     Ed_ID->setText(QStringLiteral("2999"));
-    notBuilt(2999);
+    KeyIN_PUB();
 }

@@ -23,7 +23,10 @@
 #include "checkout/UPos_RCV.h"
 #include "office/UStr_Publ.h"
 #include "platform/SilentRefusal.h"
+#include "sale/PdcLookup.h"
 #include "core/GlobalRoutines.h"
+#include "core/ui/GradBtn.h"
+#include "core/ui/wwDBGridEx.h"
 
 namespace {
 
@@ -246,10 +249,17 @@ void TFPos_Shet::buildLayout()
         left->addLayout(g);
     }
 
-    DBGridEh1 = new QTableView(main);
+    {
+        // Odd record numbers on light green, the others on the window colour.
+        auto* grid = new TwwDBGridEx(main);
+        grid->setTwoColor(true);
+        grid->setColorL(QColor(0xC1, 0xF7, 0xD5));
+        grid->setColorH(palette().color(QPalette::Window));
+        DBGridEh1 = grid;
+    }
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setAlternatingRowColors(true);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGridEh1->setFocusPolicy(Qt::NoFocus);
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     left->addWidget(DBGridEh1, 1);
@@ -314,7 +324,7 @@ void TFPos_Shet::buildLayout()
         row->setContentsMargins(4, 4, 4, 4);
         auto* leftCol = new QVBoxLayout;
         for (QPushButton* b : {sFunNum_4021, sFunNum_4022, sFunNum_4023, sFunNum_4003, sFunNum_4004,
-                               sFunNum_1012_TMP, Btn_Vou, sFunNum_2011, sFunNum_1001, GradBtn76, GradBtn77,
+                               sFunNum_1012_TMP, GradBtn41, sFunNum_2011, sFunNum_1001, GradBtn76, GradBtn77,
                                GradBtn36}) {
             b->setParent(bsSkinTabSheet5);
             leftCol->addWidget(b);
@@ -323,57 +333,7 @@ void TFPos_Shet::buildLayout()
         row->addLayout(leftCol);
 
         auto* centre = new QVBoxLayout;
-        auto* types = new QGridLayout;
-        for (int i = 1; i <= 14; ++i) {
-            TypeInq[i] = mkButton(qPrintable(QStringLiteral("TypeInq_%1").arg(i, 2, 10, QChar('0'))), QString(),
-                                  bsSkinTabSheet5);
-            types->addWidget(TypeInq[i], (i - 1) / 7, (i - 1) % 7);
-        }
-        TypeInq_UP->setParent(bsSkinTabSheet5);
-        TypeInq_DOWN->setParent(bsSkinTabSheet5);
-        types->addWidget(TypeInq_UP, 0, 7);
-        types->addWidget(TypeInq_DOWN, 1, 7);
-        centre->addLayout(types);
-
-        auto* classes = new QGridLayout;
-        classes->setVerticalSpacing(0);
-        for (int i = 1; i <= 22; ++i) {
-            Btn_Pdc[i] = mkButton(qPrintable(QStringLiteral("Btn_Pdc%1").arg(i)), QString(), bsSkinTabSheet5);
-            Btn_Price[i] = new QLabel(bsSkinTabSheet5);
-            Btn_Price[i]->setObjectName(QStringLiteral("Btn_Price%1").arg(i));
-            Btn_Price[i]->setAlignment(Qt::AlignCenter);
-            const int r = (i - 1) / 6, c = (i - 1) % 6;
-            classes->addWidget(Btn_Pdc[i], r * 2, c);
-            classes->addWidget(Btn_Price[i], r * 2 + 1, c);
-        }
-        BtnuP->setParent(bsSkinTabSheet5);
-        BtnDown->setParent(bsSkinTabSheet5);
-        classes->addWidget(BtnuP, 6, 4);
-        classes->addWidget(BtnDown, 6, 5);
-        centre->addLayout(classes, 1);
-
-        // Size panels and drink options: shown by the ordering panels when a product has them.
-        auto* options = new QFrame(bsSkinTabSheet5);
-        options->setObjectName(QStringLiteral("Pa_Option"));
-        auto* og = new QGridLayout(options);
-        og->setContentsMargins(0, 0, 0, 0);
-        for (int i = 1; i <= 5; ++i) {
-            Btn_BodA[i] = new QFrame(options);
-            Btn_BodA[i]->setObjectName(QStringLiteral("Btn_BodA%1").arg(i));
-            Btn_BodA[i]->setFrameShape(QFrame::StyledPanel);
-            og->addWidget(Btn_BodA[i], 0, i - 1);
-        }
-        GradBtnUP->setParent(options);
-        GradBtnDOWN->setParent(options);
-        og->addWidget(GradBtnUP, 0, 5);
-        og->addWidget(GradBtnDOWN, 0, 6);
-        for (int i = 1; i <= 54; ++i) {
-            Btn_Bord[i] = mkButton(qPrintable(QStringLiteral("Btn_Bord%1").arg(i, 2, 10, QChar('0'))), QString(),
-                                   options);
-            og->addWidget(Btn_Bord[i], 1 + (i - 1) / 9, (i - 1) % 9);
-        }
-        options->hide();
-        centre->addWidget(options);
+        buildTouchPanels(bsSkinTabSheet5, centre);
         row->addLayout(centre, 1);
 
         auto* rightCol = new QVBoxLayout;
@@ -438,7 +398,7 @@ void TFPos_Shet::buildLayout()
                 pad->addWidget(sPubNum[order[r][c]], r, c);
         pad->addWidget(sPubNum[14], 4, 0, 1, 3);
         int c = 0;
-        for (QPushButton* b : {Btn_Cash1000, Btn_Cash500, Btn_Cash100}) {
+        for (QPushButton* b : {GradBtn68, GradBtn17, GradBtn70}) {
             b->setParent(payPage);
             pad->addWidget(b, 5, c++);
         }
@@ -450,6 +410,12 @@ void TFPos_Shet::buildLayout()
         }
         sFunNum_4010->setParent(payPage);
         pad->addWidget(sFunNum_4010, 8, 0, 1, 3);
+        c = 0;
+        for (QPushButton* b : {GradBtn22, GradBtn15, GradBtn4, GradBtn7}) {
+            b->setParent(payPage);
+            pad->addWidget(b, 9 + c / 3, c % 3);
+            ++c;
+        }
         row->addLayout(pad);
         for (QPushButton* b : {sFunNum_2002, sFunNum_2003, sFunNum_2005, sFunNum_2006})
             b->hide();
@@ -464,35 +430,61 @@ void TFPos_Shet::buildLayout()
         POS_SHET_FUNCTION_EDITS(MK)
 #undef MK
         auto* f = new QFormLayout(funPage);
-        f->addRow(QStringLiteral("零用金"), Ed_Money);
-        f->addRow(QStringLiteral("備註一"), Ed_Note1);
-        f->addRow(QStringLiteral("備註二"), Ed_Note2);
-        auto mkBox = [funPage](const char* name, const QString& cap) {
+        auto mkBox = [funPage](const char* name, const QString& cap, int tag) {
             auto* b = new QCheckBox(cap, funPage);
             b->setObjectName(QString::fromLatin1(name));
+            b->setProperty("Tag", tag);
             return b;
         };
-        ED_PPP1 = mkBox("ED_PPP1", QStringLiteral("銷售明細"));
-        ed_PPP2 = mkBox("ed_PPP2", QStringLiteral("商品統計"));
-        ED_PPP3 = mkBox("ED_PPP3", QStringLiteral("分類統計"));
-        Ed_PPP4 = mkBox("Ed_PPP4", QStringLiteral("時段統計"));
-        ED_PPP5 = mkBox("ED_PPP5", QStringLiteral("收支明細"));
-        ED_PPP6 = mkBox("ED_PPP6", QStringLiteral("作廢明細"));
+        ED_PPP1 = mkBox("ED_PPP1", QStringLiteral("交班表_自取外送統計1印/2不印"), 8);
+        ed_PPP2 = mkBox("ed_PPP2", QStringLiteral("交班表_部門帳統計1印/2不印"), 9);
+        ED_PPP3 = mkBox("ED_PPP3", QStringLiteral("交班表_刪除明細1印/2不印"), 10);
+        Ed_PPP4 = mkBox("Ed_PPP4", QStringLiteral("交班表_禮券資料1印/2不印"), 11);
+        ED_PPP5 = mkBox("ED_PPP5", QStringLiteral("交班表_折價券資料1印/2不印"), 12);
+        ED_PPP6 = mkBox("ED_PPP6", QStringLiteral("交班表_收支資料1印/2不印"), 13);
+        auto mkSave = [funPage](const char* name, const QString& cap) {
+            auto* b = new TGradBtn(cap, funPage);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumSize(64, 32);
+            return b;
+        };
+        GradBtn10 = mkSave("GradBtn10", QStringLiteral("存"));
+        GradBtn12 = mkSave("GradBtn12", QStringLiteral("存"));
+        GradBtn8 = mkSave("GradBtn8", QStringLiteral("更新資料"));
+        auto* money = new QHBoxLayout;
+        money->addWidget(Ed_Money, 1);
+        money->addWidget(GradBtn10);
+        f->addRow(QStringLiteral("零用金"), money);
+        auto* notes = new QGridLayout;
+        notes->addWidget(Ed_Note1, 0, 0);
+        notes->addWidget(Ed_Note2, 1, 0);
+        notes->addWidget(GradBtn12, 0, 1, 2, 1);
+        f->addRow(QStringLiteral("注意事項"), notes);
         auto* boxes = new QGridLayout;
         int i = 0;
         for (QCheckBox* b : {ED_PPP1, ed_PPP2, ED_PPP3, Ed_PPP4, ED_PPP5, ED_PPP6}) {
-            boxes->addWidget(b, i / 3, i % 3);
+            boxes->addWidget(b, i / 2, i % 2);
             ++i;
         }
         f->addRow(QStringLiteral("交班表"), boxes);
         Lab_Update = mkLabel(QStringLiteral("2013/01/01"), funPage);
         Lab_Update->setObjectName(QStringLiteral("Lab_Update"));
-        f->addRow(QStringLiteral("最後更新"), Lab_Update);
+        auto* upd = new QHBoxLayout;
+        upd->addWidget(Lab_Update, 1);
+        upd->addWidget(GradBtn8);
+        f->addRow(QStringLiteral("最後更新"), upd);
+        Panel6 = new QWidget(funPage);
+        Panel6->setObjectName(QStringLiteral("Panel6"));
+        Panel6->setMinimumSize(48, 32);
+        Panel6->setProperty("Color", QColor(0xC0, 0xC0, 0xC0));
+        Panel6->setStyleSheet(QStringLiteral("background: #C0C0C0;"));
         auto* btns = new QHBoxLayout;
         for (QPushButton* b : {fcImageBtn12, cyAdvButton6}) {
             b->setParent(funPage);
             btns->addWidget(b);
         }
+        btns->addWidget(Panel6);
         btns->addStretch();
         f->addRow(btns);
     }
@@ -525,6 +517,9 @@ void TFPos_Shet::buildLayout()
     // ---------- hidden working pages "...", "." (with the inner page control) ----------
     auto* itemPage = new QWidget;
     itemPage->setObjectName(QStringLiteral("bsSkinTabSheet1"));
+    // The working page's own go-to-checkout buttons.
+    cyAdvButton2->setParent(itemPage);
+    cyAdvButton4->setParent(itemPage);
     bsSkinPageControl1->addTab(itemPage, QStringLiteral("..."));
     {
         auto* f = workingForm(itemPage);
@@ -640,6 +635,8 @@ void TFPos_Shet::bindEvents()
     on(led4, &TFPos_Shet::led4Click);
     on(fcImageBtn34, &TFPos_Shet::fcImageBtn34Click);
     bindPrintTimers();
+    bindTouchEvents();
+    bindEntryEvents();
     connect(Timer_Open, &QTimer::timeout, this, [this] { runEvent([this] { Timer_OpenTimer(); }); });
     connect(Ed_Inv3_SW, &QComboBox::activated, this, [this] { runEvent([this] { Ed_Inv3_SWChange(); }); });
     connect(ED_Inv3_Mode, &QComboBox::activated, this, [this] { runEvent([this] { ED_Inv3_ModeChange(); }); });
@@ -658,6 +655,8 @@ void TFPos_Shet::bindEvents()
     for (QPushButton* b : sPubNum)
         if (b)
             connect(b, &QPushButton::clicked, this, [this, b] { runEvent([this, b] { sPubNum_00Click(b); }); });
+
+    bindCheckoutPage();
 
     // The key map sees every press aimed at this window's controls, before any of them
     // (FormKeyDown, then the fields' own arrow handling Edit1KeyDown); also Memo2's focus.

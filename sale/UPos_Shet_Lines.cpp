@@ -4,6 +4,8 @@
 // line it changed (rePrice: Tmp_Upd 1, AMT_PUB, Tmp_App).
 #include "sale/UPos_Shet.h"
 
+#include "sale/TasteRows.h"
+
 #include "core/Dialogs.h"
 #include "core/GlobalRoutines.h"
 #include "core/Globals.h"
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <stdexcept>
 
 namespace {
 
@@ -130,6 +134,10 @@ void TFPos_Shet::lineAllowance()
     if (choice.startsWith(QLatin1Char('1'))) {
         audit(*this, Audit::AllowanceAll);
         Ed_DisTTT->setText(amount(QStringLiteral("輸入(折讓_全部)_作業")));
+        // A typed allowance stays as the keypad's does; the totals would replace it with the
+        // buy-five-get-one amount.
+        if (Ed_DisTTT->text() != QLatin1String("0"))
+            DisTTT_Fixed = 999;
         rePrice();
     } else if (choice.startsWith(QLatin1Char('2'))) {
         audit(*this, Audit::AllowanceLine);
@@ -163,12 +171,18 @@ bool TFPos_Shet::logDeletedLine(const PosLine& line, QString* error)
         *error = db.lastError().text();
         return false;
     }
-    const QString optionSale = Edit6->text() + (Chg_Sal_No.isEmpty() ? Edit2->text() : Chg_Sal_No);
     const QString saleNo = Edit6->text() + Edit2->text();
+    bool optionsGone = true;
+    try {
+        TasteRows::removeLine(db, TasteRows::lineKey(Edit1->text(), Edit6->text(), Chg_Sal_No, Edit2->text(),
+                                                     line.Ord_No));
+    } catch (const std::runtime_error& e) {
+        *error = QString::fromUtf8(e.what());
+        optionsGone = false;
+    }
     QSqlQuery q(db);
     const bool ok =
-        execBound(q, QStringLiteral("DELETE FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ? AND ORD_NO = ?"),
-                  {text(Edit1->text()), optionSale, text(line.Ord_No)}, error) &&
+        optionsGone &&
         execBound(q,
                   QStringLiteral("DELETE FROM LOC_DELE WHERE SAL_DATE = ? AND SAL_NO = ? AND ORD_NO = ? AND PDC_NO = ?"),
                   {text(Edit1->text()), saleNo, text(line.Ord_No), text(line.Pdc_No)}, error) &&

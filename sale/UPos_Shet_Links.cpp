@@ -66,7 +66,8 @@ bool emptyScratch(const QString& table, QString* error)
     return true;
 }
 
-bool previewSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error)
+namespace {
+bool cardShow(TFPos_Shet* screen, const QString& date, int mode, QString* seq, QString* error)
 {
     ScreenNumberView view(screen);
     SaleNumberArgs a;
@@ -77,10 +78,21 @@ bool previewSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QStrin
     a.pubNoPath = Publ_Text(QStringLiteral("N93"));
     a.pubNoReset = PubNo_Reset;
     a.view = &view;
-    if (DM->Card_Show(date, 0, seq, a))
+    if (DM->Card_Show(date, mode, seq, a))
         return true;
     *error = DM->lastError();
     return false;
+}
+}  // namespace
+
+bool previewSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error)
+{
+    return cardShow(screen, date, 0, seq, error);
+}
+
+bool takeSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error)
+{
+    return cardShow(screen, date, 1, seq, error);
 }
 
 QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch)

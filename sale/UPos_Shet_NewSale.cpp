@@ -157,6 +157,7 @@ void TFPos_Shet::clearClick()
     ED_DIS_PER->clear();
     ED_PDCSHET->setStyleSheet(QStringLiteral("background: white;"));
     FPOS_Rcv->Clear_Amt();
+    FPOS_Rcv->Drop_Held_Payments();
     IC_Use_Amt = 0;
     Vip_Tax_YN = QStringLiteral("Y");
     Vip_ICPass_YN = QStringLiteral("N");

@@ -2,6 +2,9 @@
 // the invoice printers' ports, with the side jobs of the first drain (indicators, clock).
 #include "sale/UPos_Shet.h"
 
+#include "checkout/SaleSnapshot.h"
+#include "checkout/UPos_RCV.h"
+
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
@@ -54,6 +57,8 @@ void TFPos_Shet::bindPrintTimers()
 {
     connect(Timer_Prin, &QTimer::timeout, this, [this] { runEvent([this] { Timer_PrinTimer(); }); });
     connect(Timer_Prin3, &QTimer::timeout, this, [this] { runEvent([this] { Timer_Prin3Timer(); }); });
+    // The save takes its invoice numbers through this window, which knows how the sale prints.
+    TFPOS_Rcv::Inv_Take_Hook = [](SaleSnapshot& s) { return FPos_Shet ? FPos_Shet->Inv_Take(s) : QString(); };
 }
 
 void TFPos_Shet::Timer_PrinTimer()

@@ -36,24 +36,6 @@ void TFPos_Shet::GetInq_Order()
         GetInq_Order_Hook();
 }
 
-void TFPos_Shet::Inv_Prin()
-{
-    if (Inv_Prin_Hook)
-        Inv_Prin_Hook();
-}
-
-void TFPos_Shet::Inv_Prin3()
-{
-    if (Inv_Prin3_Hook)
-        Inv_Prin3_Hook();
-}
-
-void TFPos_Shet::Inv_PrinLQ()
-{
-    if (Inv_PrinLQ_Hook)
-        Inv_PrinLQ_Hook();
-}
-
 void TFPos_Shet::Prn_Prin(int station)
 {
     if (Prn_Prin_Hook)

@@ -13,6 +13,7 @@ if [ ! -f "$DEMO/DATA/POS_LOC.GDB" ]; then
   printf 'POS1' > "$DEMO/MCH_NO.TXT"
   build/pos-admin --home "$DEMO" init
   for f in db/demo/*.sql; do build/pos-admin --home "$DEMO" sql "$f"; done
+  mkdir -p "$DEMO/sounds" && cp db/demo/sounds/*.wav "$DEMO/sounds/"
   if [ -x scripts/demo-settings.sh ]; then bash scripts/demo-settings.sh "$DEMO"; fi
 fi
 cd "$DEMO"

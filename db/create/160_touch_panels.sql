@@ -1,7 +1,8 @@
 -- Columns and indexes the touch ordering panels and the drink options read: the shown flag of
 -- a product type, the names of sugar and ice levels, the kind, second-discount and points
--- flags of a mix-and-match row, and the per-product look-ups of the product panel. Each is
--- added only when an earlier step has not made it.
+-- flags of a mix-and-match row, and the per-product look-ups of the product panel (the
+-- promotion look-up by product has its index from the pricing step). Each is added only when
+-- an earlier step has not made it.
 
 EXECUTE BLOCK AS
 BEGIN
@@ -32,11 +33,6 @@ EXECUTE BLOCK AS
 BEGIN
   IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PTSALE' AND RDB$FIELD_NAME = 'POINT_YN')) THEN
     EXECUTE STATEMENT 'ALTER TABLE PTSALE ADD POINT_YN VARCHAR(1)'; END;
-
-EXECUTE BLOCK AS
-BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'PROMOTION' AND RDB$INDEX_NAME = 'IDX_PROMOTION_PROD')) THEN
-    EXECUTE STATEMENT 'CREATE INDEX IDX_PROMOTION_PROD ON PROMOTION (TEMPPRODID)'; END;
 
 EXECUTE BLOCK AS
 BEGIN

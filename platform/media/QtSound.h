@@ -6,7 +6,8 @@
 class QAudioOutput;
 class QMediaPlayer;
 
-// The real sound player on Qt Multimedia. One player: a new sound replaces the one playing.
+// The real sound player on Qt Multimedia (GStreamer back end). One player, made at the first
+// sound: a new sound replaces the one playing.
 class QtSound : public ISound {
 public:
     QtSound();

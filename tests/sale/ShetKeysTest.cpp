@@ -338,7 +338,8 @@ TEST_F(ShetKeys, FunctionButtonsRunTheCodeInTheirName)
         b->setEnabled(true);
         QTest::mouseClick(b, Qt::LeftButton);
         if (own.contains(b->objectName())) {
-            EXPECT_TRUE(got.isEmpty());
+            // The settle button's own handler closes an open allowance entry, then settles.
+            EXPECT_EQ(got, b == w->sFunNum_4010 ? QList<int>{4010} : QList<int>{});
             continue;
         }
         ++served;

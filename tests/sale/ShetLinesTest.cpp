@@ -148,8 +148,8 @@ TEST_F(ShetLines, DeleteWhileASavedSaleIsChangedUsesItsNumberForTheOptions)
     w->Key_Fun(4003);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD WHERE SAL_NO = ?", {changed}).toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD WHERE SAL_NO = ?", {open}).toInt(), 1);
-    // A line is left: its fields are emptied, the sale stays busy with the saved sale.
-    EXPECT_EQ(w->ED_OR->text(), "");
+    // A line is left: the rerun of the pricing shows it (the line before the deleted one).
+    EXPECT_EQ(w->ED_OR->text(), "01");
     EXPECT_EQ(tmp("SELECT Ord_No FROM Pos_Data").toString(), "01");
 }
 

@@ -1,0 +1,105 @@
+#include "output/InvoicePages.h"
+
+#include "core/GlobalRoutines.h"
+#include "core/Globals.h"
+#include "output/InvoiceLQ.h"
+#include "output/InvoicePrint.h"
+#include "output/InvoicePrint3.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The print state the compositions change, copied and put back.
+struct PrintStateCopy {
+    int page = Inv_Page, lines = Prn_Line_Count, head = Inv_Head_Done, busy = Inv_Prn_Busy, online = Inv_OnLine_Open,
+        endMode = Inv_End_Mode, step = Inv_Step, lqTotal = LQ_Page_Total;
+    QString coName = Line_Co_Name, p1 = Prn_Part1, p2 = Prn_Part2, p3 = Prn_Part3, p4 = Prn_Part4, p5 = Prn_Part5,
+            p6 = Prn_Part6, p7 = Prn_Part7, e1 = Prn_End1, e2 = Prn_End2, e3 = Prn_End3;
+    qint64 taxed = Inv_Taxed_Amt, free = Inv_Free_Amt, hea = Hea_Tax_Tot;
+
+    ~PrintStateCopy()
+    {
+        Inv_Page = page;
+        Prn_Line_Count = lines;
+        Inv_Head_Done = head;
+        Inv_Prn_Busy = busy;
+        Inv_OnLine_Open = online;
+        Inv_End_Mode = endMode;
+        Inv_Step = step;
+        LQ_Page_Total = lqTotal;
+        Line_Co_Name = coName;
+        Prn_Part1 = p1;
+        Prn_Part2 = p2;
+        Prn_Part3 = p3;
+        Prn_Part4 = p4;
+        Prn_Part5 = p5;
+        Prn_Part6 = p6;
+        Prn_Part7 = p7;
+        Prn_End1 = e1;
+        Prn_End2 = e2;
+        Prn_End3 = e3;
+        Inv_Taxed_Amt = taxed;
+        Inv_Free_Amt = free;
+        Hea_Tax_Tot = hea;
+    }
+};
+
+}  // namespace
+
+QList<int> Inv_Line_Pages(InvDoc doc, const InvSale& sale, const InvParams& params)
+{
+    const PrintStateCopy keep;
+    Inv_End_Mode = 1;
+    const int first = Inv_Page;
+    QList<int> pages;
+    switch (doc) {
+    case InvDoc::Roll: {
+        InvoiceComposer c(sale, params);
+        c.invoice();
+        pages = c.linePages();
+        break;
+    }
+    case InvDoc::ThreePart: {
+        ThreePartComposer c(sale, params);
+        c.invoice();
+        pages = c.linePages();
+        break;
+    }
+    case InvDoc::DotMatrix:
+        return DotMatrixComposer(sale, params).linePages();
+    }
+    // The roll and the three-part form count their pages on from the sale's earlier heads.
+    for (int& p : pages)
+        if (p > 0)
+            p -= first;
+    return pages;
+}
+
+QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params)
+{
+    const QList<int> pages = Inv_Line_Pages(doc, sale, params);
+    int count = 0;
+    for (int p : pages)
+        count = qMax(count, p);
+    const QString refused = QStringLiteral("<發票異常>.. 不可結帳\r\r");
+    const QString enter = QStringLiteral(" \r\r請按 [Enter] 鍵繼續.");
+    QStringList numbers;
+    try {
+        for (int i = 0; i < count; ++i) {
+            const InvTaken t = Inv_Take_Core();
+            if (t.status == InvTaken::UsedUp)
+                return refused + QStringLiteral("發票已用完.<請換發票>...") + enter;
+            if (t.status == InvTaken::NoRoll)
+                return refused + QStringLiteral("機器之發票 <未設定>...") + enter;
+            numbers << t.number;
+        }
+    } catch (const std::exception& e) {
+        return refused + QString::fromUtf8(e.what()) + enter;
+    }
+    for (int i = 0; i < sale.lines.size() && count > 0; ++i) {
+        const int p = pages.value(i);
+        sale.lines[i].Co_Name = numbers.at((p > 0 ? p : count) - 1);
+    }
+    return {};
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Which page each line of a sale will be printed on, and the invoice numbers of those pages:
+// the save takes one number per page from the roll inside its transaction, so that every
+// printed page carries a number of its own and the numbers go back with a rollback.
+#include "output/InvoiceSale.h"
+
+#include <QList>
+#include <QString>
+
+enum class InvDoc { Roll, ThreePart, DotMatrix };
+
+// The page (from 1) each line will be printed on by the composition of doc, started from the
+// current print state with an end block; 0 for a line that is not printed. Runs the
+// composition itself on a copy of the print state, which is left as it was.
+QList<int> Inv_Line_Pages(InvDoc doc, const InvSale& sale, const InvParams& params);
+
+// Takes one number per printed page through Inv_Take_Core (the caller's transaction holds
+// the roll) and writes each line's Co_Name: its page's number; a line not printed gets the
+// last page's. Returns an empty text, or the refusal that must fail the save (the caller rolls
+// back, then shows it). A sale with no printed line takes nothing.
+QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params);

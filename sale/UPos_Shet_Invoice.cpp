@@ -1,0 +1,203 @@
+// The sale screen's invoice printing after a save: the snapshot of the sale as the
+// compositions read it, the two-part invoice or receipt and the three-part invoice into their
+// print queues, the dot-matrix invoice as one spooler job, and the invoice numbers the save
+// takes inside its transaction, one per printed page.
+#include "sale/UPos_Shet.h"
+
+#include "checkout/AfterSaveRules.h"
+#include "checkout/SaleSnapshot.h"
+#include "checkout/UPos_RCV.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/LogErr.h"
+#include "core/RawPrint.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "output/InvoiceLQ.h"
+#include "output/InvoicePages.h"
+#include "output/InvoicePrint.h"
+#include "output/InvoicePrint3.h"
+#include "output/InvoiceText.h"
+#include "sale/ShetLinks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+void tellQuietly(const QString& text)
+{
+    Msg_Box(text);
+    try {
+        Log_Err(text);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+InvSale TFPos_Shet::invoiceSale() const
+{
+    InvSale s;
+    s.date = Edit1->text();
+    s.salNo = Edit2->text();
+    s.invSwitch = Edit3->text();
+    s.cashier = Edit4->text();
+    s.mchNo = Edit6->text();
+    s.time = Edit7->text();
+    s.nextInvNo = Edit10->text();
+    s.buyerNo = Edit11->text();
+    s.memberCode = Edit13->text();
+    s.memberDisc = Edit15->text();
+    s.saleAmt = Ed_Sal_Amt->text();
+    s.accTot = Ed_AccTOT->text();
+    s.theaAmt = ED_THEA_AMT->text();
+    s.pubSalNo = Ed_Pub_Sal_No->text();
+    s.pointCash = ED_POINT_CASH->text();
+    s.inv3Mode = ED_Inv3_Mode->currentText();
+    s.inv3ModeName = ED_Inv3_Mode_Name->text();
+    s.vipPoint = Vip_Point;
+    s.pointAmt = QString::number(Point_Amt);
+    s.icBalNew = IC_Bal_New;
+    s.lineNo = Line_No;
+    if (const TFPOS_Rcv* r = FPOS_Rcv) {
+        s.visaNo = r->La_Visa_No->text();
+        InvTenders& t = s.tenders;
+        t.cash = r->La_Cash->text();
+        t.discount = r->La_DisCount->text();
+        t.allowance = r->La_DisTTT->text();
+        t.cashGift = r->La_Cash_Give->text();
+        t.card = r->La_Visa->text();
+        t.cardMode = r->La_Visa_Mode->text();
+        t.coupon = r->La_DisRol->text();
+        t.gift = r->La_Give->text();
+        t.storedValue = r->La_PdcShet->text();
+        t.onAccount = r->La_N_RECAMT->text();
+        t.consumer = r->La_Consumer->text();
+        t.pointCash = r->La_POINT_CASH->text();
+        t.change = r->La_Change->text();
+    }
+    return s;
+}
+
+// The saved sale as the print copy holds it (what the save committed).
+InvSale TFPos_Shet::savedInvoiceSale(QString* error) const
+{
+    InvSale s = invoiceSale();
+    QString e1, e2;
+    s.lines = Inv_Read_Lines(DM->Tmp_Database(), QStringLiteral("Pos_Data1"), &e1);
+    s.rules = Inv_Read_Rules(DM->Tmp_Database(), QStringLiteral("MMS_Data1"), &e2);
+    s.saleLineCount = int(s.lines.size());
+    if (error)
+        *error = e1.isEmpty() ? e2 : e1;
+    return s;
+}
+
+void TFPos_Shet::queueInvoice(const char* table, const QList<PrintQueue::Line>& lines)
+{
+    if (table == PrintQueue::First && Inv_Prin_App_Hook) {
+        for (const PrintQueue::Line& l : lines)
+            Inv_Prin_App_Hook(l.text, QString(), l.echo);
+        return;
+    }
+    QString error;
+    if (!PrintQueue::appendAll(DM->Tmp_Database(), QString::fromLatin1(table), lines, &error))
+        tellQuietly(QStringLiteral("發票列印資料存檔失敗: %1 %2").arg(Edit2->text(), error));
+}
+
+void TFPos_Shet::nextInvoiceNo()
+{
+    Inv_Step = 0;
+    Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+}
+
+void TFPos_Shet::Inv_Prin()
+{
+    if (Inv_Prin_Hook) {
+        Inv_Prin_Hook();
+        return;
+    }
+    // A number taken ahead for the next page of a voided line-by-line invoice goes back.
+    if (Prn_Mode == 1 && Inv_Next_Taken == 1 && Sal_Voided == 1) {
+        Inv_Step = 9;
+        Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+    }
+    QString error;
+    const InvSale s = savedInvoiceSale(&error);
+    if (!error.isEmpty())
+        tellQuietly(QStringLiteral("發票列印資料讀取失敗: %1 %2").arg(Edit2->text(), error));
+    queueInvoice(PrintQueue::First, InvoiceComposer(s, Inv_Params()).invoice());
+    nextInvoiceNo();
+}
+
+void TFPos_Shet::Inv_Prin3()
+{
+    if (Inv_Prin3_Hook) {
+        Inv_Prin3_Hook();
+        return;
+    }
+    QString error;
+    const InvSale s = savedInvoiceSale(&error);
+    if (!error.isEmpty())
+        tellQuietly(QStringLiteral("發票列印資料讀取失敗: %1 %2").arg(Edit2->text(), error));
+    queueInvoice(PrintQueue::Three, ThreePartComposer(s, Inv_Params()).invoice());
+    // The save took this invoice's numbers: the field shows the next one.
+    nextInvoiceNo();
+}
+
+void TFPos_Shet::Inv_PrinLQ()
+{
+    if (Inv_PrinLQ_Hook) {
+        Inv_PrinLQ_Hook();
+        return;
+    }
+    QString error;
+    const InvSale s = savedInvoiceSale(&error);
+    if (!error.isEmpty())
+        tellQuietly(QStringLiteral("發票列印資料讀取失敗: %1 %2").arg(Edit2->text(), error));
+    const QByteArray job = DotMatrixComposer(s, Inv_Params()).invoice();
+    // A refused job is shown and logged; the print state is reset whatever the spooler said,
+    // so the next sale does not start inside this one's invoice.
+    Prn_Raw_Report(LQ_Printer, QStringLiteral("123"), job);
+    Inv_End_Mode = 0;
+    Inv_Head_Done = 0;
+    Inv_Prn_Busy = 0;
+    Inv_OnLine_Open = 0;
+    nextInvoiceNo();
+}
+
+QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
+{
+    using AfterSaveRules::InvoicePrint;
+    const InvoicePrint how =
+        AfterSaveRules::invoicePrint(snap.Edit3, Inst_Sale, InvText::whole(snap.La_Rel_Sal),
+                                     Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
+    // The roll is only used where the number dispenser acts; receipts take nothing.
+    const bool rollInUse = Inv_Port != 0 && snap.Edit3 == QLatin1String("Y")
+                           && (Inv_Kind == 0 || Inv_Kind == 2 || Inv_Kind == 3);
+    if (how == InvoicePrint::None || !rollInUse)
+        return {};
+    InvDoc doc = InvDoc::Roll;
+    if (how == InvoicePrint::Inv_Prin) {
+        // Line by line, the numbers were taken while the items were printed.
+        if (Inv_Kind != 0 || Prn_Mode != 0)
+            return {};
+    } else {
+        doc = how == InvoicePrint::Inv_PrinLQ ? InvDoc::DotMatrix : InvDoc::ThreePart;
+    }
+    InvSale s = invoiceSale();
+    s.invSwitch = snap.Edit3;
+    for (const SaleRecord& r : snap.lines)
+        s.lines << Inv_Line_Of([&r](const char* name) { return r.text(QString::fromLatin1(name)); });
+    for (const SaleRecord& r : snap.promotions)
+        s.rules << InvRule{r.text(QStringLiteral("masterbillid")), r.text(QStringLiteral("A_Qty")),
+                           r.text(QStringLiteral("B_Price"))};
+    s.saleLineCount = int(s.lines.size());
+    const QString refusal = Inv_Take_Pages(doc, s, Inv_Params());
+    if (!refusal.isEmpty())
+        return refusal;
+    for (int i = 0; i < snap.lines.size() && i < s.lines.size(); ++i)
+        snap.lines[i].set(QStringLiteral("Co_Name"), s.lines.at(i).Co_Name);
+    return {};
+}

@@ -1,0 +1,471 @@
+// What happens once a sale is stored: the drawer, the print choice, the invoice and ticket
+// dispatch, the held order, the stub, the institution hand-off, the upload nudge, the speech
+// and the resets for the next sale, seen through the print and device seams.
+#include "checkout/AfterSaveRules.h"
+#include "checkout/UPos_RCV.h"
+#include "core/Globals.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "core/ui/Show_Wait.h"
+#include "office/CompanionNames.h"
+#include "platform/Companions.h"
+#include "platform/StationSettings.h"
+#include "sale/UPos_Shet.h"
+#include "tests/checkout/CheckoutFixture.h"
+#include "tests/checkout/SaleSample.h"
+#include "tests/support/PtyPair.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Companions recorded instead of run; a start may answer (the institution companion writing
+// its Varrow.ini).
+class FakeCompanions : public ICompanions {
+public:
+    QStringList started, keys;
+    QSet<QString> running;
+    std::function<void(const QString&)> onStart;
+    bool exists(const QString&) override { return true; }
+    bool start(const QString& f, const QStringList&) override
+    {
+        started << f;
+        if (onStart)
+            onStart(f);
+        return true;
+    }
+    bool isRunning(const QString& cls) override { return running.contains(cls); }
+    bool postKey(const QString& cls, const QString& key) override
+    {
+        keys << cls + " " + key;
+        return true;
+    }
+};
+
+const QByteArray kDrawer("\x1bp\x00\x19\xfa", 5);
+
+class AfterSaveTest : public CheckoutFixture {
+protected:
+    void SetUp() override
+    {
+        CheckoutFixture::SetUp();
+        setCompanions(&comp);
+        savedDrawer = Prn_Drawer;
+        Prn_Drawer = kDrawer;
+        TFShow_Wait::tickMs = 5;
+        // Every seam writes what it was asked into one ordered list.
+        TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
+            steps << "modal " + QString::fromLatin1(d->metaObject()->className());
+            if (onModal)
+                onModal();
+            return 0;
+        };
+        TFPos_Shet::Inv_Prin_App_Hook = [this](const QByteArray& t, const QString&, const QByteArray&) {
+            steps << "queue " + QString::fromLatin1(t.toHex());
+        };
+        TFPos_Shet::Inv_Prin_Hook = [this] { steps << "Inv_Prin"; };
+        TFPos_Shet::Inv_Prin3_Hook = [this] { steps << QStringLiteral("Inv_Prin3 writing=%1").arg(Prn3_Writing); };
+        TFPos_Shet::Inv_PrinLQ_Hook = [this] { steps << "Inv_PrinLQ"; };
+        TFPos_Shet::Prn_Prin_Hook = [this](int n) { steps << QStringLiteral("Prn_Prin %1").arg(n); };
+        TFPos_Shet::GetInq_Order_Hook = [this] { steps << "GetInq_Order"; };
+    }
+    void TearDown() override
+    {
+        TFPos_Shet::Inv_Prin_Hook = nullptr;
+        TFPos_Shet::Inv_Prin3_Hook = nullptr;
+        TFPos_Shet::Inv_PrinLQ_Hook = nullptr;
+        TFPos_Shet::Prn_Prin_Hook = nullptr;
+        TFPos_Shet::GetInq_Order_Hook = nullptr;
+        TFShow_Wait::tickMs = 1000;
+        Prn_Drawer = savedDrawer;
+        Vou_Mode = 0;
+        Inst_Sale = 0;
+        DisTTT_Fixed = 0;
+        Voice_Text.clear();
+        Voice_Text2.clear();
+        Hold_Date.clear();
+        Hold_Order.clear();
+        IC_Card_No.clear();
+        CheckoutFixture::TearDown();
+    }
+
+    // Saves the sale as the settle hands it over; the steps after the save run in it.
+    void save(const SaleSnapshot& s)
+    {
+        fill(s);
+        ASSERT_TRUE(FPOS_Rcv->Save_Sale(false)) << qPrintable(dlg.texts().join(" | "));
+    }
+    int tmpRows(const QString& sql, const QVariantList& binds = {})
+    {
+        QSqlQuery q(DM->Tmp_Database());
+        q.prepare(sql);
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    }
+    int barPrinRows() { return tmpRows("SELECT COUNT(*) FROM Bar_Prin"); }
+    QStringList printed() const
+    {
+        QStringList out;
+        for (const QString& s : steps)
+            if (s.startsWith("Inv_") || s.startsWith("Prn_Prin"))
+                out << s;
+        return out;
+    }
+
+    FakeCompanions comp;
+    QStringList steps;
+    std::function<void()> onModal;
+    QByteArray savedDrawer;
+};
+
+// "queue <hex>" of the drawer kick.
+QString drawerQueued() { return "queue " + QString::fromLatin1(kDrawer.toHex()); }
+
+TEST_F(AfterSaveTest, DrawerThroughTheInvoicePrinterComesFirstAndTheLabelTimerRunsBeforeThePrintChoice)
+{
+    param("CRS", "0");
+    param("A10", "0");
+    bool cashTimer = false;
+    onModal = [&] { cashTimer = w->Timer_Cash->isActive(); };
+    save(sampleSale(2));
+    EXPECT_EQ(steps, QStringList({drawerQueued(), "modal TFInputPRN", "Inv_Prin"}));
+    EXPECT_TRUE(cashTimer);
+    EXPECT_TRUE(comp.started.isEmpty());
+    EXPECT_EQ(Sal_New, 1);
+    EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("結帳(存檔)完畢........"));
+    EXPECT_EQ(FPOS_Rcv->La_Mess->text(), QStringLiteral("結帳(存檔)完畢."));
+    // The print copy holds the sale just stored.
+    EXPECT_EQ(tmpRows("SELECT COUNT(*) FROM Pos_Data1"), 2);
+}
+
+TEST_F(AfterSaveTest, DrawerOnComThreeGetsTheKickBytes)
+{
+    PtyPair pty(home());
+    ASSERT_TRUE(pty.ok());
+    StationSettings::setValue("Ports/COM3", pty.a());
+    param("CRS", "3");
+    save(sampleSale(1));
+    EXPECT_EQ(pty.readB(kDrawer.size()), kDrawer);
+    EXPECT_FALSE(steps.contains(drawerQueued()));
+    EXPECT_EQ(steps.first(), "modal TFInputPRN");
+}
+
+TEST_F(AfterSaveTest, DrawerOnNineStartsTheDrawerPulseCompanion)
+{
+    param("CRS", "9");
+    save(sampleSale(1));
+    EXPECT_EQ(comp.started, QStringList({"PosCashBox"}));
+    EXPECT_FALSE(steps.contains(drawerQueued()));
+}
+
+TEST_F(AfterSaveTest, AVoucherKicksTheDrawerAndPrintsNothing)
+{
+    param("CRS", "0");
+    param("Us0", "2");
+    param("A14", "Y");
+    Vou_Mode = 1;
+    save(sampleSale(1));
+    EXPECT_EQ(steps, QStringList({drawerQueued()}));
+    EXPECT_EQ(barPrinRows(), 0);
+}
+
+TEST_F(AfterSaveTest, TheRecalledHeldOrderIsGoneBeforeThePrintChoice)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    for (const char* order : {"000012", "000013"}) {
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Ord_Main (Sal_date, sOrder) VALUES ('115/12/15', '%1')").arg(order)));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("INSERT INTO Ord_Mast (Sal_date, sOrder, Ord_No) VALUES ('115/12/15', '%1', '01')").arg(order)));
+    }
+    Hold_Date = "115/12/15";
+    Hold_Order = "000012";
+    int heldAtChoice = -1;
+    onModal = [&] { heldAtChoice = tmpRows("SELECT COUNT(*) FROM Ord_Main WHERE sOrder = '000012'")
+                                   + tmpRows("SELECT COUNT(*) FROM Ord_Mast WHERE sOrder = '000012'"); };
+    save(sampleSale(1));
+    EXPECT_EQ(heldAtChoice, 0);
+    EXPECT_LT(steps.indexOf("GetInq_Order"), steps.indexOf("modal TFInputPRN"));
+    // The other held order stays; the hold keys are emptied for the next sale.
+    EXPECT_EQ(tmpRows("SELECT COUNT(*) FROM Ord_Main WHERE sOrder = '000013'"), 1);
+    EXPECT_EQ(tmpRows("SELECT COUNT(*) FROM Ord_Mast WHERE sOrder = '000013'"), 1);
+    EXPECT_TRUE(Hold_Date.isEmpty());
+    EXPECT_TRUE(Hold_Order.isEmpty());
+}
+
+TEST_F(AfterSaveTest, InvoiceDispatchTable)
+{
+    using AfterSaveRules::InvoicePrint;
+    const struct {
+        const char* edit3;
+        int inst;
+        qint64 due;
+        const char* po4;
+        const char* kind;
+        int a10;
+        InvoicePrint want;
+    } cases[] = {
+        {"Y", 0, 450, "N", "7", 0, InvoicePrint::Inv_Prin},   {"Y", 0, 450, "N", "7", 1, InvoicePrint::Inv_Prin},
+        {"Y", 0, 450, "N", "7", 2, InvoicePrint::Inv_Prin3},  {"Y", 0, 450, "N", "7", 3, InvoicePrint::Inv_PrinLQ},
+        {"Y", 0, 450, "N", "7", 4, InvoicePrint::None},       {"Y", 0, 450, "N", "8", 0, InvoicePrint::Inv_Prin3},
+        {"Y", 0, 450, "N", "8", 3, InvoicePrint::Inv_Prin3},  {"Y", 0, 450, "N", "2", 0, InvoicePrint::None},
+        {"N", 0, 450, "N", "7", 0, InvoicePrint::None},       {"Y", 1, 450, "N", "7", 0, InvoicePrint::None},
+        {"Y", 0, 0, "N", "7", 0, InvoicePrint::None},         {"Y", 0, 0, "Y", "7", 0, InvoicePrint::Inv_Prin},
+        {"Y", 0, -20, "Y", "8", 0, InvoicePrint::Inv_Prin3},  {"Y", 0, -20, "N", "8", 0, InvoicePrint::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AfterSaveRules::invoicePrint(c.edit3, c.inst, c.due, c.po4, c.kind, c.a10), c.want)
+            << c.edit3 << " inst " << c.inst << " due " << c.due << " PO4 " << c.po4 << " kind " << c.kind << " A10 "
+            << c.a10;
+}
+
+TEST_F(AfterSaveTest, ThreePartInvoiceIsWrittenFlaggedAndItsDrainStarted)
+{
+    param("A10", "2");
+    Prn_Line_Count = 7;
+    save(sampleSale(1));
+    EXPECT_EQ(printed(), QStringList({"Inv_Prin3 writing=1"}));
+    EXPECT_EQ(Prn3_Writing, 0);
+    EXPECT_TRUE(w->Timer_Prin3->isActive());
+    EXPECT_EQ(Prn_Line_Count, 0);
+    EXPECT_EQ(Inv_End_Mode, 1);
+}
+
+TEST_F(AfterSaveTest, KitchenTicketsAndThePrintServerJob)
+{
+    const struct {
+        const char* us0;
+        const char* us1;
+        const char* us2;
+        const char* a14;
+        const char* edit3;
+        QStringList tickets;
+        int barPrin;
+    } cases[] = {
+        {"2", "1", "0", "N", "Y", {"Prn_Prin 0"}, 1},
+        {"0", "2", "2", "N", "Y", {"Prn_Prin 1", "Prn_Prin 2"}, 0},
+        {"0", "0", "3", "N", "Y", {}, 1},
+        {"0", "0", "0", "Y", "Y", {}, 1},
+        {"0", "0", "0", "N", "Y", {}, 0},
+        {"2", "0", "1", "N", "N", {"Prn_Prin 0"}, 1},  // no invoice, the tickets still go
+    };
+    for (const auto& c : cases) {
+        param("Us0", c.us0);
+        param("Us1", c.us1);
+        param("Us2", c.us2);
+        param("A14", c.a14);
+        DM->Tmp_Database().exec("DELETE FROM Bar_Prin");
+        steps.clear();
+        SaleSnapshot s = sampleSale(1);
+        s.Edit3 = c.edit3;
+        save(s);
+        QStringList tickets;
+        for (const QString& p : printed())
+            if (p.startsWith("Prn_Prin"))
+                tickets << p;
+        const QString label = QStringLiteral("%1%2%3 A14 %4 invoice %5").arg(c.us0, c.us1, c.us2, c.a14, c.edit3);
+        EXPECT_EQ(tickets, c.tickets) << qPrintable(label);
+        EXPECT_EQ(printed().contains("Inv_Prin"), QString(c.edit3) == "Y") << qPrintable(label);
+        EXPECT_EQ(barPrinRows(), c.barPrin) << qPrintable(label);
+    }
+    // The job row of a queued sale.
+    QSqlQuery q(DM->Tmp_Database());
+    ASSERT_TRUE(q.exec("SELECT Sal_date, Sal_No, Pub_Sal_No, Mch_NO, PRN_Code FROM Bar_Prin"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "115/12/15");
+    EXPECT_EQ(q.value(1).toString(), "000100007");
+    EXPECT_EQ(q.value(2).toString(), "0042");
+    EXPECT_EQ(q.value(3).toString(), "0001");
+    EXPECT_EQ(q.value(4).toString(), "");
+    // A changed sale keeps the number: no second job row.
+    SaleSnapshot changed = sampleSale(1);
+    changed.Chg_Sal_No = "00007";
+    save(changed);
+    EXPECT_EQ(barPrinRows(), 1);
+}
+
+TEST_F(AfterSaveTest, InstitutionCompanionAnswers)
+{
+    const struct {
+        const char* varrow;  // nullptr: the companion writes no answer
+        bool alreadyOpen;
+        const char* message;
+    } cases[] = {
+        {nullptr, false, "ERR21_(機關銷售)異常.."},
+        {"[Result]\r\nCON=OK\r\nnote=FAILED\r\n", false, "ERR22_(機關銷售)異常.."},
+        {"[Result]\r\nCON=NO\r\nnote=SUCCESS..\r\n", false, "ERR22_(機關銷售)異常.."},
+        {"[Result]\r\nCON=ok\r\nnote=success..\r\n", false, "(機關銷售->直接 > 後台)OK.."},
+        {nullptr, true, nullptr},
+    };
+    param("HOS", "Y");
+    param("A53", "Y");
+    for (const auto& c : cases) {
+        const QString label = QString::fromUtf8(c.message ? c.message : "already open");
+        writeFile("Varrow.ini", "[Result]\r\nCON=OK\r\nnote=SUCCESS..\r\n");  // a stale answer goes first
+        writeFile("END.TXT", "");
+        comp.started.clear();
+        comp.keys.clear();
+        comp.running = {QString::fromLatin1(Companion::OnLineUpload.windowClass)};
+        if (c.alreadyOpen)
+            comp.running << QString::fromLatin1(Companion::InstitutionSale.windowClass);
+        comp.onStart = [&](const QString& f) {
+            if (f == QLatin1String(Companion::InstitutionSale.file) && c.varrow)
+                writeFile("Varrow.ini", c.varrow);
+        };
+        dlg.shown.clear();
+        Voice_Text = "earlier";
+        SaleSnapshot s = sampleSale(1);
+        s.Tab_Main = "Loc_Maid";
+        s.Tab_Mast = "Loc_Masd";
+        fill(s);
+        w->ED_CASH->setText("500");
+        Inst_Sale = 1;
+        Chg_Sal_No = "00007";
+        DisTTT_Fixed = 999;
+        ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+        // The sale is in the institution pair, and the pair returns to the sale tables.
+        EXPECT_EQ(Inst_Sale, 0);
+        EXPECT_EQ(Tab_Main, "Loc_Main") << qPrintable(label);
+        EXPECT_EQ(Tab_Mast, "Loc_Mast") << qPrintable(label);
+        EXPECT_EQ(countRows(db(), "Loc_Maid", "115/12/15", "000100007"), 1) << qPrintable(label);
+        EXPECT_EQ(comp.started.contains(QString::fromLatin1(Companion::InstitutionSale.file)), !c.alreadyOpen)
+            << qPrintable(label);
+        const QStringList shown = dlg.texts();
+        if (c.message) {
+            EXPECT_EQ(shown, QStringList({QString::fromUtf8(c.message) + QStringLiteral("\r\r請按 [Enter] 鍵繼續.")}))
+                << qPrintable(label);
+            EXPECT_FALSE(QFile::exists(file("END.TXT"))) << qPrintable(label);
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(" | "));
+        }
+        const bool failed = c.message && QString::fromUtf8(c.message).startsWith("ERR");
+        if (failed)
+            EXPECT_TRUE(errLog().contains(QString::fromUtf8(c.message) + " 000100007")) << qPrintable(label);
+        // A failed hand-off gets no nudge and no speech; every case readies the next sale.
+        EXPECT_EQ(comp.keys.isEmpty(), failed) << qPrintable(label);
+        EXPECT_EQ(Voice_Text == "earlier", failed) << qPrintable(label);
+        EXPECT_EQ(DisTTT_Fixed, 0) << qPrintable(label);
+        EXPECT_TRUE(Chg_Sal_No.isEmpty()) << qPrintable(label);
+        EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "7") << qPrintable(label);
+        db().exec("DELETE FROM Loc_Maid");
+        db().exec("DELETE FROM Loc_Masd");
+    }
+}
+
+TEST_F(AfterSaveTest, TheUploadCompanionGetsKeyF1)
+{
+    setCompanions(nullptr);  // the station's own companion layer, talking to a fake companion
+    QDir(home()).mkpath("run");
+    const QString cls = QString::fromLatin1(Companion::OnLineUpload.windowClass);
+    QLocalServer server;
+    QLocalServer::removeServer(companionSocketPath(cls));
+    ASSERT_TRUE(server.listen(companionSocketPath(cls)));
+    QByteArray got;
+    QList<QLocalSocket*> clients;
+    QObject::connect(&server, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* c = server.nextPendingConnection()) {
+            clients << c;
+            QObject::connect(c, &QLocalSocket::readyRead, [&got, c] { got += c->readAll(); });
+        }
+    });
+    param("CRS", "0");
+    param("HOS", "Y");
+    save(sampleSale(1));
+    const QDeadlineTimer deadline(3000);
+    while (!got.contains('\n') && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(got, "KEY F1\n");
+
+    // HOS "N": no nudge.
+    got.clear();
+    param("HOS", "N");
+    save(sampleSale(1));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(got.isEmpty());
+}
+
+TEST_F(AfterSaveTest, ClearingTheScreenAtOnceFollowsA95)
+{
+    for (const char* a95 : {"Y", "N"}) {
+        param("A95", a95);
+        save(sampleSale(2));
+        // Cleared, the screen shows the next sale's number; otherwise the stored one stays.
+        EXPECT_EQ(w->Edit2->text() == "00007", QString(a95) == "N") << a95 << " " << qPrintable(w->Edit2->text());
+        EXPECT_EQ(Chg_Pub_No.isEmpty(), QString(a95) == "Y") << a95;
+    }
+}
+
+TEST_F(AfterSaveTest, SpeechTexts)
+{
+    param("A53", "Y");
+    const struct {
+        const char* cash;
+        const char* change;
+        const char* text1;
+        const char* text2;
+    } cases[] = {
+        {"500", "50", "收現金500元", "找您50元"},
+        {"450", "0", "收現金450元", "earlier 2"},
+        {"0", "0", "earlier 1", "earlier 2"},
+    };
+    for (const auto& c : cases) {
+        Voice_Text = "earlier 1";
+        Voice_Text2 = "earlier 2";
+        fill(sampleSale(1));
+        w->ED_CASH->setText(c.cash);
+        w->Ed_Chg->setText(c.change);
+        ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+        EXPECT_EQ(Voice_Text, QString::fromUtf8(c.text1)) << c.cash;
+        EXPECT_EQ(Voice_Text2, QString::fromUtf8(c.text2)) << c.change;
+        EXPECT_TRUE(w->Timer_Voice->isActive());
+        w->Timer_Voice->stop();
+    }
+    param("A53", "N");
+    Voice_Text = "earlier 1";
+    save(sampleSale(1));
+    EXPECT_EQ(Voice_Text, "earlier 1");
+    EXPECT_FALSE(w->Timer_Voice->isActive());
+}
+
+TEST_F(AfterSaveTest, AFailingStubPrinterIsToldAndTheLaterStepsRun)
+{
+    param("IC5", "Y");
+    param("ICP", "Stub");
+    param("A53", "Y");
+    StationSettings::setValue("Printers/Stub", "file:no-such-folder/stub.prn");
+    SaleSnapshot s = sampleSale(1);
+    s.IC_Card_No = "8800123456";
+    s.IC_Balance = "300";
+    fill(s);
+    DisTTT_Fixed = 999;
+    w->ED_CASH->setText("500");
+    ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+    EXPECT_EQ(dlg.texts(), QStringList({QStringLiteral("所選擇的 \"Stub\" 印表機無法使用.")}));
+    EXPECT_TRUE(errLog().contains(QStringLiteral("所選擇的 \"Stub\" 印表機無法使用.")));
+    // The sale stays stored; the resets and the speech after the stub still ran.
+    EXPECT_EQ(countRows(db(), "Loc_Main", "115/12/15", "000100007"), 1);
+    EXPECT_TRUE(IC_Card_No.isEmpty());
+    EXPECT_TRUE(IC_Balance.isEmpty());
+    EXPECT_EQ(Voice_Text, QStringLiteral("收現金500元"));
+    EXPECT_EQ(DisTTT_Fixed, 0);
+
+    // Without a card in the sale no stub prints.
+    dlg.shown.clear();
+    save(sampleSale(1));
+    EXPECT_TRUE(dlg.texts().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The invoice numbers a save takes inside its transaction, one per printed page, and the
+// whole road of a saved sale to the invoice printer's file.
+#include "checkout/UPos_RCV.h"
+#include "core/Globals.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "output/PrintQueue.h"
+#include "platform/StationSettings.h"
+#include "platform/Text950.h"
+#include "sale/UPos_Shet.h"
+#include "tests/checkout/CheckoutFixture.h"
+#include "tests/checkout/SaleSample.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class InvoiceTakeTest : public CheckoutFixture {
+protected:
+    void SetUp() override
+    {
+        CheckoutFixture::SetUp();
+        settings({{"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"PRN", "0"}, {"A07", "14"}, {"INV", "0"}, {"A41", "N"}});
+        dlg.shown.clear();  // the load's word on the missing roll
+        Inv_Page = 0;
+        Prn_Line_Count = 0;
+        Inv_Head_Done = 0;
+    }
+    void TearDown() override
+    {
+        Inv_Port = 0;
+        Inv_Kind = 0;
+        Prn_Mode = 0;
+        CheckoutFixture::TearDown();
+    }
+    void settings(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [code, value] : values)
+            exec(QStringLiteral("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES (?, ?, '', '') "
+                                "MATCHING (ID_NO)"),
+                 {QString::fromLatin1(code), QString::fromLatin1(value)});
+        w->Ini_Data();  // the sale screen's parameter load: station values and command sets
+    }
+    void roll(const QString& use, const QString& key = "NN")
+    {
+        exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
+             "('115', '12', 'AB', ?, 'AB00000249', ?)",
+             {use, key});
+    }
+    QString rollState()
+    {
+        QSqlQuery q(db());
+        q.exec("SELECT USE_KEY, INV_USE FROM LOC_WORD");
+        return q.next() ? q.value(0).toString().trimmed() + " " + q.value(1).toString().trimmed() : QString();
+    }
+    QStringList coNames(const QString& salNo)
+    {
+        QSqlQuery q(db());
+        q.prepare("SELECT CO_NAME FROM LOC_MAST WHERE SAL_NO = ? ORDER BY ORD_NO");
+        q.addBindValue(salNo);
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString().trimmed();
+        return out;
+    }
+    SaleSnapshot sale(int lines, const char* seq = "00007")
+    {
+        SaleSnapshot s = sampleSale(lines);
+        s.Edit2 = QString::fromLatin1(seq);
+        for (SaleRecord& l : s.lines)
+            l.set("Co_Name", "AB00000100");  // what Edit10 showed when the line was entered
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(InvoiceTakeTest, EachSaleAndEachPageTakesItsOwnNumber)
+{
+    roll("AB00000100");
+    fill(sale(2));
+    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+    EXPECT_EQ(coNames("000100007"), QStringList({"AB00000100", "AB00000100"}));
+    fill(sale(1, "00008"));
+    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+    EXPECT_EQ(coNames("000100008"), QStringList({"AB00000101"}));
+    // Eight single items of two lines on pages of 14: the eighth begins the second page.
+    fill(sale(8, "00009"));
+    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+    QStringList eight(7, "AB00000102");
+    eight << "AB00000103";
+    EXPECT_EQ(coNames("000100009"), eight);
+    EXPECT_EQ(rollState(), "NN AB00000104");
+    // The print copy carries the same numbers.
+    QSqlQuery q(DM->Tmp_Database());
+    q.exec("SELECT Co_Name FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)");
+    QStringList copy;
+    while (q.next())
+        copy << q.value(0).toString();
+    EXPECT_EQ(copy, eight);
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
+}
+
+TEST_F(InvoiceTakeTest, ThreePartAndDotMatrixInvoicesTakeTheirPagesToo)
+{
+    roll("AB00000100");
+    struct Case {
+        const char* kind;
+        const char* set;
+        const char* seq;
+        int lines;
+        QStringList want;
+    } cases[] = {
+        // Three-part forms of 12 lines, two lines an item: the seventh item begins a new form.
+        {"2", "1", "00011", 7, {"AB00000100", "AB00000100", "AB00000100", "AB00000100", "AB00000100", "AB00000100",
+                                "AB00000101"}},
+        {"3", "4", "00012", 2, {"AB00000102", "AB00000102"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        settings({{"A10", c.kind}, {"A12", c.set}, {"A46", "3"}});
+        fill(sale(c.lines, c.seq));
+        ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+        EXPECT_EQ(coNames(QStringLiteral("0001") + c.seq), c.want);
+    }
+    EXPECT_EQ(rollState(), "NN AB00000103");
+}
+
+TEST_F(InvoiceTakeTest, ARefusedOrFailedSaveLeavesTheRollAsItWas)
+{
+    // A line that cannot be stored rolls the numbers back with the sale.
+    roll("AB00000100");
+    SaleSnapshot bad = sale(3);
+    bad.lines[1].set("Sal_Qty", "123456");
+    fill(bad);
+    EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+    EXPECT_EQ(rollState(), "NN AB00000100");
+
+    // A used-up or missing roll refuses the save after the rollback.
+    const struct {
+        const char* key;
+        QString reason;
+    } cases[] = {{"OV", QStringLiteral("發票已用完.<請換發票>...")}, {nullptr, QStringLiteral("機器之發票 <未設定>...")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        exec("DELETE FROM LOC_WORD");
+        if (c.key)
+            roll("AB00000249", QString::fromLatin1(c.key));
+        dlg.shown.clear();
+        fill(sale(2));
+        EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+        ASSERT_EQ(dlg.shown.size(), 1);
+        EXPECT_EQ(dlg.shown[0].text,
+                  QStringLiteral("<發票異常>.. 不可結帳\r\r") + c.reason + QStringLiteral(" \r\r請按 [Enter] 鍵繼續."));
+        EXPECT_EQ(countRows(db(), "Loc_Main", "115/12/15", "000100007"), 0);
+        EXPECT_EQ(Sal_New, 0);  // the sale stays open
+    }
+}
+
+TEST_F(InvoiceTakeTest, ReceiptsAndSalesWithoutAnInvoiceTakeNothing)
+{
+    // No roll at all: nothing here may need one.
+    const struct {
+        const char* a10;
+        const char* prn;
+        const char* edit3;
+    } cases[] = {{"1", "0", "Y"}, {"0", "0", "N"}, {"0", "1", "Y"}};
+    int seq = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a10 << c.prn << c.edit3);
+        settings({{"A10", c.a10}, {"PRN", c.prn}});
+        SaleSnapshot s = sale(2, QString::number(++seq).rightJustified(5, '0').toLatin1().constData());
+        s.Edit3 = QString::fromLatin1(c.edit3);
+        fill(s);
+        dlg.shown.clear();
+        EXPECT_TRUE(FPOS_Rcv->Save_Trans(false));
+        EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
+    }
+}
+
+TEST_F(InvoiceTakeTest, ASavedSalePrintsToTheFilePrinterAndAReprintTakesNoNumber)
+{
+    roll("AB00000100");
+    fill(sale(2));
+    w->Ed_Sal_Amt->setText("470");
+    ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+    EXPECT_EQ(w->Edit10->text(), "AB00000101");
+    const QList<PrintQueue::Row> queued = PrintQueue::rows(DM->Tmp_Database(), PrintQueue::First);
+    w->Timer_PrinTimer();
+    const QString paper = Text950::decode(readFile("LPT1_DOC.TXT"));
+    EXPECT_TRUE(paper.contains(QStringLiteral("CO:AB00000100\n"))) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(QStringLiteral("471P001                 \n                    150N\n")))
+        << paper.toStdString();
+    EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:     470\n")));
+    EXPECT_TRUE(paper.contains(QStringLiteral("找  零:      50")));
+    EXPECT_TRUE(PrintQueue::rows(DM->Tmp_Database(), PrintQueue::First).isEmpty());
+
+    // Composed again from the print copy (with the member the save's resets cleared): the same
+    // lines, and the roll stays where it is.
+    w->Edit13->setText("M0001");
+    Inv_Page = 0;  // as the next sale starts
+    Inv_End_Mode = 1;
+    w->Inv_Prin();
+    const QList<PrintQueue::Row> again = PrintQueue::rows(DM->Tmp_Database(), PrintQueue::First);
+    ASSERT_FALSE(queued.isEmpty());
+    ASSERT_EQ(again.size() + 1, queued.size());  // the drawer kick came first the first time
+    for (int i = 0; i < again.size(); ++i)
+        EXPECT_EQ(again[i].text, queued[i + 1].text) << i;
+    EXPECT_EQ(rollState(), "NN AB00000101");
+}
+
+TEST_F(InvoiceTakeTest, ADotMatrixInvoiceIsOneSpoolerJobAndARefusalIsTold)
+{
+    roll("AB00000100");
+    settings({{"A10", "3"}, {"A12", "4"}, {"LQP", "LQ"}, {"SGY", "N"}});
+    StationSettings::setValue("Printers/LQ", "file:lq.prn");
+    SaleSnapshot s = sale(7);
+    fill(s);
+    w->Ed_Sal_Amt->setText("470");
+    ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+    const QString job = Text950::decode(readFile("lq.prn"));
+    // Two pages, each head with its own number and check code.
+    EXPECT_TRUE(job.contains(QStringLiteral("頁01/02\r\n"))) << job.toStdString();
+    EXPECT_TRUE(job.contains(QStringLiteral("發票號碼:AB00000100 檢碼00 統編:12345675  \r\n")));
+    EXPECT_TRUE(job.contains(QStringLiteral("發票號碼:AB00000101 檢碼01 統編:12345675  \r\n")));
+    EXPECT_EQ(LQ_Page_Total, 2);
+    EXPECT_EQ(w->Edit10->text(), "AB00000102");
+
+    // The spooler refuses the next job: told and logged, and the print state is reset.
+    StationSettings::setValue("Printers/LQ", QString());
+    dlg.shown.clear();
+    fill(sale(1, "00008"));
+    ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+    EXPECT_EQ(dlg.texts().filter(QStringLiteral("\"LQ\" 印表機無法使用")).size(), 1) << dlg.texts().join('|').toStdString();
+    EXPECT_TRUE(errLog().contains(QStringLiteral("\"LQ\" 印表機無法使用")));
+    EXPECT_EQ(Inv_Head_Done, 0);
+    EXPECT_EQ(Inv_End_Mode, 0);
+}

@@ -1,0 +1,203 @@
+// The touch ordering panels on the real window: what a shown window loads from the database,
+// what class and product presses do to the open sale, and the sale-table pair they leave.
+#include "tests/sale/TouchFixture.h"
+
+#include "core/Globals.h"
+#include "core/dm_POS.h"
+#include "core/ui/GradBtn.h"
+#include "platform/SilentRefusal.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+class ShetTouch : public TouchFixture {
+protected:
+    QColor colour(QWidget* wdg) const { return wdg->property("Color").value<QColor>(); }
+};
+
+}  // namespace
+
+TEST_F(ShetTouch, ShownWindowFillsTypesAndTheFirstTypesClasses)
+{
+    drinks();
+    for (int i = 3; i <= 16; ++i)  // 16 types in all: the next page has two
+        ptype(QStringLiteral("T%1").arg(i, 2, 10, QChar('0')), QStringLiteral("類%1").arg(i), 10 + i);
+    param("A98", "2");
+    open();
+    EXPECT_EQ(w->TypeInq[1]->text(), QStringLiteral("茶類"));
+    EXPECT_EQ(colour(w->TypeInq[1]), QColor(0x87, 0xFC, 0x72));
+    EXPECT_FALSE(w->TypeInq[14]->isHidden());
+    EXPECT_FALSE(w->TypeInq_UP->isEnabled());
+    EXPECT_TRUE(w->TypeInq_DOWN->isEnabled());
+    // The classes of the first type: one class button, the others cleared and hidden.
+    EXPECT_EQ(w->Sel_Type_No, "01");
+    EXPECT_EQ(w->Btn_Pdc[1]->text(), QStringLiteral("紅茶"));
+    EXPECT_EQ(w->Btn_Pdc[1]->EndColor(), QColor(0x80, 0x80, 0xFF));
+    EXPECT_TRUE(w->Btn_Pdc[2]->isHidden());
+    EXPECT_EQ(w->Btn_Pdc[2]->EndColor(), QColor(0xD0, 0xD0, 0xD0));
+    EXPECT_TRUE(w->Btn_Price[1]->isHidden());
+    EXPECT_TRUE(w->BtnuP->isHidden());
+    // Products and options wait for a class press.
+    EXPECT_TRUE(w->Btn_BodA[1]->isHidden());
+    EXPECT_TRUE(w->Btn_Bord[1]->isHidden());
+    EXPECT_TRUE(saleLines().isEmpty());
+
+    // Next page: types 15 and 16 on the first two buttons; the first of them is selected.
+    press("TypeInq_DOWN");
+    EXPECT_EQ(w->TypeInq[1]->text(), QStringLiteral("類15"));
+    EXPECT_EQ(w->TypeInq[2]->text(), QStringLiteral("類16"));
+    EXPECT_TRUE(w->TypeInq[3]->isHidden());
+    EXPECT_TRUE(w->TypeInq_UP->isEnabled());
+    EXPECT_FALSE(w->TypeInq_DOWN->isEnabled());
+    EXPECT_EQ(w->Sel_Type_No, "T15");
+    press("TypeInq_02");
+    EXPECT_EQ(w->Sel_Type_No, "T16");
+    press("TypeInq_UP");
+    EXPECT_EQ(w->TypeInq[1]->text(), QStringLiteral("茶類"));
+    EXPECT_FALSE(w->TypeInq_UP->isEnabled());
+    EXPECT_EQ(w->Sel_Type_No, "01");
+    press("TypeInq_02");
+    EXPECT_EQ(w->Sel_Type_No, "02");
+    EXPECT_EQ(w->Btn_Pdc[1]->text(), QStringLiteral("奶茶"));
+}
+
+// The class press enters the large size; presses on the sizes follow the product-press table.
+TEST_F(ShetTouch, ClassPressEntersTheDefaultSizeAndSizePressesChangeOrAddLines)
+{
+    drinks();
+    open();
+    press("Btn_Pdc1");
+    // Three entries in panel order (SORT_ORD), with prices of the A96 column and change buttons.
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(w->Btn_BodA[i]->isHidden()) << i;
+        EXPECT_FALSE(w->Btn_Chg[i]->isHidden()) << i;
+        EXPECT_EQ(w->Btn_BodA[i]->property("Color").value<QColor>(), QColor(0xC0, 0xC0, 0xC0)) << i;
+    }
+    EXPECT_TRUE(w->Btn_BodA[4]->isHidden());
+    EXPECT_EQ(w->Btn_PdcA[1]->text(), QStringLiteral("紅茶(小)") + QString(23, ' '));
+    EXPECT_EQ(w->Btn_PriceA[3]->text(), "$35");
+    EXPECT_EQ(w->ED_sGetInq_Pdc_Key->text(), "C1");
+    EXPECT_EQ(w->Ed_sGetInq_Pdc_Type->text(), "01");
+    EXPECT_TRUE(w->GradBtnDOWN->isHidden());
+    EXPECT_EQ(saleLines(), QStringList{"L|1|35|"});
+    // The options of the entered product are on the buttons.
+    EXPECT_EQ(w->Btn_Tast[1]->text(), QStringLiteral("正常糖"));
+    EXPECT_EQ(w->Btn_Tast[10]->text(), QStringLiteral("正常冰"));
+    EXPECT_FALSE(w->Btn_Bord[19]->isHidden());
+
+    // No options yet: the medium entry changes the line, which keeps its number.
+    press("Btn_PdcA2");
+    EXPECT_EQ(saleLines(), QStringList{"M|1|30|"});
+    // With an option chosen the small entry orders a further drink.
+    press("Btn_Tast01");
+    press("Btn_PdcA1");
+    EXPECT_EQ(saleLines(), (QStringList{"M|1|30|01", "S|1|25|"}));
+    EXPECT_TRUE(w->Ed_sTaste_No->text().isEmpty());
+}
+
+TEST_F(ShetTouch, ClassWithoutALargeSizeEntersItsFirstProductAndVoucherModeEntersNothing)
+{
+    drinks();
+    open();
+    press("TypeInq_02");
+    press("Btn_Pdc1");
+    EXPECT_EQ(saleLines(), QStringList{"N1|1|40|"});
+
+    Vou_Mode = 1;
+    press("TypeInq_01");  // a type press ends the voucher mode
+    EXPECT_EQ(Vou_Mode, 0);
+    Vou_Mode = 1;
+    press("Btn_Pdc1");
+    EXPECT_FALSE(w->Btn_BodA[3]->isHidden());
+    EXPECT_EQ(saleLines(), QStringList{"N1|1|40|"});
+    Vou_Mode = 0;
+}
+
+TEST_F(ShetTouch, PressesGiveBackThePairOfTheModeNotTheSalePair)
+{
+    drinks();
+    struct Case {
+        const char* signMain;
+        const char* signMast;
+        int chg, inst;
+        const char* main;
+        const char* mast;
+    } cases[] = {
+        {"Loc_Main_TEST", "Loc_Mast_Test", 0, 0, "Loc_Main_TEST", "Loc_Mast_Test"},
+        {"Loc_Rtn", "Loc_RtnM", 0, 0, "Loc_Rtn", "Loc_RtnM"},
+        {"Loc_Main", "Loc_Mast", 1, 0, "Loc_Main_Chg", "Loc_Mast_Chg"},
+        {"Loc_Main", "Loc_Mast", 0, 1, "Loc_Main_S", "Loc_Mast_S"},
+    };
+    open();
+    for (const Case& c : cases) {
+        Sign_Tab_Main = QString::fromLatin1(c.signMain);
+        Sign_Tab_Mast = QString::fromLatin1(c.signMast);
+        Chg_Mode = c.chg;
+        Inst_Sale = c.inst;
+        QSqlQuery(DM->Tmp_Database()).exec("DELETE FROM Pos_Data");
+        Sal_New = 1;
+        for (const char* button : {"TypeInq_01", "Btn_Pdc1", "Btn_PdcA2", "Btn_Tast01", "Btn_Tast19"}) {
+            Tab_Main = QStringLiteral("Loc_Main_V");  // the voucher pair, left by the voucher page
+            Tab_Mast = QStringLiteral("Loc_Mast_V");
+            press(QString::fromLatin1(button));
+            EXPECT_EQ(Tab_Main, QString::fromLatin1(c.main)) << c.signMain << " " << button;
+            EXPECT_EQ(Tab_Mast, QString::fromLatin1(c.mast)) << c.signMain << " " << button;
+        }
+    }
+    Chg_Mode = Inst_Sale = 0;
+}
+
+TEST_F(ShetTouch, TypePressWhileAVoucherHasLinesIsRefused)
+{
+    drinks();
+    open();
+    press("Btn_Pdc1");
+    Tab_Main = QStringLiteral("Loc_Main_V");
+    press("TypeInq_02");
+    EXPECT_EQ(dlg.texts().last(), QStringLiteral("有收支資料處理,不可(點餐) \r\r請按 [Enter] 鍵繼續."));
+    EXPECT_EQ(w->Sel_Type_No, "01");
+    EXPECT_FALSE(w->Btn_BodA[1]->isHidden());
+}
+
+// A saved sale still on screen (no sale open): a product press starts a new sale as on an
+// empty screen; option and change presses leave the saved lines and their rows alone.
+TEST_F(ShetTouch, SavedSaleOnScreenIsNeverChangedByPresses)
+{
+    drinks();
+    open();
+    press("Btn_Pdc1");  // L entered
+    press("Btn_Tast19");
+    const QStringList saved = saleLines();
+    const QStringList savedRows = optionRows("01");
+    ASSERT_EQ(savedRows.size(), 1);
+    const QString savedNo = saleNo();
+    saveNumber();  // the sale was saved; its lines stay on screen
+    for (const char* button : {"Btn_Tast01", "Btn_Tast10", "Btn_Tast19", "Btn_Tast21", "Btn_Chg2"})
+        press(QString::fromLatin1(button));
+    EXPECT_EQ(saleLines(), saved);
+    EXPECT_EQ(optionRows("01"), savedRows);
+
+    // The medium entry (no options on the new sale): item entry opens the next sale, whose
+    // line is then the medium's; the saved sale's option rows stay.
+    press("Btn_PdcA2");
+    EXPECT_EQ(Sal_New, 0);
+    EXPECT_EQ(saleLines(), QStringList{"M|1|30|"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD WHERE SAL_NO = ?", {savedNo}).toInt(), 1);
+}
+
+TEST_F(ShetTouch, ChangeToAProductThatIsGoneKeepsTheLineAndSaysSo)
+{
+    drinks();
+    open();
+    press("Btn_Pdc1");
+    exec("DELETE FROM LOC_PDC WHERE PDC_NO = 'M'");
+    press("Btn_PdcA2");
+    EXPECT_EQ(saleLines(), QStringList{"L|1|35|"});
+    EXPECT_EQ(dlg.texts().last(), QStringLiteral("<無此商品代號....>..(M)"));
+    EXPECT_TRUE(w->Ed_ID->text().isEmpty());
+}
