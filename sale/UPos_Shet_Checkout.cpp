@@ -55,6 +55,8 @@ void TFPos_Shet::sFunNum_4010Click()
 {
     closeAllowanceEntry();
     Key_Fun(4010);
+    Clear_Btn_Pdc();
+    Clear_Btn_Taste();
 }
 
 namespace {
@@ -150,6 +152,11 @@ void TFPos_Shet::GradBtn41Click()
     Vou_Mode = 1;
     Tab_Main = QStringLiteral("Loc_Main_V");
     Tab_Mast = QStringLiteral("Loc_Mast_V");
+    // The class panel lists the income and expense items.
+    Sel_Type_No = QStringLiteral("ZZ02");
+    GetInq_Pdc_Class_ZZ(Sel_Type_No);
+    Clear_Btn_Pdc();
+    Clear_Btn_Taste();
 }
 
 void TFPos_Shet::sFunNum_1012_TMPClick()

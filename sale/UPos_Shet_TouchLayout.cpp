@@ -93,6 +93,8 @@ void TFPos_Shet::buildTouchPanels(QWidget* page, QBoxLayout* centre)
         v->setContentsMargins(3, 3, 3, 3);
         v->setSpacing(1);
         Btn_PdcA[i] = touchButton(QStringLiteral("Btn_PdcA%1").arg(i), i, f);
+        // The caption ends in blanks: it reads from the left edge.
+        Btn_PdcA[i]->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
         Btn_PriceA[i] = priceField(QStringLiteral("Btn_PriceA%1").arg(i), f);
         Btn_Chg[i] = touchButton(QStringLiteral("Btn_Chg%1").arg(i), i, f);
         Btn_Chg[i]->setText(QStringLiteral("換"));

@@ -4,10 +4,13 @@
 #include "tests/sale/ShetFixture.h"
 
 #include "core/Globals.h"
+#include "core/StationDb.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/Sound.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTimer>
@@ -84,6 +87,17 @@ protected:
         while (q.next())
             r << q.value(0).toString();
         return r;
+    }
+    // Loads the demo station's data (db/demo, in file order) into the station database.
+    void loadDemoData()
+    {
+        QDir demo(QStringLiteral(POS_SOURCE_DIR "/db/demo"));
+        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile sql(demo.filePath(f));
+            ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
+            for (const QString& s : StationDb::splitScript(QString::fromUtf8(sql.readAll())))
+                exec(s);
+        }
     }
     // The message boxes shown (not the device messages of the screen's creation).
     QStringList boxes() const

@@ -96,13 +96,7 @@ TEST_F(ShetEntry, ScannedCodeIsEnteredAndAScanUnderAMessageBoxIsDropped)
 TEST_F(ShetEntry, DemoStationSellsItsDemoCodes)
 {
     // The demo data loads and the codes the README names give their lines.
-    QDir demo(QStringLiteral(POS_SOURCE_DIR "/db/demo"));
-    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile sql(demo.filePath(f));
-        ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
-        for (const QString& s : StationDb::splitScript(QString::fromUtf8(sql.readAll())))
-            exec(s);
-    }
+    loadDemoData();
     QDir().mkpath(file(QStringLiteral("sounds")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(POS_SOURCE_DIR "/db/demo/sounds/ringin.wav"),
                             file(QStringLiteral("sounds/ringin.wav"))));

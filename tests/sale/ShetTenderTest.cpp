@@ -6,6 +6,7 @@
 #include "core/SaleNumbers.h"
 #include "core/dm_POS.h"
 #include "core/StationValues.h"
+#include "core/ui/GradBtn.h"
 #include "core/ui/Show_Wait.h"
 #include "office/CompanionNames.h"
 #include "platform/Companions.h"
@@ -408,6 +409,20 @@ TEST_F(ShetTenderTest, SideButtonsOfTheOrderingPage)
 {
     QTest::mouseClick(w->cyAdvButton1, Qt::LeftButton);
     EXPECT_EQ(dlg.texts(), QStringList{"無點餐資料處理....\r\r請按 [確認] 鍵繼續."});
+
+    // "收支" on an empty sale: the voucher pair and the income and expense items.
+    exec("INSERT INTO LOC_PDC (PDC_NO, PDC_NAME, PDC_TYPE, PD_CLASSID, GEN_PRICE) VALUES ('ZZ0201', ?, 'ZZ01', "
+         "'ZZ02', 100)",
+         {QStringLiteral("零用金支出")});
+    QTest::mouseClick(w->GradBtn41, Qt::LeftButton);
+    EXPECT_EQ(Vou_Mode, 1);
+    EXPECT_EQ(Tab_Main, "Loc_Main_V");
+    EXPECT_EQ(Tab_Mast, "Loc_Mast_V");
+    EXPECT_EQ(w->Sel_Type_No, "ZZ02");
+    EXPECT_TRUE(w->Btn_Pdc[1]->text().contains(QStringLiteral("零用金支出"))) << w->Btn_Pdc[1]->text().toStdString();
+    Vou_Mode = 0;
+    Tab_Main = "Loc_Main";
+    Tab_Mast = "Loc_Mast";
 
     addLine(w);
     dlg.shown.clear();

@@ -201,3 +201,75 @@ TEST_F(ShetTouch, ChangeToAProductThatIsGoneKeepsTheLineAndSaysSo)
     EXPECT_EQ(dlg.texts().last(), QStringLiteral("<無此商品代號....>..(M)"));
     EXPECT_TRUE(w->Ed_ID->text().isEmpty());
 }
+
+TEST_F(ShetTouch, SevenProductsPageByTheProductCountAndAPressActsOnItsPosition)
+{
+    ptype("01", QStringLiteral("茶類"), 1);
+    cls("C1", QStringLiteral("紅茶"), 1);
+    for (int i = 1; i <= 7; ++i)
+        pdc(QStringLiteral("P%1").arg(i), QStringLiteral("茶%1").arg(i), "01", "C1", 20 + i, i);
+    open();
+    press("Btn_Pdc1");
+    EXPECT_FALSE(w->GradBtnDOWN->isHidden());
+    EXPECT_EQ(saleLines(), QStringList{"P1|1|21|"});
+    press("GradBtnDOWN");
+    EXPECT_EQ(w->Btn_PdcA[1]->text().trimmed(), QStringLiteral("茶6"));
+    EXPECT_EQ(w->Btn_PdcA[2]->text().trimmed(), QStringLiteral("茶7"));
+    EXPECT_EQ(w->Btn_PriceA[2]->text(), "$27");
+    EXPECT_TRUE(w->Btn_Chg[1]->isHidden());
+    EXPECT_TRUE(w->Btn_BodA[3]->isHidden());
+    EXPECT_TRUE(w->GradBtnDOWN->isHidden());
+    EXPECT_FALSE(w->GradBtnUP->isHidden());
+    press("Btn_PdcA1");  // no options: the line becomes product 6
+    EXPECT_EQ(saleLines(), QStringList{"P6|1|26|"});
+    press("GradBtnUP");
+    EXPECT_EQ(w->Btn_PdcA[1]->text().trimmed(), QStringLiteral("茶1"));
+    EXPECT_TRUE(w->GradBtnUP->isHidden());
+}
+
+TEST_F(ShetTouch, PromotionEntriesTakeTheFreeButtonsOfTheFirstPage)
+{
+    ptype("01", QStringLiteral("茶類"), 1);
+    cls("C1", QStringLiteral("紅茶"), 1);
+    for (int i = 1; i <= 3; ++i)
+        pdc(QStringLiteral("P%1").arg(i), QStringLiteral("茶%1").arg(i), "01", "C1", 20 + i, i);
+    for (const char* p : {"P1", "P3"})
+        exec("INSERT INTO PROMOTION (MASTERBILLID, TEMPPRODID, INI_DATE, INI_TIME, END_DATE, END_TIME, PSALE_FLAG, "
+             "PSALE_PRICE) VALUES ('PR1', ?, '2026/12/15', '09:00', '2026/12/31', '23:59', 'B1', 15)",
+             {QString::fromLatin1(p)});
+    exec("INSERT INTO PTSALE (MASTERBILLID, TEMPPRODID, INI_DATE, END_DATE) VALUES ('MM1', 'P2', '2026/12/01', "
+         "'2026/12/15')");
+    open();
+    press("Btn_Pdc1");
+    for (int b : {4, 5}) {
+        EXPECT_FALSE(w->Btn_BodA[b]->isHidden()) << b;
+        EXPECT_EQ(w->Btn_BodA[b]->property("Color").value<QColor>(), QColor(0x00, 0xFF, 0x00)) << b;
+        EXPECT_TRUE(w->Btn_Chg[b]->isHidden()) << b;
+    }
+    EXPECT_EQ(w->Btn_PdcA[4]->text().trimmed(), QStringLiteral("茶1"));
+    EXPECT_EQ(w->Btn_PriceA[4]->text(), "$15");
+    EXPECT_EQ(w->Btn_PdcA[5]->text().trimmed(), QStringLiteral("茶3"));
+    EXPECT_EQ(w->Pdc_List.entries(), 6);  // the mix-and-match entry has no button
+    EXPECT_TRUE(w->GradBtnDOWN->isHidden());
+}
+
+TEST_F(ShetTouch, IncomeItemsPageOnTheClassButtonsAndEnterAtOnce)
+{
+    drinks();
+    for (int i = 1; i <= 25; ++i)
+        pdc(QStringLiteral("ZZ%1").arg(i, 3, 10, QChar('0')), QStringLiteral("收支%1").arg(i), "ZZ01", "ZZ02", 100, i);
+    open();
+    w->Sel_Type_No = QStringLiteral("ZZ02");
+    w->GetInq_Pdc_Class_ZZ(QStringLiteral("ZZ02"));
+    EXPECT_EQ(w->Btn_Pdc[1]->EndColor(), QColor(0xFF, 0xC1, 0xC1));
+    EXPECT_EQ(w->Btn_Price[1]->text(), "$100");
+    EXPECT_FALSE(w->BtnuP->isHidden());
+    EXPECT_FALSE(w->BtnDown->isHidden());
+    press("BtnDown");
+    EXPECT_EQ(w->Btn_Pdc[3]->text().trimmed(), QStringLiteral("收支25"));
+    EXPECT_EQ(w->Btn_Pdc[1]->EndColor(), QColor(0x00, 0xE8, 0xE8));
+    EXPECT_TRUE(w->Btn_Pdc[4]->isHidden());
+    EXPECT_TRUE(w->BtnDown->isHidden());
+    press("Btn_Pdc2");
+    EXPECT_EQ(col("Bar_Code"), QStringList{"ZZ024"});
+}
