@@ -29,6 +29,11 @@ int Create_StartUp_Windows()
         return exitCode == 0 ? 0 : exitCode;
     }
     FPos_Shet = new TFPos_Shet();
+    if (!FPos_Shet->created()) {
+        // The error that ended the sale screen's creation has been shown and logged.
+        Destroy_StartUp_Windows();
+        return 1;
+    }
     FChk_Pass = new TFChk_Pass();
     FChk_PassG = new TFChk_PassG();
     FChk_Server = new TFChk_Server({}, 0);

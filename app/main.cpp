@@ -1,5 +1,7 @@
+#include "app/SignalShutdown.h"
 #include "app/StartUp.h"
 #include "checkout/EDC_PG.h"
+#include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
@@ -15,6 +17,9 @@ int main(int argc, char** argv)
     SingleInstance instance(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!instance.isFirst())
         return 0;
+    // Before the first database call: the database client takes these signals otherwise.
+    if (!Install_Signal_Shutdown())
+        qWarning("shutdown signals not installed");
 
     QtDialogs realDialogs;
     setDialogs(&realDialogs);
@@ -27,6 +32,11 @@ int main(int argc, char** argv)
         return startCode;
     if (!DM)
         return 0;  // the start asked to end (the database upgrade companion took over)
+    if (Station_Ending) {
+        // A signal ended a window of the start before the event loop ran.
+        Destroy_StartUp_Windows();
+        return 0;
+    }
     const int rc = app.exec();
     Destroy_StartUp_Windows();
     setSound(nullptr);

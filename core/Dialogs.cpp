@@ -37,6 +37,8 @@ IDialogs* g_dialogs = &g_log;
 // cannot be written must not hide the error from the cashier.
 void showEventError(const QString& text)
 {
+    if (Station_Ending)
+        return;
     Sys_Message(text);
     Log_Err(text);
 }

@@ -17,6 +17,10 @@ inline QString Sign_Time;       // sign-on time: the key of the Loc_Login row cl
 // 1 right after the shift handover report: the sale screen signs off without asking and the
 // next sign-on presets the second shift. Writes: DayClassA, UPOS_CHEK. Reads: UPOS_CHEK, UPos_Shet.
 inline int Shift_Handed = 0;
+// 1 once the program ends on a system signal: the connections are closed, and what the
+// interrupted events still try fails quietly (nothing shown, nothing logged).
+// Writes: the program's signal handling. Reads: the general error handling.
+inline int Station_Ending = 0;
 
 // --- Sale mode. The header/line table pair of the current mode:
 //     Loc_Main/Loc_Mast sale, Loc_Rtn/Loc_RtnM return, Loc_Main_TEST/Loc_Mast_Test training,

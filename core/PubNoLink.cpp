@@ -1,5 +1,7 @@
 #include "core/PubNoLink.h"
 
+#include "platform/ShutdownSignals.h"
+
 #include "core/dm_POS.h"
 #include "platform/StationSettings.h"
 
@@ -185,7 +187,12 @@ bool Connect_PubNO(const QString& host, const Settings& s, ISaleNumberView* view
     db.setUserName(s.user);
     db.setPassword(s.password);
     db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-    if (db.open()) {
+    bool opened = false;
+    {
+        const ShutdownSignals::Blocked blocked;  // threads the client starts here stay out of signals
+        opened = db.open();
+    }
+    if (opened) {
         v.setLabel63(QStringLiteral("連線OK"));
         return true;
     }

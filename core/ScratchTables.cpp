@@ -337,6 +337,10 @@ const std::vector<GridColumn>& vipInquSubGrid()
 
 QSqlDatabase TDM::Tmp_Database()
 {
+    if (m_closed) {
+        m_lastError = QStringLiteral("scratch tables closed");
+        return QSqlDatabase();
+    }
     if (!QSqlDatabase::contains(TMP)) {
         // A missing scratch folder is made, so a fresh station starts.
         QDir().mkpath(StationSettings::scratchFolder());

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/LogErr.h"
 #include "core/StationDb.h"
+#include "platform/ShutdownSignals.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -34,7 +35,7 @@ TDM::TDM(QObject* parent) : QObject(parent), serverWait(defaultServerWait)
 
 TDM::~TDM() { DataModuleDestroy(); }
 
-QSqlDatabase TDM::Database1() const { return QSqlDatabase::database(LOC, false); }
+QSqlDatabase TDM::Database1() const { return m_closed ? QSqlDatabase() : QSqlDatabase::database(LOC, false); }
 QSqlDatabase TDM::Loc_Database() const { return QSqlDatabase::database(LocNO, false); }
 
 bool TDM::connectStation()
@@ -87,7 +88,14 @@ bool TDM::connectStation()
 
 bool TDM::Load(int* exitCode)
 {
-    if (!connectStation()) {
+    bool connected = false;
+    {
+        const ShutdownSignals::Blocked blocked;
+        connected = connectStation();
+    }
+    // The client library has taken the shutdown signals at its first attach: ours again.
+    ShutdownSignals::reassert();
+    if (!connected) {
         Sys_Message(QStringLiteral("資料庫連線失敗 (LOC)\r\r%1").arg(m_lastError));
         *exitCode = 1;
         return false;

@@ -34,6 +34,11 @@ public:
     bool Add_DoubleField(const QString& table, const QString& column);
     void DataModuleCreate();
     void DataModuleDestroy();
+    // The end of the program outside its own close (a system signal): from here on the
+    // connections are not handed out (Database1 and Tmp_Database give invalid ones, so every
+    // later statement fails); DataModuleDestroy releases them.
+    void Refuse_Statements() { m_closed = true; }
+    bool closed() const { return m_closed; }
 
     QSqlDatabase Database1() const;
     QSqlDatabase Loc_Database() const;
@@ -88,6 +93,7 @@ public:
 private:
     bool connectStation();
     QString m_lastError;
+    bool m_closed = false;
 };
 
 inline TDM* DM = nullptr;

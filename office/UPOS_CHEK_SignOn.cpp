@@ -27,9 +27,9 @@ void TFPos_Check::FormCreate()
 {
     QDir().mkpath(ProgramFolder::home());
     QDir(ProgramFolder::home()).mkpath("TMP");
-    // The customer second screen is brought up once and then stays.
+    // The customer second screen is brought up once and then stays, on a monitor of its own.
     if (Scr2_Shown == "N" && Scr2_On == "Y" && F2Screen && !F2Screen->isVisible())
-        F2Screen->show();
+        F2Screen->Show_On_Second_Monitor();
 
     EDIT1->setText(SignOn::todayRoc());
     for (QLineEdit* e : {Edit2, Edit3, Edit4, Edit5, Edit7, Edit9, Edit10})

@@ -159,7 +159,18 @@ public:
 
     // --- Creation and parameter load.
     void FormCreate();
+    // Throws when the parameter table cannot be read (a missing row keeps its built-in value).
     void Ini_Data();
+    // False when the creation was ended by an error (already shown and logged): the station
+    // cannot sell, and the program ends with a non-zero exit code.
+    bool created() const { return m_created; }
+    // The day's sale number of the open sale (Edit2) is missing when the day's sequence is used
+    // up: item entry and the settle end in a silent refusal then. Call before either starts.
+    void Chk_Sale_No();
+    // Closing without the question: the devices (below), the scratch tables and the database.
+    void Close_Station();
+    // The label printer's port and every timer of the screen (also the end on a system signal).
+    void Stop_Devices();
 
     // --- New sale and sign-off.
     void clearClick();
@@ -433,6 +444,7 @@ private:
     void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
     void nextInvoiceNo();
     void FormClose(QCloseEvent* event);
+    bool m_created = false;
     bool Edit1KeyDown(QWidget* field, int key);
     void setInvKindName(int kind);
     void setModeName(int mode);

@@ -22,20 +22,35 @@ void TFPos_Shet::FormClose(QCloseEvent* event)
     event->ignore();
     if (Con_Form(QStringLiteral("\r\n是否結束<>收銀作業0<> !!")) != 1)
         return;  // refused silently: the window and the open sale stay as they are
+    Close_Station();
+    event->accept();
+    // The window is freed after the close; nothing may reach it through the global afterwards.
+    if (FPos_Shet == this)
+        FPos_Shet = nullptr;
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TFPos_Shet::Stop_Devices()
+{
     closeStationPort(TSC_225Com);
     if (Timer_Prin->isActive())
         Timer_Prin->stop();
 #define STOP(name, ms) name->stop();
     POS_SHET_TIMERS(STOP)
 #undef STOP
+}
+
+void TFPos_Shet::Close_Station()
+{
+    Stop_Devices();
+    // The open sale stays in its scratch table as it is; the next start recreates the table.
     if (DM) {
+        if (QSqlDatabase::contains(TDM::TMP)) {
+            QSqlDatabase tmp = QSqlDatabase::database(TDM::TMP, false);
+            tmp.close();
+        }
         QSqlDatabase db = DM->Database1();
         if (db.isOpen())
             db.close();
     }
-    event->accept();
-    // The window is freed after the close; nothing may reach it through the global afterwards.
-    if (FPos_Shet == this)
-        FPos_Shet = nullptr;
-    setAttribute(Qt::WA_DeleteOnClose);
 }

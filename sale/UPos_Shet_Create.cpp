@@ -18,6 +18,7 @@
 #include "sale/ShetRules.h"
 
 #include <QPlainTextEdit>
+#include <stdexcept>
 #include <QSerialPort>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,10 +46,11 @@ void TFPos_Shet::FormCreate()
     if (!FStr_Publ)
         FStr_Publ = new TFStr_Publ();
 
-    // 4-5. Scratch tables by the data module's start-up rule.
+    // 4-5. Scratch tables by the data module's start-up rule. Without the open-sale table the
+    // station cannot sell: the creation ends here.
     QString scratchError;
     if (!ShetLinks::scratchStartUp(&scratchError))
-        Msg_Box(QStringLiteral("暫存檔建立失敗: ") + scratchError);
+        throw std::runtime_error((QStringLiteral("暫存檔建立失敗: ") + scratchError).toStdString());
 
     // 6.
     Last_Key_Time = posClock().now().toString(QStringLiteral("HH:mm"));

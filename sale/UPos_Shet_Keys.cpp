@@ -157,7 +157,11 @@ void TFPos_Shet::Key_Fun(int code)
             refuseSilently();
         switch (e->family) {
         case F::Nothing: break;
-        case F::Tender: Key_Fun_Tender(code); break;
+        case F::Tender:
+            if (code == 4010 || (code >= 1003 && code <= 1007))
+                Chk_Sale_No();  // the settle codes need the sale number
+            Key_Fun_Tender(code);
+            break;
         case F::Mode: Key_Fun_Mode(code); break;
         case F::Line: Key_Fun_Line(code); break;
         case F::Void: voidOpenSale(OpenSaleVoid::Form::Asked); break;

@@ -95,12 +95,16 @@ QFormLayout* workingForm(QWidget* page)
 TFPos_Shet::TFPos_Shet(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FPos_Shet"));
+    // Reachable through the global from the start: a modal window of the creation (a port
+    // warning) runs the event loop, and the sign-on timer may fire inside it.
+    FPos_Shet = this;
     setWindowTitle(QStringLiteral("門市_收銀作業"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowState(Qt::WindowMaximized);
     buildLayout();
     bindEvents();
-    FormCreate();
+    // An error that ends the creation is shown and logged like any event's.
+    m_created = runEvent([this] { FormCreate(); });
 }
 
 TFPos_Shet::~TFPos_Shet()

@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <stdexcept>
 
 namespace {
 
@@ -56,9 +57,10 @@ void TFPos_Shet::Ini_Data()
     selectIndex(lists->ComboDatabits, 4);
     selectIndex(lists->ComboStopbits, 2);
     selectIndex(lists->ComboParity, 0);
+    // A table that cannot be read ends the load (and a creation) with the engine's message.
     QString error;
     if (!Load_Station_Values(DM->Database1(), &error))
-        Msg_Box(QStringLiteral("參數讀取失敗, 使用預設值: ") + error);
+        throw std::runtime_error((QStringLiteral("參數讀取失敗: ") + error).toStdString());
 
     // 3. Function buttons whose key flag is not exactly "Y" are switched off for the run.
     const std::pair<const char*, QPushButton*> keyButtons[] = {

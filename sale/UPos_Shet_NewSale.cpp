@@ -12,6 +12,7 @@
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialOpen.h"
+#include "platform/SilentRefusal.h"
 #include "reports/FrmBackupCds.h"
 #include "sale/ShetLinks.h"
 #include "sale/ShetRules.h"
@@ -50,6 +51,12 @@ void TFPos_Shet::clear_Sub()
     Memo2->clear();
 }
 
+void TFPos_Shet::Chk_Sale_No()
+{
+    if (Edit2->text().isEmpty())
+        refuseSilently();
+}
+
 void TFPos_Shet::clearClick()
 {
     // 1.
@@ -61,10 +68,11 @@ void TFPos_Shet::clearClick()
 
     // 2. Sign-on values, the previewed sale number and the take type.
     Edit1->setText(Sign_Date);
+    // A used-up day sequence has been told by the number routine itself: Edit2 stays empty.
     QString seq, error;
     if (ShetLinks::previewSaleNo(this, Edit1->text(), &seq, &error))
         Edit2->setText(seq);
-    else if (!error.isEmpty())
+    else if (!error.isEmpty() && error != SaleNumbers::fullMessage())
         Msg_Box(QStringLiteral("銷售序號讀取失敗: ") + error);
     Chg_Pub_No.clear();
     Edit4->setText(Sign_Man);

@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
 #include "sale/UPos_Shet.h"
+#include "tests/support/StationFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,22 @@ TEST_F(StartUp, ADatabaseThatCannotBeCreatedIsToldAndEndsTheStart)
     EXPECT_EQ(FPos_Shet, nullptr);
     ASSERT_EQ(dlg.shown.size(), 1);
     EXPECT_TRUE(dlg.shown[0].text.startsWith(QStringLiteral("資料庫連線失敗 (LOC)")));
+}
+
+TEST_F(StartUp, ASaleScreenThatCannotBeCreatedEndsTheStartWithAnExitCode)
+{
+    // A file where the scratch folder should be: the sale screen cannot make its open-sale table.
+    prepareStationFolder(dir.path());
+    QFile blocker(dir.filePath("tmp"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(Create_StartUp_Windows(), 1);
+    EXPECT_EQ(FPos_Shet, nullptr);
+    EXPECT_EQ(DM, nullptr);
+    bool told = false;
+    for (const auto& s : dlg.shown)
+        told = told || s.text.startsWith(QStringLiteral("暫存檔建立失敗: "));
+    EXPECT_TRUE(told);
 }
 
 // The real program, twice: the second start of the same executable ends at once with 0,

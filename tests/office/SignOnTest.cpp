@@ -5,6 +5,7 @@
 #include "office/CompanionNames.h"
 #include "office/SignOnLogic.h"
 #include "office/UPOS_CHEK.h"
+#include "output/U2Screen.h"
 #include "platform/StationSettings.h"
 #include "sale/UPos_Shet.h"
 #include "tests/office/SignOnSupport.h"
@@ -12,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -251,6 +253,18 @@ TEST_F(SignOnTest, CreationPresetsAndRegisterNumber)
     // Without a handover the shift starts empty; the confirm looks the preset shift up again.
     open();
     EXPECT_TRUE(w->Edit2->text().isEmpty());
+}
+
+TEST_F(SignOnTest, OnOneMonitorTheCustomerScreenStaysHidden)
+{
+    Scr2_On = "Y";
+    Scr2_Shown = "N";
+    F2Screen = new TF2Screen();
+    open();
+    EXPECT_FALSE(F2Screen->isVisible());
+    EXPECT_EQ(TF2Screen::secondMonitor(QGuiApplication::screens(), QGuiApplication::primaryScreen()), nullptr);
+    delete F2Screen;
+    F2Screen = nullptr;
 }
 
 TEST_F(SignOnTest, RegisterNumberFile)

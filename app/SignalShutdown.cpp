@@ -1,0 +1,39 @@
+#include "app/SignalShutdown.h"
+
+#include "core/Globals.h"
+#include "core/LogErr.h"
+#include "core/dm_POS.h"
+#include "platform/ShutdownSignals.h"
+#include "sale/UPos_Shet.h"
+
+#include <QCoreApplication>
+
+bool Install_Signal_Shutdown()
+{
+    if (!ShutdownSignals::install())
+        return false;
+    QObject::connect(ShutdownSignals::instance(), &ShutdownSignals::shutdownRequested, QCoreApplication::instance(),
+                     [](int signo) { End_Station_On_Signal(signo); });
+    return true;
+}
+
+void End_Station_On_Signal(int signo)
+{
+    if (Station_Ending)
+        return;
+    try {
+        Log_Err(QStringLiteral("收到系統結束信號 %1, 收銀程式結束.").arg(ShutdownSignals::name(signo)));
+    } catch (const std::exception&) {
+        // the log cannot be written: the station still ends cleanly
+    }
+    Station_Ending = 1;
+    if (FPos_Shet)
+        FPos_Shet->Stop_Devices();
+    // No statement starts from here on. The connections themselves are released when the data
+    // module goes, after the interrupted events have unwound: an attachment ended under a
+    // statement that is still open on the stack does not end in the engine.
+    if (DM)
+        DM->Refuse_Statements();
+    // Ends the main loop and every nested one (the modal windows) at once.
+    QCoreApplication::exit(0);
+}

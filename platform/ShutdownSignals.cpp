@@ -1,0 +1,94 @@
+#include "platform/ShutdownSignals.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <pthread.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int g_pipe[2] = {-1, -1};
+ShutdownSignals* g_instance = nullptr;
+
+void onSignal(int signo)
+{
+    // Only async-signal-safe calls here; errno belongs to the interrupted code.
+    const int saved = errno;
+    const unsigned char b = static_cast<unsigned char>(signo);
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &b, 1);
+    errno = saved;
+}
+
+bool setHandlers()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    bool ok = true;
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        ok = ::sigaction(s, &sa, nullptr) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
+ShutdownSignals::ShutdownSignals()
+{
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ShutdownSignals::readPipe);
+}
+
+bool ShutdownSignals::install()
+{
+    if (g_instance)
+        return true;
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    g_instance = new ShutdownSignals();
+    return setHandlers();
+}
+
+void ShutdownSignals::reassert()
+{
+    if (g_instance)
+        setHandlers();
+}
+
+static_assert(sizeof(sigset_t) <= sizeof(unsigned long long) * 16);
+
+ShutdownSignals::Blocked::Blocked()
+{
+    sigset_t block;
+    sigemptyset(&block);
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&block, s);
+    ::pthread_sigmask(SIG_BLOCK, &block, reinterpret_cast<sigset_t*>(m_old));
+}
+
+ShutdownSignals::Blocked::~Blocked() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(m_old), nullptr); }
+
+ShutdownSignals* ShutdownSignals::instance() { return g_instance; }
+
+QString ShutdownSignals::name(int signo)
+{
+    switch (signo) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("signal %1").arg(signo);
+    }
+}
+
+void ShutdownSignals::readPipe()
+{
+    unsigned char buf[16];
+    const ssize_t n = ::read(g_pipe[0], buf, sizeof buf);
+    if (n <= 0)
+        return;
+    // One request is enough: later signals of the same shutdown are read and dropped.
+    emit shutdownRequested(buf[0]);
+}

@@ -1,0 +1,164 @@
+// The station ended by a system signal: the real program on the sign-on screen, and a station
+// run by this test program (signed on, a line in the open sale) in a child process.
+#include "app/SignalShutdown.h"
+#include "app/StartUp.h"
+#include "core/Globals.h"
+#include "core/ScriptedDialogs.h"
+#include "core/dm_POS.h"
+#include "platform/ProgramFolder.h"
+#include "sale/UPos_Shet.h"
+#include "tests/support/StationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+const char* const kChildEnv = "POS_TEST_SIGNAL_CHILD_HOME";
+
+// Waits (bounded) until the file exists.
+bool waitForFile(const QString& path, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (QFile::exists(path))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// The engine's own full validation of the database file: no output and exit code 0 when sound.
+QString validate(const QString& gdb)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("gfix", {"-v", "-full", "-user", "SYSDBA", gdb});
+    if (!p.waitForFinished(60000))
+        return "gfix did not end";
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    return p.exitCode() == 0 && out.isEmpty() ? QString() : QStringLiteral("gfix %1: %2").arg(p.exitCode()).arg(out);
+}
+
+QString errorLog(const QString& home)
+{
+    QFile f(QDir(home).filePath("ErrMessage.TXT"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Sends the signal, then expects a normal end with 0 within two seconds.
+void endWith(QProcess& p, int signo, const char* name)
+{
+    ASSERT_EQ(::kill(pid_t(p.processId()), signo), 0);
+    const bool ended = p.waitForFinished(2000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended) << name << " did not end the station within two seconds";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
+    EXPECT_EQ(p.exitCode(), 0) << name << qPrintable(QString::fromLocal8Bit(p.readAllStandardError()));
+}
+
+TEST(SignalShutdownProcess, EachSignalEndsTheProgramOnTheSignOnScreenWithASoundDatabase)
+{
+    for (const auto& [signo, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
+        QTemporaryDir home;
+        prepareStationFolder(home.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("POS_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(POS_BINARY, {});
+        ASSERT_TRUE(p.waitForStarted(5000)) << name;
+        // The scratch tables come with the sale screen; the sign-on screen opens right after.
+        ASSERT_TRUE(waitForFile(home.filePath("tmp/POS_TMP.db"), 60000)) << name;
+        QThread::msleep(1500);
+        ASSERT_EQ(p.state(), QProcess::Running) << name;
+        endWith(p, signo, name);
+        EXPECT_TRUE(errorLog(home.path()).contains(QStringLiteral("收到系統結束信號 %1").arg(name))) << name;
+        EXPECT_EQ(validate(home.filePath("DATA/POS_LOC.GDB")), QString()) << name;
+    }
+}
+
+TEST(SignalShutdownProcess, SigtermOnTheSignedOnSaleScreenKeepsTheOpenSale)
+{
+    QTemporaryDir home;
+    prepareStationFolder(home.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildEnv, home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SignalShutdownChild.*"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(waitForFile(home.filePath("READY"), 60000)) << qPrintable(QString::fromLocal8Bit(p.readAll()));
+    endWith(p, SIGTERM, "SIGTERM");
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains("[  PASSED  ] 1 test"));
+    EXPECT_EQ(validate(home.filePath("DATA/POS_LOC.GDB")), QString());
+    {
+        QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "signal-check");
+        s.setDatabaseName(home.filePath("tmp/POS_TMP.db"));
+        ASSERT_TRUE(s.open());
+        QSqlQuery q(s);
+        ASSERT_TRUE(q.exec("SELECT Pdc_No FROM Pos_Data") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "SIG01");
+    }
+    QSqlDatabase::removeDatabase("signal-check");
+}
+
+// The child of the test above: the station's start as the program runs it, a sign-on answered
+// by script, one line in the open sale, then the event loop until the signal ends it.
+TEST(SignalShutdownChild, RunsTheStationUntilASignal)
+{
+    const QString home = qEnvironmentVariable(kChildEnv);
+    if (home.isEmpty())
+        GTEST_SKIP() << "run by SigtermOnTheSignedOnSaleScreenKeepsTheOpenSale";
+    ProgramFolder::setHomeOverride(home);
+    ScriptedDialogs dlg;
+    setDialogs(&dlg);
+    ASSERT_TRUE(Install_Signal_Shutdown());
+    TFPos_Shet::Shet_ShowModal = [&](QDialog*) {
+        Sign_Date = QStringLiteral("115/12/15");
+        Sign_Man = QStringLiteral("001");
+        Sign_Mch = QStringLiteral("0001");
+        Sign_Class = QStringLiteral("1");
+        // After the reload of the parameters that follows the sign-on: a line, then ready.
+        QTimer::singleShot(0, [home] {
+            QSqlQuery q(DM->Tmp_Database());
+            if (!q.exec("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('01', 'SIG01')"))
+                qFatal("open-sale line not written");
+            QFile ready(QDir(home).filePath("READY"));
+            if (!ready.open(QIODevice::WriteOnly))
+                qFatal("no ready file");
+        });
+        return 1;
+    };
+    ASSERT_EQ(Create_StartUp_Windows(), 0);
+    QTimer bound;
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    bound.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(Station_Ending, 1);
+    EXPECT_FALSE(DM->Database1().isValid());  // nothing ran on the database after the signal
+    TFPos_Shet::Shet_ShowModal = nullptr;
+    Destroy_StartUp_Windows();
+    setDialogs(nullptr);
+}
+
+}  // namespace
