@@ -177,10 +177,13 @@ TEST_F(ShetLines, DeletingTheLastLineOfALineByLineInvoiceGivesItsNumberBack)
     exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
          "('115', '12', 'AB', 'AB00000101', 'AB00000249', 'NN')");
     add("P1");
+    // The first item opened the invoice and took its number: the roll moved on.
+    ASSERT_EQ(scalar("SELECT INV_USE FROM LOC_WORD").toString(), "AB00000102");
     w->Key_Fun(4003);
-    EXPECT_EQ(w->Edit10->text(), "AB00000100");
+    // The number goes back to the roll, so the next invoice prints under it again.
+    EXPECT_EQ(w->Edit10->text(), "AB00000101");
     EXPECT_EQ(Inv_Del_Done, 1);
-    EXPECT_EQ(scalar("SELECT INV_USE FROM LOC_WORD").toString(), "AB00000100");
+    EXPECT_EQ(scalar("SELECT INV_USE FROM LOC_WORD").toString(), "AB00000101");
 }
 
 TEST_F(ShetLines, QuantityCodes)
