@@ -1,5 +1,11 @@
 #include "core/StationDb.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
 
@@ -127,6 +133,21 @@ bool runStatements(const QString& connectionName, const QStringList& statements,
                 *error = q.lastError().text() + "\n" + s.left(200);
             return false;
         }
+    }
+    return true;
+}
+
+bool moveIntoPlace(const QString& from, const QString& to, QString* error)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("%1 -> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -20,6 +20,9 @@ namespace StationDb {
 bool createEmpty(const QString& connectString, const QString& user, const QString& password, QString* error);
 // The statements of the creation script, in file order, read from the program's resources.
 QStringList creationStatements();
+// Renames a finished database file to its place and makes the rename durable (the folder is
+// synced); false + *error when the rename fails.
+bool moveIntoPlace(const QString& from, const QString& to, QString* error);
 // Splits a script into statements at ";" ending a line; "--" comment lines are dropped.
 QStringList splitScript(const QString& script);
 // Runs the statements on an open connection, one commit each; false + *error at the first failure.

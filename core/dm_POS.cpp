@@ -38,30 +38,56 @@ TDM::~TDM() { DataModuleDestroy(); }
 QSqlDatabase TDM::Database1() const { return m_closed ? QSqlDatabase() : QSqlDatabase::database(LOC, false); }
 QSqlDatabase TDM::Loc_Database() const { return QSqlDatabase::database(LocNO, false); }
 
+bool TDM::createStation(const QString& target, const QString& user, const QString& password)
+{
+    // Built under a name of its own beside the station database and renamed into place only when
+    // the creation script and the connect-time steps have all committed: a cut first start
+    // leaves no station database, only the partial file, which the next start removes.
+    const QString partial = partialDatabase(target);
+    QFile::remove(partial);
+    QString err;
+    if (!StationDb::createEmpty(partial, user, password, &err)) {
+        m_lastError = err;
+        QFile::remove(partial);
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", LOC);
+        db.setDatabaseName(partial);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        bool endRequested = false;
+        if (!db.open())
+            err = db.lastError().text();
+        else
+            ok = StationDb::runStatements(LOC, StationDb::creationStatements(), &err)
+                && Database1AfterConnect(&err, &endRequested);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(LOC);
+    if (ok && !StationDb::moveIntoPlace(partial, target, &err))
+        ok = false;
+    if (!ok) {
+        m_lastError = err;
+        QFile::remove(partial);  // never leave a half-made station database behind
+    }
+    return ok;
+}
+
+QString TDM::partialDatabase(const QString& target) { return target + QStringLiteral(".creating"); }
+
 bool TDM::connectStation()
 {
     const StationDbConfig cfg = StationDbConfig::fromSettings();
     const QString target = cfg.connectString();
 
-    if (!cfg.isServer() && !QFileInfo::exists(target)) {
-        QString err;
-        if (!StationDb::createEmpty(target, cfg.user, cfg.password, &err)) {
-            m_lastError = err;
+    if (!cfg.isServer()) {
+        // What a creation cut short left behind is removed; a database is built when none is there.
+        QFile::remove(partialDatabase(target));
+        if (!QFileInfo::exists(target) && !createStation(target, cfg.user, cfg.password))
             return false;
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", LOC);
-        db.setDatabaseName(target);
-        db.setUserName(cfg.user);
-        db.setPassword(cfg.password);
-        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-        if (!db.open() || !StationDb::runStatements(LOC, StationDb::creationStatements(), &err)) {
-            m_lastError = db.isOpen() ? err : db.lastError().text();
-            db.close();
-            QSqlDatabase::removeDatabase(LOC);
-            QFile::remove(target);  // never leave a half-made station database behind
-            return false;
-        }
-        return true;
     }
 
     if (!QSqlDatabase::contains(LOC)) {

@@ -90,8 +90,12 @@ public:
     // The engine's message of the last failed connect or schema step.
     QString lastError() const { return m_lastError; }
 
+    // The file a new station database is built in before it is renamed to its place.
+    static QString partialDatabase(const QString& target);
+
 private:
     bool connectStation();
+    bool createStation(const QString& target, const QString& user, const QString& password);
     QString m_lastError;
     bool m_closed = false;
 };

@@ -1,5 +1,6 @@
 // The station ended by a system signal: the real program on the sign-on screen, and a station
-// run by this test program (signed on, a line in the open sale) in a child process.
+// run by this test program (signed on, a line in the open sale) in a child process; and the
+// real program killed during its first start.
 #include "app/SignalShutdown.h"
 #include "app/StartUp.h"
 #include "core/Globals.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <random>
 
 namespace {
 
@@ -159,6 +162,78 @@ TEST(SignalShutdownChild, RunsTheStationUntilASignal)
     TFPos_Shet::Shet_ShowModal = nullptr;
     Destroy_StartUp_Windows();
     setDialogs(nullptr);
+}
+
+// The catalogue's user tables and columns, "TABLE.COLUMN" in order; empty when it cannot be read.
+QStringList columns(const QString& gdb)
+{
+    QStringList r;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "kill-check");
+        db.setDatabaseName(gdb);
+        db.setUserName("SYSDBA");
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec("SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
+            while (q.next())
+                r << q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("kill-check");
+    return r;
+}
+
+// The real program on its first start, killed (SIGKILL) at a random moment of it; the next
+// start must reach the sign-on screen on a database with every table and column of a clean
+// creation. Each process gets its own engine lock folder: one killed inside the engine may
+// leave its lock tables locked.
+TEST(FirstStartProcess, AFirstStartKilledAtRandomMomentsLeavesAStationTheNextStartCompletes)
+{
+    QTemporaryDir ref;
+    prepareStationFolder(ref.path());
+    const QStringList clean = columns(ref.filePath("DATA/POS_LOC.GDB"));
+    ASSERT_GT(clean.size(), 100);
+
+    const unsigned seed = unsigned(QDateTime::currentMSecsSinceEpoch());
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> moment(100, 3000);
+    QTemporaryDir home;
+    const QString gdb = home.filePath("DATA/POS_LOC.GDB");
+    auto start = [&](QProcess& p, QTemporaryDir& lock) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("POS_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("FIREBIRD_LOCK", lock.path());
+        p.setProcessEnvironment(env);
+        p.start(POS_BINARY, {});
+        return p.waitForStarted(5000);
+    };
+    for (int round = 0; round < 3; ++round) {
+        const int ms = moment(rng);
+        SCOPED_TRACE(QStringLiteral("seed %1, round %2, killed after %3 ms").arg(seed).arg(round).arg(ms).toStdString());
+        QFile::remove(gdb);  // every round is a first start
+        QDir(home.filePath("tmp")).removeRecursively();
+        {
+            QTemporaryDir lock;
+            QProcess first;
+            ASSERT_TRUE(start(first, lock));
+            QThread::msleep(ms);
+            first.kill();
+            ASSERT_TRUE(first.waitForFinished(5000));
+        }
+        QDir(home.filePath("tmp")).removeRecursively();
+        QTemporaryDir lock;
+        QProcess next;
+        ASSERT_TRUE(start(next, lock));
+        ASSERT_TRUE(waitForFile(home.filePath("tmp/POS_TMP.db"), 90000)) << "the next start reached no sale screen";
+        QThread::msleep(500);
+        ASSERT_EQ(next.state(), QProcess::Running);
+        endWith(next, SIGTERM, "SIGTERM");
+        EXPECT_FALSE(QFile::exists(TDM::partialDatabase(gdb)));
+        EXPECT_EQ(columns(gdb), clean);
+    }
 }
 
 }  // namespace
