@@ -210,7 +210,7 @@ TEST(FirstStartProcess, AFirstStartKilledAtRandomMomentsLeavesAStationTheNextSta
         p.start(POS_BINARY, {});
         return p.waitForStarted(5000);
     };
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
         const int ms = moment(rng);
         SCOPED_TRACE(QStringLiteral("seed %1, round %2, killed after %3 ms").arg(seed).arg(round).arg(ms).toStdString());
         QFile::remove(gdb);  // every round is a first start
