@@ -37,13 +37,76 @@ bool SchemaEngine::fail(const QString& what, const QString& sql)
 bool SchemaEngine::exec(const QString& sql)
 {
     QSqlQuery q(m_db);
+    m_loaded = false;  // whatever ran may have changed the catalogue
     if (!q.exec(sql))
         return fail(q.lastError().text(), sql);
     return true;
 }
 
+bool SchemaEngine::load()
+{
+    SchemaCatalogue c;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    auto run = [&](const char* sql) {
+        if (q.exec(QString::fromLatin1(sql)))
+            return true;
+        fail(q.lastError().text(), q.lastQuery());
+        return false;
+    };
+    if (!run("SELECT TRIM(RDB$RELATION_NAME), IIF(RDB$VIEW_BLR IS NULL, 0, 1) FROM RDB$RELATIONS "
+             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+        return false;
+    while (q.next())
+        c.relations.insert(q.value(0).toString(), q.value(1).toInt() == 1);
+    if (!run("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+             "COALESCE(F.RDB$CHARACTER_LENGTH, 0), TRIM(CS.RDB$CHARACTER_SET_NAME), "
+             "IIF(RF.RDB$DEFAULT_SOURCE IS NULL, 0, 1) FROM RDB$RELATION_FIELDS RF "
+             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+             "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+             "WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0"))
+        return false;
+    while (q.next())
+        c.fields.insert(q.value(0).toString() + '.' + q.value(1).toString(),
+                        {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toString(), q.value(5).toInt() == 1});
+    if (!run("SELECT TRIM(RC.RDB$RELATION_NAME), TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(S.RDB$FIELD_NAME) "
+             "FROM RDB$RELATION_CONSTRAINTS RC JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+             "WHERE RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY 1, S.RDB$FIELD_POSITION"))
+        return false;
+    while (q.next()) {
+        SchemaCatalogue::Key& k = c.primaryKeys[q.value(0).toString()];
+        k.name = q.value(1).toString();
+        k.columns << q.value(2).toString();
+    }
+    if (!run("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+             "LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_POSITION = 0"))
+        return false;
+    while (q.next()) {
+        c.indices.insert(q.value(0).toString());
+        if (!q.value(2).isNull())
+            c.leadingColumns.insert(q.value(1).toString() + '.' + q.value(2).toString());
+    }
+    if (!run("SELECT DISTINCT TRIM(D.RDB$DEPENDED_ON_NAME), TRIM(D.RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES D "
+             "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = D.RDB$DEPENDENT_NAME WHERE R.RDB$VIEW_BLR IS NOT NULL"))
+        return false;
+    while (q.next())
+        c.readers[q.value(0).toString()].insert(q.value(1).toString());
+    m_cat = std::move(c);
+    m_loaded = true;
+    return true;
+}
+
+const SchemaCatalogue& SchemaEngine::cat()
+{
+    if (!m_loaded && !load())
+        m_cat = SchemaCatalogue{};  // unreadable: nothing is there, the error says why
+    return m_cat;
+}
+
 bool SchemaEngine::begin()
 {
+    if (!load())
+        return false;
     if (!tableExists(kFillLog)) {
         if (!exec(QStringLiteral("CREATE TABLE %1 (TABLE_NAME VARCHAR(63) NOT NULL, FIELD_NAME VARCHAR(63) NOT NULL, "
                                  "PRIMARY KEY (TABLE_NAME, FIELD_NAME))")
@@ -61,64 +124,52 @@ bool SchemaEngine::begin()
 
 bool SchemaEngine::tableExists(const QString& table)
 {
-    QSqlQuery q(m_db);
-    q.prepare("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? AND RDB$VIEW_BLR IS NULL");
-    q.addBindValue(upper(table));
-    return q.exec() && q.next();
+    const auto it = cat().relations.constFind(upper(table));
+    return it != m_cat.relations.cend() && !it.value();
 }
 
 bool SchemaEngine::columnExists(const QString& table, const QString& column)
 {
-    QSqlQuery q(m_db);
-    q.prepare("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?");
-    q.addBindValue(upper(table));
-    q.addBindValue(upper(column));
-    return q.exec() && q.next();
+    return cat().fields.contains(key(table, column));
 }
 
 bool SchemaEngine::viewExists(const QString& view)
 {
-    QSqlQuery q(m_db);
-    q.prepare("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? AND RDB$VIEW_BLR IS NOT NULL");
-    q.addBindValue(upper(view));
-    return q.exec() && q.next();
+    const auto it = cat().relations.constFind(upper(view));
+    return it != m_cat.relations.cend() && it.value();
 }
 
 int SchemaEngine::textWidth(const QString& table, const QString& column)
 {
-    QSqlQuery q(m_db);
-    q.prepare("SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-              "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
-    q.addBindValue(upper(table));
-    q.addBindValue(upper(column));
-    if (!q.exec() || !q.next())
+    const auto it = cat().fields.constFind(key(table, column));
+    if (it == m_cat.fields.cend() || (it->type != 37 && it->type != 14))  // VARCHAR, CHAR
         return -1;
-    const int type = q.value(0).toInt();
-    if (type != 37 && type != 14)  // VARCHAR, CHAR
-        return -1;
-    return q.value(1).toInt();
+    return it->charLength;
 }
 
 QString SchemaEngine::primaryKey(const QString& table, QStringList* columns)
 {
-    QSqlQuery q(m_db);
-    q.prepare("SELECT TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
-              "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
-              "WHERE RC.RDB$RELATION_NAME = ? AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-              "ORDER BY S.RDB$FIELD_POSITION");
-    q.addBindValue(upper(table));
-    QString name;
+    const SchemaCatalogue::Key k = cat().primaryKeys.value(upper(table));
     if (columns)
-        columns->clear();
-    if (!q.exec())
-        return name;
-    while (q.next()) {
-        name = q.value(0).toString();
-        if (columns)
-            *columns << q.value(1).toString();
-    }
-    return name;
+        *columns = k.columns;
+    return k.name;
+}
+
+bool SchemaEngine::hasDefault(const QString& table, const QString& column)
+{
+    return cat().fields.value(key(table, column)).hasDefault;
+}
+
+bool SchemaEngine::indexLeadsWith(const QString& table, const QString& column)
+{
+    return cat().leadingColumns.contains(key(table, column));
+}
+
+bool SchemaEngine::readByAnotherView(const QString& relation)
+{
+    QSet<QString> views = cat().readers.value(upper(relation));
+    views.remove(upper(relation));
+    return !views.isEmpty();
 }
 
 bool SchemaEngine::createTable(const SchemaTable& t, int count)
@@ -146,13 +197,7 @@ bool SchemaEngine::createIndex(const QString& name, const QString& table, const 
     return exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, columns));
 }
 
-bool SchemaEngine::indexExists(const QString& name)
-{
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
-    q.addBindValue(name.toUpper());
-    return q.exec() && q.next();
-}
+bool SchemaEngine::indexExists(const QString& name) { return cat().indices.contains(upper(name)); }
 
 bool SchemaEngine::runFill(const QString& table, const SchemaColumn& c)
 {
@@ -207,16 +252,7 @@ bool SchemaEngine::widen(const QString& table, const QString& column, int width)
         return fail(QStringLiteral("text column %1.%2 is missing").arg(upper(table), upper(column)), QString());
     if (present >= width)
         return true;
-    QSqlQuery q(m_db);
-    q.prepare("SELECT TRIM(CS.RDB$CHARACTER_SET_NAME) FROM RDB$RELATION_FIELDS RF "
-              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-              "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-              "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
-    q.addBindValue(upper(table));
-    q.addBindValue(upper(column));
-    QString charset;
-    if (q.exec() && q.next())
-        charset = q.value(0).toString();
+    const QString charset = m_cat.fields.value(key(table, column)).charset;
     QString sql = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)").arg(table, column).arg(width);
     if (!charset.isEmpty())
         sql += QStringLiteral(" CHARACTER SET ") + charset;

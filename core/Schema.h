@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -32,8 +33,30 @@ struct SchemaStep {
     int width = 0;
 };
 
-// The engine of the connect-time migration: tests the system tables and applies the steps of a
-// layout. Every change commits as soon as it runs. A fill runs in its own transaction together
+// What the engine knows of the database's catalogue, read in one go: the user relations, their
+// fields, primary keys, indices and which views read which relation.
+struct SchemaCatalogue {
+    struct Field {
+        int type = 0;        // RDB$FIELD_TYPE
+        int charLength = 0;  // declared width in characters of a text field
+        QString charset;
+        bool hasDefault = false;
+    };
+    struct Key {
+        QString name;
+        QStringList columns;  // in key order
+    };
+    QHash<QString, bool> relations;         // name -> is a view
+    QHash<QString, Field> fields;           // "TABLE.COLUMN"
+    QHash<QString, Key> primaryKeys;        // table
+    QSet<QString> indices;                  // index names
+    QSet<QString> leadingColumns;           // "TABLE.COLUMN" that leads some index
+    QHash<QString, QSet<QString>> readers;  // relation -> the views that read it
+};
+
+// The engine of the connect-time migration: tests the catalogue and applies the steps of a
+// layout. The catalogue is read once and answered from memory until a statement of the engine
+// changes the database, so an up-to-date database costs a handful of reads. Every change commits as soon as it runs. A fill runs in its own transaction together
 // with the removal of its entry in LOC_SCHEMA_FILL, which is written before the column is
 // added: a fill that did not finish runs again (on the rows still NULL) at the next connect.
 // The first failure stops the engine; error() gives the engine's message and the statement.
@@ -51,8 +74,15 @@ public:
     int textWidth(const QString& table, const QString& column);
     // The name of the primary-key constraint and its columns (in key order); empty when none.
     QString primaryKey(const QString& table, QStringList* columns = nullptr);
+    bool hasDefault(const QString& table, const QString& column);
+    // Whether some index of the table has the column as its first segment.
+    bool indexLeadsWith(const QString& table, const QString& column);
+    // Whether a view other than the relation itself reads it.
+    bool readByAnotherView(const QString& relation);
 
     bool exec(const QString& sql);
+    // Another engine or statement changed the database: read the catalogue again when next asked.
+    void invalidate() { m_loaded = false; }
     // CREATE TABLE with the first `count` columns (all when < 0) and the key.
     bool createTable(const SchemaTable& t, int count = -1);
     bool createTableIfMissing(const SchemaTable& t);
@@ -72,7 +102,12 @@ public:
 private:
     bool fail(const QString& what, const QString& sql);
     bool runFill(const QString& table, const SchemaColumn& c);
+    // The catalogue, read again when a statement may have changed it; false when it cannot be read.
+    bool load();
+    const SchemaCatalogue& cat();
     QSqlDatabase m_db;
+    SchemaCatalogue m_cat;
+    bool m_loaded = false;
     QSet<QString> m_pending;  // "TABLE.COLUMN" of fills not yet done
     QString m_error;
 };

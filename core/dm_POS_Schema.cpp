@@ -39,18 +39,10 @@ bool dropReportViews(SchemaEngine& e)
     for (const char* v : SchemaStation::reportViews())
         if (e.viewExists(v))
             left << QString::fromLatin1(v);
-    auto readByAView = [&](const QString& v) {
-        QSqlQuery q(e.database());
-        q.prepare("SELECT 1 FROM RDB$DEPENDENCIES D JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = D.RDB$DEPENDENT_NAME "
-                  "WHERE D.RDB$DEPENDED_ON_NAME = ? AND R.RDB$VIEW_BLR IS NOT NULL AND D.RDB$DEPENDENT_NAME <> ?");
-        q.addBindValue(v);
-        q.addBindValue(v);
-        return q.exec() && q.next();
-    };
     for (int pass = 0; pass <= int(SchemaStation::reportViews().size()) && !left.isEmpty(); ++pass) {
         QStringList again;
         for (const QString& v : left) {
-            if (readByAView(v))
+            if (e.readByAnotherView(v))
                 again << v;
             else if (!e.exec("DROP VIEW " + v))
                 return false;
@@ -75,10 +67,7 @@ bool migrateLocMastAdd(SchemaEngine& e)
             || !e.exec("UPDATE LOC_MAST_ADD SET TYPE_NO = '9'"))
             return false;
     }
-    QSqlQuery q(e.database());
-    q.prepare("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'LOC_MAST_ADD' "
-              "AND RDB$FIELD_NAME = 'TYPE_NO' AND RDB$DEFAULT_SOURCE IS NOT NULL");
-    if (q.exec() && q.next() && !e.exec("ALTER TABLE LOC_MAST_ADD ALTER TYPE_NO DROP DEFAULT"))
+    if (e.hasDefault(t, "TYPE_NO") && !e.exec("ALTER TABLE LOC_MAST_ADD ALTER TYPE_NO DROP DEFAULT"))
         return false;
 
     const QStringList wanted = {"SAL_DATE", "SAL_NO", "ORD_NO", "TYPE_NO", "PDC_NO"};
@@ -104,11 +93,7 @@ bool migrateItemEntry(SchemaEngine& e)
     if (!e.tableExists("LOC_PDC"))
         return true;
     for (const char* column : {"PROD_ID", "PROD_ID2"}) {
-        QSqlQuery q(e.database());
-        q.prepare("SELECT 1 FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-                  "WHERE I.RDB$RELATION_NAME = 'LOC_PDC' AND S.RDB$FIELD_NAME = ? AND S.RDB$FIELD_POSITION = 0");
-        q.addBindValue(QString::fromLatin1(column));
-        if (q.exec() && q.next())
+        if (e.indexLeadsWith("LOC_PDC", column))
             continue;
         if (!e.columnExists("LOC_PDC", column))
             continue;
@@ -118,15 +103,21 @@ bool migrateItemEntry(SchemaEngine& e)
     return true;
 }
 
+// A number column (0 on the rows already there) on a table that exists.
+bool addDoubleField(SchemaEngine& e, const QString& table, const QString& column)
+{
+    if (!e.tableExists(table))
+        return false;
+    const QByteArray name = column.toUpper().toLatin1();
+    return e.addColumn(table, {name.constData(), "DOUBLE PRECISION", "0"});
+}
+
 }  // namespace
 
 bool TDM::Add_DoubleField(const QString& table, const QString& column)
 {
     SchemaEngine e(Database1());
-    if (!e.begin() || !e.tableExists(table))
-        return false;
-    const QByteArray name = column.toUpper().toLatin1();
-    return e.addColumn(table, {name.constData(), "DOUBLE PRECISION", "0"});
+    return e.begin() && addDoubleField(e, table, column);
 }
 
 bool TDM::NewTable_Create(QString* error)
@@ -161,7 +152,7 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
     const int width = e.textWidth("LOC_MAST", "PDC_NO");
     if (width < 0) {
         if (error)
-            *error = QStringLiteral("LOC_MAST.PDC_NO 不存在");
+            *error = e.error().isEmpty() ? QStringLiteral("LOC_MAST.PDC_NO 不存在") : e.error();
         return false;
     }
     if (width < 20) {
@@ -188,6 +179,7 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
     // 3.
     if (!NewTable_Create(error))
         return false;
+    e.invalidate();
     // 4.
     if (!e.createTableIfMissing(SchemaStation::MESSAGE_MASTER()) || !e.createTableIfMissing(SchemaStation::PERS_USE()))
         return failed();
@@ -198,7 +190,7 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
         return failed();
     // 6. Calories of the products and their options; a table not there yet is skipped.
     for (const char* t : SchemaStation::calorieTables())
-        Add_DoubleField(t, "CALORIE");
+        addDoubleField(e, t, "CALORIE");
     // 7.
     if (!e.apply("PROD_CLASS", flagLayout(), {{SchemaStep::Add, "DM_YN"}})
         || !e.apply("LOC_PDC", flagLayout(),
