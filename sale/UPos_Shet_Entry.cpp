@@ -58,6 +58,8 @@ void TFPos_Shet::KeyIN_PUB()
         sound().beep();
         return;
     }
+    // Without a sale number (the day's sequence used up) nothing is sold; that was told once.
+    Chk_Sale_No();
     m_inEntry = true;
     Restore busy{[this] { m_inEntry = false; }};
     bool keepText = false;

@@ -72,7 +72,7 @@ TEST_F(ShetCreateFail, AFailedParameterReadOrScratchCreationEndsTheCreation)
     }
 }
 
-TEST_F(ShetCreateFail, UsedUpDaySequenceIsToldOnceAndTheSettleRefusesSilently)
+TEST_F(ShetCreateFail, UsedUpDaySequenceIsToldOnceAndEntryAndTheSettleRefuseSilently)
 {
     exec("INSERT INTO LOC_NO (KEYID, DATA) VALUES (?, '99999')", {SaleNumbers::dayKey("115/12/15")});
     create();
@@ -85,6 +85,10 @@ TEST_F(ShetCreateFail, UsedUpDaySequenceIsToldOnceAndTheSettleRefusesSilently)
         EXPECT_FALSE(runEvent([&] { w->Key_Fun(code); })) << code;
         EXPECT_FALSE(runEvent([&] { w->Chk_Sale_No(); })) << code;
     }
+    // Item entry (typed, scanned or touched: all come through KeyIN_PUB) adds nothing, says nothing.
+    w->Ed_ID->setText("4710001");
+    EXPECT_FALSE(runEvent([&] { w->KeyIN_PUB(); }));
+    EXPECT_EQ(tmp("SELECT COUNT(*) FROM Pos_Data").toInt(), 0);
     EXPECT_EQ(dlg.shown.size(), before);
 }
 

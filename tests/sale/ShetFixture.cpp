@@ -3,12 +3,14 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/StationValues.h"
+#include "core/dm_POS.h"
 #include "office/UStr_Publ.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QSqlQuery>
 #include <QThread>
 
 void ShetFixture::SetUp()
@@ -59,3 +61,11 @@ void ShetFixture::param(const QString& code, const QString& value)
 }
 
 QString ShetFixture::panel(int i) const { return w->StatusBar1->panel(i); }
+
+QVariant ShetFixture::tmp(const QString& sql)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}

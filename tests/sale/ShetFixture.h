@@ -18,6 +18,8 @@ protected:
     // Stores a station parameter row (sData as given, also empty).
     void param(const QString& code, const QString& value);
     QString panel(int i) const;
+    // First value of a query on the scratch database (invalid when it fails or finds no row).
+    QVariant tmp(const QString& sql);
     // Shown modal windows: "class|caption".
     QStringList modals;
     TFPos_Shet* w = nullptr;

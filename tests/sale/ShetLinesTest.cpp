@@ -72,13 +72,6 @@ protected:
         ASSERT_TRUE(w->Pos_Locate(ordNo));
         w->Show_Pub();
     }
-    QVariant tmp(const QString& sql)
-    {
-        QSqlQuery q(DM->Tmp_Database());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
     QStringList audits()
     {
         QSqlQuery q(db());

@@ -34,13 +34,6 @@ protected:
         w->ED_Price->setText(price);
         w->Ed_Sal_Code->setText(QStringLiteral("銷"));
     }
-    QVariant tmp(const QString& sql)
-    {
-        QSqlQuery q(DM->Tmp_Database());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
     QStringList ordNos()
     {
         QSqlQuery q(DM->Tmp_Database());
