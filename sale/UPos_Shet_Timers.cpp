@@ -21,6 +21,8 @@
 #include <QSerialPort>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <stdexcept>
 #include <QTimer>
 
 #include <memory>
@@ -84,11 +86,21 @@ void TFPos_Shet::openDrawer()
     QString result = QStringLiteral("失敗");
     const bool allowed = Publ_Text(QStringLiteral("CPA")) != "Y" || Chk_Manager() == "OK";
     if (allowed) {
-        bool sent = true;
-        if (Drawer_Port < 1)
-            Inv_Prin_App(Prn_Drawer, QString(), QByteArray());
-        else
+        bool sent = false;
+        if (Drawer_Port >= 1) {
             sent = Rs232CashBOX(Prn_Drawer);
+        } else if (Inv_Port < 1) {
+            // The drawer hangs on the invoice printer, and the station has none.
+            Sys_Message(QStringLiteral("錢櫃指令傳送失敗 (無發票機)."));
+        } else {
+            // Through the invoice printer: an opening only once the kick is in its queue.
+            try {
+                Inv_Prin_App(Prn_Drawer, QString(), QByteArray());
+                sent = true;
+            } catch (const std::exception& e) {
+                Sys_Message(QString::fromUtf8(e.what()));
+            }
+        }
         // A kick that did not reach the drawer is logged as a failure, not as an opening.
         if (sent)
             result = posClock().now().toString(QStringLiteral("HH:mm"));

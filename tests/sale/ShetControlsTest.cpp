@@ -64,27 +64,50 @@ TEST_F(ShetControls, DrawerRefusedOrUnreachableLogsFailure)
     struct Case {
         const char* cpa;
         const char* crs;
+        const char* invPort;
         QStringList passwords;
         int queued;
+        bool queueFails;
+        const char* told;  // start of the error box, empty: none
     };
-    // CPA with a wrong password; a drawer port that does not exist; CRS 0 queues the kick.
-    const Case cases[] = {{"Y", "0", {""}, 0}, {"N", "4", {}, 0}, {"Y", "0", {"OK"}, 1}};
+    // CPA with a wrong password; a drawer port that does not exist; CRS 0 queues the kick on the
+    // invoice printer; CRS 0 on a station without one; a kick that cannot be queued.
+    const Case cases[] = {{"Y", "0", "1", {""}, 0, false, ""},
+                          {"N", "4", "0", {}, 0, false, "Can't open specified port (COM4)"},
+                          {"Y", "0", "1", {"OK"}, 1, false, ""},
+                          {"N", "0", "0", {}, 0, false, "錢櫃指令傳送失敗 (無發票機)."},
+                          {"N", "0", "1", {}, 0, true, "列印資料存檔失敗: "}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cpa) + c.crs);
+        SCOPED_TRACE(std::string(c.cpa) + c.crs + c.invPort + (c.queueFails ? " queue fails" : ""));
         exec("DELETE FROM LOC_LOGIN");
         StationSettings::setValue("Ports/COM4", home() + "/missing-tty");
         param("CPA", c.cpa);
         param("CRS", c.crs);
+        param("A08", c.invPort);
         create();
         QList<QByteArray> queued;
-        TFPos_Shet::Inv_Prin_App_Hook = [&queued](const QByteArray& t, const QString&, const QByteArray&) {
-            queued << t;
-        };
+        if (c.queueFails) {
+            QSqlQuery drop(DM->Tmp_Database());
+            ASSERT_TRUE(drop.exec("DROP TABLE Prn_Data"));
+        } else {
+            TFPos_Shet::Inv_Prin_App_Hook = [&queued](const QByteArray& t, const QString&, const QByteArray&) {
+                queued << t;
+            };
+        }
         dlg.passwordAnswers = c.passwords;
+        dlg.shown.clear();
         w->Key_Fun(1012);
         EXPECT_EQ(queued.size(), c.queued);
         const QString end = scalar("SELECT ETIME FROM LOC_LOGIN WHERE CLASS_NO = '*'").toString();
         EXPECT_EQ(end, c.queued ? "09:00" : "失敗");
+        QStringList boxes;
+        for (const auto& s : dlg.shown)
+            if (s.kind == "Sys")
+                boxes << s.text;
+        if (*c.told)
+            EXPECT_TRUE(!boxes.isEmpty() && boxes.last().startsWith(QString::fromUtf8(c.told))) << qPrintable(boxes.join('|'));
+        else
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('|'));
         TFPos_Shet::Inv_Prin_App_Hook = nullptr;
         delete w;
         w = nullptr;
