@@ -150,6 +150,8 @@ void TFPos_Shet::clearClick()
                          ED_CASH, Ed_Give, Ed_Disrol, Ed_Cash_Give, ED_PDCSHET, ED_N_RECAMT, Ed_MMS_DIS,
                          ED_POINT_CASH, ED_Visa, ED_DIS_NO})
         e->setText(QStringLiteral("0"));
+    // A typed allowance belongs to its sale: the next one, also after a void, lets the totals set it.
+    DisTTT_Fixed = 0;
     LbAll_1->setText(QStringLiteral("0"));
     LbAll_2->setText(QStringLiteral("0"));
     Ed_Psale_sw->clear();

@@ -55,7 +55,9 @@ TEST_F(ShetNewSale, ResetsTheSaleAndTakesSignOnValues)
     Sign_Man = "002";
     Sign_ManName = "李四";
     Line_No = 3;
+    DisTTT_Fixed = 999;  // an allowance typed in the sale before
     w->clearClick();
+    EXPECT_EQ(DisTTT_Fixed, 0);
     EXPECT_EQ(w->Edit4->text(), "002");
     EXPECT_EQ(w->Edit5->text(), "李四");
     EXPECT_EQ(w->Edit11->text(), "");
