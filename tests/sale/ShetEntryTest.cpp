@@ -108,8 +108,11 @@ TEST_F(ShetEntry, DemoStationSellsItsDemoCodes)
     EXPECT_EQ(lines(), QStringList({"4710000000011 1x20=20", "4710000000127 1x165=165", "000123 1x85=85",
                                     "8001 1x120=120"}));
     EXPECT_EQ(boxes(), QStringList());
+    // The demo threshold promotion: the crisps for 25 once the rest of the sale reaches 100.
+    type("4710000000035");
+    EXPECT_EQ(lines().value(4), "4710000000035 1x25=25");
     type("4710000000042");  // a stopped product
     EXPECT_EQ(boxes(), QStringList({QStringLiteral("為停用or淘汰品..(4710000000042)\rDEMO舊款餅乾") + kEnter}));
     EXPECT_EQ(snd.played, QStringList({file(QStringLiteral("sounds/ringin.wav"))}));
-    EXPECT_EQ(lines().size(), 4);
+    EXPECT_EQ(lines().size(), 5);
 }
