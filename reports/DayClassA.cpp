@@ -6,6 +6,7 @@
 #include "core/ui/wwDBGridEx.h"
 #include "platform/Clock.h"
 #include "platform/SilentRefusal.h"
+#include "reports/ReportWidgets.h"
 #include "reports/RecordedShifts.h"
 #include "sale/UPos_Shet.h"
 
@@ -36,15 +37,6 @@ QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, bool ena
         });
     }
     return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, h);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 void label(QWidget* parent, const QString& text, int x, int y)
@@ -111,27 +103,19 @@ void TFDayClassA::buildControls()
 
     Q_Main = new QSqlQueryModel(this);
     Q_Main->setObjectName("Q_Main");
-    wwDBGridEx3 = new TwwDBGridEx(this);
-    wwDBGridEx3->setObjectName("wwDBGridEx3");
-    wwDBGridEx3->setGeometry(16, 88, 420, 300);
-    wwDBGridEx3->setTwoColor(true);
-    wwDBGridEx3->setModel(Q_Main);
-    wwDBGridEx3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    wwDBGridEx3->setSelectionBehavior(QAbstractItemView::SelectRows);
-    wwDBGridEx3->setSelectionMode(QAbstractItemView::SingleSelection);
-    wwDBGridEx3->verticalHeader()->hide();
+    wwDBGridEx3 = reportGrid(this, "wwDBGridEx3", Q_Main, 16, 88, 420, 300);
     connect(wwDBGridEx3, &QAbstractItemView::doubleClicked, this, [this] { runEvent([this] { wwDBGridEx3DblClick(); }); });
 
-    fcImageBtn1 = button(this, "fcImageBtn1", QStringLiteral("選擇日期"), 640, 44, 130, 36);
-    fcImageBtn3 = button(this, "fcImageBtn3", QStringLiteral("班別_1"), 450, 88, 100, 40);
-    fcImageBtn5 = button(this, "fcImageBtn5", QStringLiteral("班別_2"), 560, 88, 100, 40);
-    fcImageBtn7 = button(this, "fcImageBtn7", QStringLiteral("班別_3"), 670, 88, 100, 40);
-    SpeedButton3 = button(this, "SpeedButton3", QStringLiteral("實收金額"), 450, 140, 155, 50);
-    SpeedButton6 = button(this, "SpeedButton6", QStringLiteral("查日小計"), 615, 140, 155, 50);
-    SpeedButton7 = button(this, "SpeedButton7", QStringLiteral("交班表作業"), 450, 200, 155, 50);
-    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("日排行表"), 615, 200, 155, 50);
-    SpeedButton9 = button(this, "SpeedButton9", QStringLiteral("分析報表"), 450, 260, 155, 50);
-    SpeedButton135 = button(this, "SpeedButton135", QStringLiteral("結束"), 615, 320, 155, 60);
+    fcImageBtn1 = reportButton(this, "fcImageBtn1", QStringLiteral("選擇日期"), 640, 44, 130, 36);
+    fcImageBtn3 = reportButton(this, "fcImageBtn3", QStringLiteral("班別_1"), 450, 88, 100, 40);
+    fcImageBtn5 = reportButton(this, "fcImageBtn5", QStringLiteral("班別_2"), 560, 88, 100, 40);
+    fcImageBtn7 = reportButton(this, "fcImageBtn7", QStringLiteral("班別_3"), 670, 88, 100, 40);
+    SpeedButton3 = reportButton(this, "SpeedButton3", QStringLiteral("實收金額"), 450, 140, 155, 50);
+    SpeedButton6 = reportButton(this, "SpeedButton6", QStringLiteral("查日小計"), 615, 140, 155, 50);
+    SpeedButton7 = reportButton(this, "SpeedButton7", QStringLiteral("交班表作業"), 450, 200, 155, 50);
+    SpeedButton1 = reportButton(this, "SpeedButton1", QStringLiteral("日排行表"), 615, 200, 155, 50);
+    SpeedButton9 = reportButton(this, "SpeedButton9", QStringLiteral("分析報表"), 450, 260, 155, 50);
+    SpeedButton135 = reportButton(this, "SpeedButton135", QStringLiteral("結束"), 615, 320, 155, 60);
     auto* keys = new QLabel(QStringLiteral("1 明細  2 彙總  3 商品合計\n5 日結  6 作廢  9 交班  0 結束\nF1 補印  F7 主管"), this);
     keys->setGeometry(450, 316, 160, 70);
 

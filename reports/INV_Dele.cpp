@@ -9,6 +9,7 @@
 #include "core/dm_POS.h"
 #include "core/ui/wwDBGridEx.h"
 #include "platform/SilentRefusal.h"
+#include "reports/ReportWidgets.h"
 #include "reports/SaleVoidRules.h"
 #include "sale/UPos_Shet.h"
 
@@ -38,29 +39,6 @@ QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, bool ena
     e->setGeometry(x, y, w, 30);
     e->setEnabled(enabled);
     return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, h);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-TwwDBGridEx* grid(QWidget* parent, const char* name, QAbstractItemModel* model, int x, int y, int w, int h)
-{
-    auto* g = new TwwDBGridEx(parent);
-    g->setObjectName(QLatin1String(name));
-    g->setGeometry(x, y, w, h);
-    g->setTwoColor(true);
-    g->setModel(model);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    return g;
 }
 
 QString screenText(QLineEdit* TFPos_Shet::*field) { return FPos_Shet ? (FPos_Shet->*field)->text() : QString(); }
@@ -120,8 +98,8 @@ void TFINV_Dele::buildControls()
     Qpos_MaiD->setObjectName("Qpos_MaiD");
     CDS_Mast = new QStandardItemModel(this);
     CDS_Mast->setObjectName("CDS_Mast");
-    sGrid = grid(this, "sGrid", QPos_Main, 10, 50, 440, 300);
-    wwDBGridEx1 = grid(this, "wwDBGridEx1", Qpos_MaiD, 460, 50, 300, 300);
+    sGrid = reportGrid(this, "sGrid", QPos_Main, 10, 50, 440, 300);
+    wwDBGridEx1 = reportGrid(this, "wwDBGridEx1", Qpos_MaiD, 460, 50, 300, 300);
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName("DBGrid2");
     DBGrid2->setGeometry(10, 360, 750, 200);
@@ -130,12 +108,12 @@ void TFINV_Dele::buildControls()
     connect(sGrid, &QAbstractItemView::clicked, this, [this] { runEvent([this] { sGridMouseUp(); }); });
     connect(wwDBGridEx1, &QAbstractItemView::clicked, this, [this] { runEvent([this] { wwDBGridEx1MouseUp(); }); });
 
-    fcImageBtn2 = button(this, "fcImageBtn2", QStringLiteral("銷售日期"), 10, 575, 110, 50);
-    GradBtn1 = button(this, "GradBtn1", QStringLiteral("查詢"), 130, 575, 110, 50);
-    GradBtn45 = button(this, "GradBtn45", QStringLiteral("刪除"), 250, 575, 110, 50);
-    fcImageBtn53 = button(this, "fcImageBtn53", QStringLiteral("單號_鍵盤"), 370, 575, 110, 50);
-    fcImageBtn33 = button(this, "fcImageBtn33", QStringLiteral("當日銷售明細"), 490, 575, 130, 50);
-    fcImageBtn20 = button(this, "fcImageBtn20", QStringLiteral("MGR_關閉"), 630, 575, 130, 50);
+    fcImageBtn2 = reportButton(this, "fcImageBtn2", QStringLiteral("銷售日期"), 10, 575, 110, 50);
+    GradBtn1 = reportButton(this, "GradBtn1", QStringLiteral("查詢"), 130, 575, 110, 50);
+    GradBtn45 = reportButton(this, "GradBtn45", QStringLiteral("刪除"), 250, 575, 110, 50);
+    fcImageBtn53 = reportButton(this, "fcImageBtn53", QStringLiteral("單號_鍵盤"), 370, 575, 110, 50);
+    fcImageBtn33 = reportButton(this, "fcImageBtn33", QStringLiteral("當日銷售明細"), 490, 575, 130, 50);
+    fcImageBtn20 = reportButton(this, "fcImageBtn20", QStringLiteral("MGR_關閉"), 630, 575, 130, 50);
     const std::pair<QPushButton*, void (TFINV_Dele::*)()> handlers[] = {
         {fcImageBtn2, &TFINV_Dele::fcImageBtn2Click}, {GradBtn1, &TFINV_Dele::GradBtn1Click},
         {GradBtn45, &TFINV_Dele::GradBtn45Click},     {fcImageBtn53, &TFINV_Dele::fcImageBtn53Click},
@@ -166,7 +144,7 @@ void TFINV_Dele::buildControls()
                 {6, "6", 175, 115}, {1, "1", 5, 180},  {2, "2", 90, 180},   {3, "3", 175, 180}, {0, "0", 5, 245},
                 {10, "00", 90, 245}, {12, "<-", 175, 245}, {13, "清", 5, 290}, {14, "確定", 90, 290}};
     for (const auto& k : keys) {
-        QPushButton* b = button(Panel4, QStringLiteral("SBN%1").arg(k.no, 2, 10, QChar('0')).toLatin1().constData(),
+        QPushButton* b = reportButton(Panel4, QStringLiteral("SBN%1").arg(k.no, 2, 10, QChar('0')).toLatin1().constData(),
                                 QString::fromUtf8(k.caption), k.x, k.y, k.no == 14 ? 165 : 80, k.no >= 13 ? 36 : 60);
         connect(b, &QPushButton::pressed, this, [this, no = k.no] { runEvent([this, no] { SBN10MouseDown(no); }); });
     }
