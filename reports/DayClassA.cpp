@@ -116,8 +116,8 @@ void TFDayClassA::buildControls()
     SpeedButton1 = reportButton(this, "SpeedButton1", QStringLiteral("日排行表"), 615, 200, 155, 50);
     SpeedButton9 = reportButton(this, "SpeedButton9", QStringLiteral("分析報表"), 450, 260, 155, 50);
     SpeedButton135 = reportButton(this, "SpeedButton135", QStringLiteral("結束"), 615, 320, 155, 60);
-    auto* keys = new QLabel(QStringLiteral("1 明細  2 彙總  3 商品合計\n5 日結  6 作廢  9 交班  0 結束\nF1 補印  F7 主管"), this);
-    keys->setGeometry(450, 316, 160, 70);
+    auto* keys = new QLabel(QStringLiteral("1 明細  2 彙總\n3 商品合計  5 日結\n6 作廢  9 交班\n0 結束  F1 補印  F7 主管"), this);
+    keys->setGeometry(450, 312, 160, 80);
 
     const std::pair<QPushButton*, void (TFDayClassA::*)()> handlers[] = {
         {fcImageBtn1, &TFDayClassA::fcImageBtn1Click},     {SpeedButton3, &TFDayClassA::SpeedButton3Click},

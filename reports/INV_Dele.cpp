@@ -131,7 +131,7 @@ void TFINV_Dele::buildControls()
 
     Panel4 = new QWidget(this);
     Panel4->setObjectName("Panel4");
-    Panel4->setGeometry(488, 136, 260, 330);
+    Panel4->setGeometry(488, 136, 260, 365);
     Panel4->setAutoFillBackground(true);
     Panel4->hide();
     EdKeyIn = edit(Panel4, "EdKeyIn", 5, 5, 250, false);
@@ -142,10 +142,10 @@ void TFINV_Dele::buildControls()
         int x, y;
     } keys[] = {{7, "7", 5, 50},   {8, "8", 90, 50},  {9, "9", 175, 50},   {4, "4", 5, 115},  {5, "5", 90, 115},
                 {6, "6", 175, 115}, {1, "1", 5, 180},  {2, "2", 90, 180},   {3, "3", 175, 180}, {0, "0", 5, 245},
-                {10, "00", 90, 245}, {12, "<-", 175, 245}, {13, "清", 5, 290}, {14, "確定", 90, 290}};
+                {10, "00", 90, 245}, {12, "<-", 175, 245}, {13, "清", 5, 315}, {14, "確定", 90, 315}};
     for (const auto& k : keys) {
         QPushButton* b = reportButton(Panel4, QStringLiteral("SBN%1").arg(k.no, 2, 10, QChar('0')).toLatin1().constData(),
-                                QString::fromUtf8(k.caption), k.x, k.y, k.no == 14 ? 165 : 80, k.no >= 13 ? 36 : 60);
+                                QString::fromUtf8(k.caption), k.x, k.y, k.no == 14 ? 165 : 80, k.no >= 13 ? 44 : 60);
         connect(b, &QPushButton::pressed, this, [this, no = k.no] { runEvent([this, no] { SBN10MouseDown(no); }); });
     }
 }
@@ -194,6 +194,8 @@ void TFINV_Dele::Show_Data()
     fill(Qpos_MaiD, DM->Database1(),
          QStringLiteral("SELECT SAL_NO, REL_RCV, SAL_DATE, SAL_TIME FROM LOC_MAID WHERE SAL_DATE = ? ORDER BY SAL_NO"),
          {ED_Sal_date->text()}, {QStringLiteral("單號"), QStringLiteral("Rel_Rcv")});
+    wwDBGridEx1->setColumnHidden(2, true);
+    wwDBGridEx1->setColumnHidden(3, true);
 }
 
 void TFINV_Dele::showLines(const QString& mastTable)

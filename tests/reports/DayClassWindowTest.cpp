@@ -2,6 +2,7 @@
 // (here or through a print-server request) and the handover flag.
 #include "reports/DayClassA.h"
 #include "reports/DayClassKeys.h"
+#include "reports/INV_Dele.h"
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
@@ -11,7 +12,9 @@
 
 #include "core/ui/wwDBGridEx.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -194,4 +197,28 @@ TEST_F(DayClassWindowTest, CalendarAndShiftButtons)
     EXPECT_EQ(w->ED_Sal_Date->text(), "115/12/03");
     w->fcImageBtn5->click();
     EXPECT_EQ(w->Ed_Class_No->text(), "2");
+}
+
+TEST_F(DayClassWindowTest, ReportAndVoidWindowPictures)
+{
+    auto w = window();
+    QApplication::processEvents();
+    const QPixmap report = w->grab();
+    EXPECT_EQ(report.size(), QSize(791, 405));
+    TFINV_Dele v;
+    v.show();
+    v.ED_Sal_date->setText(ReportSales::Day1);
+    v.ED_MCH->setText("0001");
+    v.Show_Data();
+    v.fcImageBtn53Click();
+    QApplication::processEvents();
+    const QPixmap voids = v.grab();
+    EXPECT_EQ(voids.size(), QSize(778, 640));
+    // Written where the build asks for them (the committed pictures of the two windows).
+    const QByteArray reportOut = qgetenv("POS_REPORT_SCREENSHOT");
+    if (!reportOut.isEmpty())
+        EXPECT_TRUE(report.save(QString::fromLocal8Bit(reportOut)));
+    const QByteArray voidOut = qgetenv("POS_VOID_SCREENSHOT");
+    if (!voidOut.isEmpty())
+        EXPECT_TRUE(voids.save(QString::fromLocal8Bit(voidOut)));
 }
