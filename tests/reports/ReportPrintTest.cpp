@@ -121,6 +121,11 @@ TEST_F(ReportPrintTest, SaleDetailOfAnEmptyShiftAndOfTheReturnTable)
     // The void section still reads the void tables.
     EXPECT_TRUE(t.contains(" 000100011 ........"));
 
+    in.tabMain = "Loc_Main_TEST";
+    t = texts(dayDetailReport(db(), in), 3);
+    EXPECT_TRUE(t.contains("  來客數: 1 人次"));
+    EXPECT_TRUE(t.contains("         現  金:      30"));
+
     in.tabMain = "LOC_PUBL";
     EXPECT_FALSE(dayDetailReport(db(), in).error.isEmpty());
 }
