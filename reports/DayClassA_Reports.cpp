@@ -71,5 +71,5 @@ void TFDayClassA::SpeedButton1Click()
     QString error;
     if (!rankingRows(DM->Database1(), ED_Sal_Date->text(), &rows, &error))
         throw std::runtime_error(error.toStdString());
-    Prn_Raw(name, QStringLiteral("123"), rankingJob(ED_Sal_Date->text(), Ed_Mch_No->text(), posClock().now(), rows));
+    Prn_Raw(name.trimmed(), QStringLiteral("123"), rankingJob(ED_Sal_Date->text(), Ed_Mch_No->text(), posClock().now(), rows));
 }

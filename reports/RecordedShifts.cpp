@@ -11,7 +11,7 @@ QString sql()
 {
     return QStringLiteral(
         "SELECT SAL_DATE, MAN_CODE, CLASS_NO, MCH_NO, COUNT(*) AS SAL_CNT FROM LOC_MAIN "
-        "GROUP BY SAL_DATE, MAN_CODE, CLASS_NO, MCH_NO ORDER BY SAL_DATE, CLASS_NO, MAN_CODE, MCH_NO");
+        "GROUP BY SAL_DATE, CLASS_NO, MAN_CODE, MCH_NO ORDER BY SAL_DATE, CLASS_NO, MAN_CODE, MCH_NO");
 }
 
 bool load(QSqlDatabase db, QSqlQueryModel* model, QString* error)

@@ -6,6 +6,8 @@
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "platform/StationSettings.h"
+#include "platform/Text950.h"
 #include "sale/UPos_Shet.h"
 #include "tests/reports/ReportSales.h"
 #include "tests/support/StationFixture.h"
@@ -221,4 +223,20 @@ TEST_F(DayClassWindowTest, ReportAndVoidWindowPictures)
     const QByteArray voidOut = qgetenv("POS_VOID_SCREENSHOT");
     if (!voidOut.isEmpty())
         EXPECT_TRUE(voids.save(QString::fromLocal8Bit(voidOut)));
+}
+
+TEST_F(DayClassWindowTest, RankingPrintsOneJobOnTheP04PrinterOrSaysWhyNot)
+{
+    auto w = window();
+    w->SpeedButton1->click();  // P04 names no installed printer
+    ASSERT_FALSE(dlg.shown.isEmpty());
+    EXPECT_TRUE(dlg.texts().last().contains("P04"));
+    StationSettings::setValue("Printers/RANK", "file:rank.prn");
+    exec("INSERT INTO LOC_PUBL (ID_NO, SDATA) VALUES ('P04', ' RANK ')");
+    w->ED_Sal_Date->setText(ReportSales::Day1);
+    w->SpeedButton1->click();
+    const QByteArray job = readFile("rank.prn");
+    EXPECT_TRUE(job.startsWith(QByteArray("\x1b\x21\x00", 3)));
+    EXPECT_TRUE(job.contains(Text950::encode("  銷售量:      17    銷售額:     640\n")));
+    EXPECT_TRUE(job.endsWith(QByteArray("\x1d\x56\x01\n", 4)));
 }
