@@ -240,3 +240,31 @@ TEST_F(DayClassWindowTest, RankingPrintsOneJobOnTheP04PrinterOrSaysWhyNot)
     EXPECT_TRUE(job.contains(Text950::encode("  銷售量:      17    銷售額:     640\n")));
     EXPECT_TRUE(job.endsWith(QByteArray("\x1d\x56\x01\n", 4)));
 }
+
+TEST_F(DayClassWindowTest, SharedRoutinesOfTheReports)
+{
+    auto w = window();
+    w->ED_Sal_Date->setText(ReportSales::Day1);
+    w->Ed_Mch_No->setText("0001");
+    ReportLines r = TFDayClassA::newReport();
+    ASSERT_TRUE(w->Inv_S_E("5", r)) << qPrintable(r.error);
+    QStringList t;
+    for (const PrintQueue::Line& l : r.lines())
+        t << Text950::decode(l.text);
+    EXPECT_EQ(t, QStringList({"", "起-迄發票..", " AB12345248->249   2 張", " AB12345250->252   3 張",
+                              "------------------------"}));
+    EXPECT_EQ(TFDayClassA::get_Man("001"), "王小明");
+    EXPECT_EQ(TFDayClassA::get_Class("9"), "********");
+    EDC1_Bank = "1";
+    EDC2_Bank = "3";
+    TFDayClassA::get_Visa();
+    EXPECT_EQ(TFDayClassA::Visa_Name1, "台新");
+    EXPECT_EQ(TFDayClassA::Visa_Name2, "中國");
+    EDC1_Bank = "01";
+    EDC2_Bank = "02";
+    EXPECT_EQ(TFDayClassA::DoViewPOS2(ReportSales::Day2).size(), 1);
+    // Queued through the sale screen's Inv_Prin_App; a report's error is thrown after its lines.
+    r.error = "boom";
+    EXPECT_THROW(TFDayClassA::queueReport(r), std::runtime_error);
+    EXPECT_EQ(queued.size(), 5);
+}
