@@ -35,9 +35,10 @@ void fillOpenSale(int lines)
               "Temp_No, sTaste_No) VALUES (?, '115/12/15', '00001', ?, '珍珠奶茶', '1', '50', '50', '珍珠', '少冰', "
               "'10')");
     for (int i = 1; i <= lines; ++i) {
-        q.addBindValue(QStringLiteral("%1").arg(i, 2, 10, QChar('0')));
-        q.addBindValue(QStringLiteral("P%1").arg(i, 3, 10, QChar('0')));
-        q.exec();
+        q.bindValue(0, QStringLiteral("%1").arg(i, 2, 10, QChar('0')));
+        q.bindValue(1, QStringLiteral("P%1").arg(i, 3, 10, QChar('0')));
+        if (!q.exec())
+            std::fprintf(stderr, "open sale: %s\n", qPrintable(q.lastError().text()));
     }
     tmp.commit();
 }
@@ -101,6 +102,10 @@ int main(int argc, char** argv)
     int code = 0;
     if (!DM->Load(&code)) {
         std::fprintf(stderr, "station database: %s\n", qPrintable(DM->lastError()));
+        return 1;
+    }
+    if (!DM->NewTable_StartUp()) {
+        std::fprintf(stderr, "scratch tables: %s\n", qPrintable(DM->lastError()));
         return 1;
     }
     SaleGenOptions o;
