@@ -129,6 +129,34 @@ const QStringList& saleSideTables()
     return t;
 }
 
+Request saleVoid(const QString& salDate, const QString& salNo, const QString& canDate)
+{
+    Request r;
+    r.fromMain = QStringLiteral("LOC_MAIN");
+    r.fromMast = QStringLiteral("LOC_MAST");
+    r.toMain = QStringLiteral("LOC_MAID");
+    r.toMast = QStringLiteral("LOC_MASD");
+    r.headerColumns = saleHeaderColumns();
+    r.lineColumns = lineColumns();
+    r.salDate = salDate;
+    r.salNo = salNo;
+    r.canDate = canDate;
+    r.alsoDelete = saleSideTables();
+    return r;
+}
+
+Request voucherVoid(const QString& salDate, const QString& salNo, const QString& canDate)
+{
+    Request r = saleVoid(salDate, salNo, canDate);
+    r.fromMain = QStringLiteral("LOC_MAIN_V");
+    r.fromMast = QStringLiteral("LOC_MAST_V");
+    r.toMain = QStringLiteral("LOC_MAID_V");
+    r.toMast = QStringLiteral("LOC_MASD_V");
+    r.headerColumns = voucherHeaderColumns();
+    r.alsoDelete.clear();
+    return r;
+}
+
 bool locate(QSqlDatabase db, const QString& main, const QString& voidedMain, const QString& salDate,
             const QString& salNo, Found* found, QString* error)
 {

@@ -34,6 +34,11 @@ struct Request {
     std::function<bool(QSqlDatabase db, QString* error)> beforeCommit;
 };
 
+// The void of a saved sale of the sale pair into Loc_MaiD/Loc_MasD with its side rows, and of a
+// voucher of the voucher pair into Loc_MaiD_V/Loc_MasD_V (no side tables).
+Request saleVoid(const QString& salDate, const QString& salNo, const QString& canDate);
+Request voucherVoid(const QString& salDate, const QString& salNo, const QString& canDate);
+
 // Where a key stands: in the pair (still to void), only in the voided pair, or in neither.
 enum class Found { InPair, Voided, None };
 // Looks the key up in the header table, then in the voided header table. false + *error when

@@ -550,18 +550,7 @@ void TFChk_MchIP::GradBtn4Click()
         }
         if (Con_Form(QStringLiteral("\r\n< 當筆(銷售資料/發票)是否作廢 ?\?!!")) != 1)
             return;
-        SavedSaleVoid::Request r;
-        r.fromMain = QStringLiteral("LOC_MAIN");
-        r.fromMast = QStringLiteral("LOC_MAST");
-        r.toMain = QStringLiteral("LOC_MAID");
-        r.toMast = QStringLiteral("LOC_MASD");
-        r.headerColumns = SavedSaleVoid::saleHeaderColumns();
-        r.lineColumns = SavedSaleVoid::lineColumns();
-        r.salDate = date;
-        r.salNo = no;
-        r.canDate = date;
-        r.alsoDelete = SavedSaleVoid::saleSideTables();
-        SavedSaleVoid::run(DM->Database1(), r, &failure);
+        SavedSaleVoid::run(DM->Database1(), SavedSaleVoid::saleVoid(date, no, date), &failure);
     }();
     EdKeyIn->clear();
     Button1Click();

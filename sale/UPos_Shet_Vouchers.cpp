@@ -211,17 +211,7 @@ void TFPos_Shet::GradBtn21Click()
             return;
         if (Con_Form(QStringLiteral("\r\n< 當筆(收支資料/發票)是否作廢 ?\?!!")) != 1)
             return;
-        SavedSaleVoid::Request r;
-        r.fromMain = QStringLiteral("LOC_MAIN_V");
-        r.fromMast = QStringLiteral("LOC_MAST_V");
-        r.toMain = QStringLiteral("LOC_MAID_V");
-        r.toMast = QStringLiteral("LOC_MASD_V");
-        r.headerColumns = SavedSaleVoid::voucherHeaderColumns();
-        r.lineColumns = SavedSaleVoid::lineColumns();
-        r.salDate = date;
-        r.salNo = no;
-        r.canDate = Edit1->text();
-        if (SavedSaleVoid::run(DM->Database1(), r, &failure) == SavedSaleVoid::Outcome::Moved)
+        if (SavedSaleVoid::run(DM->Database1(), SavedSaleVoid::voucherVoid(date, no, Edit1->text()), &failure) == SavedSaleVoid::Outcome::Moved)
             Msg_Box(QStringLiteral("當筆(銷售發票)已作廢... \r\r請按 [Enter] 鍵繼續."));
     }();
     GradBtn23Click();

@@ -67,18 +67,7 @@ protected:
     }
     SavedSaleVoid::Request saleRequest(const QString& salNo, const QString& canDate = "115/03/05")
     {
-        SavedSaleVoid::Request r;
-        r.fromMain = "LOC_MAIN";
-        r.fromMast = "LOC_MAST";
-        r.toMain = "LOC_MAID";
-        r.toMast = "LOC_MASD";
-        r.headerColumns = SavedSaleVoid::saleHeaderColumns();
-        r.lineColumns = SavedSaleVoid::lineColumns();
-        r.salDate = "115/03/02";
-        r.salNo = salNo;
-        r.canDate = canDate;
-        r.alsoDelete = SavedSaleVoid::saleSideTables();
-        return r;
+        return SavedSaleVoid::saleVoid("115/03/02", salNo, canDate);
     }
 };
 
@@ -197,13 +186,7 @@ TEST_F(SavedSaleVoidTest, VoucherAndHeaderAlone)
 {
     saveSale("LOC_MAIN_V", "LOC_MAST_V", "000100003", 0);
     sideRows("000100003");
-    SavedSaleVoid::Request r = saleRequest("000100003", "115/03/02");
-    r.fromMain = "LOC_MAIN_V";
-    r.fromMast = "LOC_MAST_V";
-    r.toMain = "LOC_MAID_V";
-    r.toMast = "LOC_MASD_V";
-    r.headerColumns = SavedSaleVoid::voucherHeaderColumns();
-    r.alsoDelete.clear();
+    const SavedSaleVoid::Request r = SavedSaleVoid::voucherVoid("115/03/02", "000100003", "115/03/02");
     QString error;
     int lines = -1;
     ASSERT_EQ(SavedSaleVoid::run(db(), r, &error, &lines), Outcome::Moved) << qPrintable(error);
