@@ -1,5 +1,7 @@
 #include "tests/sale/ShetFixture.h"
 
+#include "checkout/SaleRows.h"
+#include "checkout/SaleSnapshot.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "core/ui/GradBtn.h"
@@ -196,6 +198,31 @@ TEST_F(ChkMchIP, LoadForChange)
                       "'|' || Sal_No || '|' || PRN_OK FROM Pos_Data WHERE Ord_No = '01'"),
               QStringLiteral("K1|P1|VB1|B1|1|2|100|45|000100012|115/12/15|%1|OK").arg(w->Edit2->text()));
     EXPECT_EQ(tmpText("SELECT Pdc_Show_Tmp FROM Pos_Data WHERE Ord_No = '12'"), QStringLiteral("珍珠奶茶　_珍珠_少冰/外帶"));
+}
+
+// A loaded package order saved again: the save's line row keeps the stored product and package
+// codes (and bar codes) where they were.
+TEST_F(ChkMchIP, APackageOrderSavedAgainKeepsItsCodes)
+{
+    saveOrder("115/12/15", "000100003", 1);
+    OrderInquiry::Loaded loaded;
+    QString error;
+    ASSERT_TRUE(OrderInquiry::load(DM->Database1(), DM->Tmp_Database(), "115/12/15", "000100003", "115/12/15",
+                                   "00003", &loaded, &error))
+        << qPrintable(error);
+    QList<SaleRecord> lines;
+    ASSERT_TRUE(readSaleRecords(DM->Tmp_Database(), "SELECT * FROM Pos_Data", &lines, &error)) << qPrintable(error);
+    ASSERT_EQ(lines.size(), 1);
+    SaleSnapshot snap;
+    snap.Edit1 = "115/12/15";
+    snap.Edit2 = "00003";
+    snap.Edit6 = "0001";
+    const SaleRowResult row = saleLineRow(snap, lines.first());
+    ASSERT_TRUE(row.ok()) << qPrintable(row.error);
+    EXPECT_EQ(row.row.value("Pdc_No").toString(), "P1");
+    EXPECT_EQ(row.row.value("V_Pdc_no").toString(), "K1");
+    EXPECT_EQ(row.row.value("Bar_Code").toString(), "B1");
+    EXPECT_EQ(row.row.value("V_Bar_Code").toString(), "VB1");
 }
 
 // The refusals of a load: the message, nothing loaded, no change state.
