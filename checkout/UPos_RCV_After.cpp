@@ -16,6 +16,7 @@
 #include "office/CompanionNames.h"
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
+#include "sale/HeldOrders.h"
 #include "sale/ShetLinks.h"
 #include "sale/UPos_Shet.h"
 
@@ -139,9 +140,9 @@ void TFPOS_Rcv::After_Save()
     w->Ed_Mess->setText(QStringLiteral("結帳(存檔)完畢........"));
     Show_Mess();
     // A recalled held order goes at once: it outlives a restart, and a sale both saved and still
-    // held would be settled twice.
+    // held would be settled twice. Header and lines go in one transaction.
     if (!Hold_Date.isEmpty() && !Hold_Order.isEmpty()) {
-        if (!AfterSaveRules::deleteHeldOrder(tmp, Hold_Date, Hold_Order, &error)) {
+        if (!HeldOrders::remove(tmp, Hold_Date, Hold_Order, &error)) {
             Sys_Message(QStringLiteral("掛單刪除失敗: ") + error);
             logQuietly(QStringLiteral("%1 held order %2 %3: %4").arg(salNo, Hold_Date, Hold_Order, error));
         }

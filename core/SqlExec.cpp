@@ -26,3 +26,17 @@ QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantLi
         throw std::runtime_error(error.toStdString());
     return q;
 }
+
+bool inTransaction(QSqlDatabase db, QString* error, const std::function<bool()>& steps)
+{
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    if (steps() && db.commit())
+        return true;
+    if (error->isEmpty())
+        *error = db.lastError().text();
+    db.rollback();
+    return false;
+}

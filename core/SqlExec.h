@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // Prepares a statement, binds the values in order and runs it; on failure *error gets the
 // engine's message. User values always travel as bound parameters, never in the SQL text.
 bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error = nullptr);
@@ -11,3 +13,7 @@ bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QStr
 // The same on a forward-only query of db; a failure is thrown as std::runtime_error with
 // the engine's message, so it ends the caller's event.
 QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantList& binds);
+
+// Runs the steps in one transaction of db: committed when every step succeeds, rolled back
+// otherwise. A step that fails sets *error; else *error gets the engine's message.
+bool inTransaction(QSqlDatabase db, QString* error, const std::function<bool()>& steps);

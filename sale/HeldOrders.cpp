@@ -10,26 +10,6 @@
 
 namespace HeldOrders {
 
-namespace {
-
-// Runs the steps in one transaction: committed when every step succeeds, rolled back otherwise.
-template <typename Steps>
-bool inTransaction(QSqlDatabase db, QString* error, Steps steps)
-{
-    if (!db.transaction()) {
-        *error = db.lastError().text();
-        return false;
-    }
-    if (steps() && db.commit())
-        return true;
-    if (error->isEmpty())
-        *error = db.lastError().text();
-    db.rollback();
-    return false;
-}
-
-}  // namespace
-
 bool nextOrderNo(QSqlDatabase tmp, QString* order, QString* error)
 {
     QSqlQuery q(tmp);

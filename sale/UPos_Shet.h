@@ -43,6 +43,7 @@ class QFrame;
 class QLabel;
 class QShowEvent;
 class TGradBtn;
+class TwwDBGridEx;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -280,6 +281,9 @@ public:
     // leaving the voucher page): the pair of points exchange or institution sale while that
     // mode is on, else the pair of the mode chosen at sign-on (sale, return, training).
     static void Pair_Back_To_Sale();
+    // The touch panel back to the classes of the first product type shown, its product and
+    // option buttons cleared (leaving the order inquiry or the voucher page).
+    void Touch_First_Type();
 
     // --- Line amounts, the open-sale table and the promotion engine (UPos_Shet_Pricing.cpp,
     //     UPos_Shet_Promotion.cpp). A line change sets Tmp_Upd, then AMT_PUB, then Tmp_App.
@@ -396,6 +400,25 @@ public:
     void OrderInq_DownClick();
     Touch::PagedList Order_List{7};  // code: order number, typeNo: its date
 
+    // --- Income and expense voucher page "收支查詢" (UPos_Shet_Vouchers.cpp). The page change
+    //     runs only for a page the user chose on the tab bar, never for the program's own.
+    void bsSkinPageControl2Change();
+    void GradBtn23Click();  // "查明細": the vouchers of the business date
+    void GradBtn24Click();  // "查作廢明細": the voided vouchers of the date
+    void wwDBGridEx4MouseUp();
+    void GradBtn21Click();  // "作廢": voids the current voucher
+    QWidget* bsSkinTabSheet9 = nullptr;
+    TwwDBGridEx* wwDBGridEx4 = nullptr;  // vouchers
+    TwwDBGridEx* wwDBGridEx5 = nullptr;  // lines of the current voucher
+    QLabel* Label78 = nullptr;           // "作廢資料" over the voided list
+    TGradBtn* GradBtn21 = nullptr;
+    TGradBtn* GradBtn23 = nullptr;
+    TGradBtn* GradBtn24 = nullptr;
+    QSqlQueryModel* CDS_Main = nullptr;
+    QSqlQueryModel* CDS_Mast = nullptr;
+    bool Vou_Granted = false;  // entered with right 005, until the next page change
+    bool Vou_Voided = false;   // the lists show the voided vouchers
+
     // --- Function page, sale grid, clear timer (UPos_Shet_FunPage.cpp).
     void GradBtn10Click();
     void GradBtn12Click();
@@ -417,6 +440,12 @@ private:
     void bindEvents();
     void bindTouchEvents();
     void bindHeldEvents();
+    void buildVoucherPage(QWidget* page);
+    void listVouchers(bool voided);
+    void listVoucherLines();
+    void closeVoucherLists();  // the voucher lists emptied and their connection closed
+    void dropVoucherLists();   // at the end: the lists and then their connection removed
+    int m_userPage = -1;  // the page the user chose on the tab bar, until it becomes current
     void dropCardState();  // the stored-value card of a voided or held sale
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.

@@ -203,14 +203,7 @@ void TFPos_Shet::OrderInq_01Click(int tag)
     Hold_Order = order;
     recallOrder();
     // 5.
-    if (!TypeInq[1]->text().isEmpty()) {
-        if (const Touch::Entry* t = Type_List.at(Type_List.pageIndex() * 14 + 1)) {
-            Sel_Type_No = t->code;
-            GetInq_Pdc_Class(Sel_Type_No);
-        }
-    }
-    Clear_Btn_Pdc();
-    Clear_Btn_Taste();
+    Touch_First_Type();
 }
 
 void TFPos_Shet::bindHeldEvents()

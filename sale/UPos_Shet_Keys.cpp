@@ -8,6 +8,7 @@
 #include "core/ScratchTables.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/ui/wwDBGridEx.h"
 #include "office/UPdc_Test.h"
 #include "platform/SilentRefusal.h"
 #include "sale/Chk_MchIP.h"
@@ -42,6 +43,10 @@ bool TFPos_Shet::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn && watched == Memo2) {
         runEvent([this] { Memo2Enter(); });
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease && wwDBGridEx4 && watched == wwDBGridEx4->viewport()) {
+        runEvent([this] { wwDBGridEx4MouseUp(); });
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
@@ -212,6 +217,8 @@ void TFPos_Shet::orderInquiry()
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);
     const std::unique_ptr<TFChk_MchIP> inquiry(FChk_MchIP);
+    // A list connection that cannot be opened ends the event with the engine's message.
+    inquiry->FormCreate();
     showModal(inquiry.get());
 }
 

@@ -116,6 +116,7 @@ TFPos_Shet::~TFPos_Shet()
     FPOS_Rcv = nullptr;
     delete FStr_Publ;
     FStr_Publ = nullptr;
+    dropVoucherLists();
     if (FPos_Shet == this)
         FPos_Shet = nullptr;
 }
@@ -489,10 +490,10 @@ void TFPos_Shet::buildLayout()
         f->addRow(btns);
     }
 
-    auto* vouPage = new QWidget;
-    vouPage->setObjectName(QStringLiteral("bsSkinTabSheet8"));
-    bsSkinPageControl2->addTab(vouPage, QStringLiteral("收支查詢"));
-    new QVBoxLayout(vouPage);
+    bsSkinTabSheet9 = new QWidget;
+    bsSkinTabSheet9->setObjectName(QStringLiteral("bsSkinTabSheet9"));
+    bsSkinPageControl2->addTab(bsSkinTabSheet9, QStringLiteral("收支查詢"));
+    buildVoucherPage(bsSkinTabSheet9);
 
     // Mode indicators above the message panel.
     {

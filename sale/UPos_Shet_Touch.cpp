@@ -321,3 +321,14 @@ void TFPos_Shet::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         runEvent([this] { GetInq_Type(); });
 }
+
+void TFPos_Shet::Touch_First_Type()
+{
+    if (!TypeInq[1]->text().isEmpty())
+        if (const Touch::Entry* t = Type_List.at(Type_List.pageIndex() * 14 + 1)) {
+            Sel_Type_No = t->code;
+            GetInq_Pdc_Class(Sel_Type_No);
+        }
+    Clear_Btn_Pdc();
+    Clear_Btn_Taste();
+}

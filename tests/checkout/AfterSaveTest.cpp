@@ -206,6 +206,23 @@ TEST_F(AfterSaveTest, TheRecalledHeldOrderIsGoneBeforeThePrintChoice)
     EXPECT_TRUE(Hold_Order.isEmpty());
 }
 
+// The held order's header and lines go together: when the lines cannot be deleted the header
+// stays too, so no held order is left without its lines.
+TEST_F(AfterSaveTest, AFailedHeldOrderDeletionKeepsTheWholeOrder)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    ASSERT_TRUE(q.exec("INSERT INTO Ord_Main (Sal_date, sOrder) VALUES ('115/12/15', '000012')"));
+    ASSERT_TRUE(q.exec("INSERT INTO Ord_Mast (Sal_date, sOrder, Ord_No) VALUES ('115/12/15', '000012', '01')"));
+    ASSERT_TRUE(q.exec("CREATE TEMP TRIGGER keep_lines BEFORE DELETE ON Ord_Mast BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    Hold_Date = "115/12/15";
+    Hold_Order = "000012";
+    save(sampleSale(1));
+    EXPECT_EQ(tmpRows("SELECT COUNT(*) FROM Ord_Main WHERE sOrder = '000012'"), 1);
+    EXPECT_EQ(tmpRows("SELECT COUNT(*) FROM Ord_Mast WHERE sOrder = '000012'"), 1);
+    EXPECT_TRUE(dlg.texts().join('\n').contains(QStringLiteral("掛單刪除失敗"))) << qPrintable(dlg.texts().join('\n'));
+    ASSERT_TRUE(q.exec("DROP TRIGGER keep_lines"));
+}
+
 TEST_F(AfterSaveTest, InvoiceDispatchTable)
 {
     using AfterSaveRules::InvoicePrint;

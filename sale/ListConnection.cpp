@@ -1,0 +1,58 @@
+#include "sale/ListConnection.h"
+
+#include "core/SqlExec.h"
+#include "core/StationDb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+#include <stdexcept>
+
+namespace ListConnection {
+
+QSqlDatabase open(const QString& name)
+{
+    close(name);
+    const StationDbConfig cfg = StationDbConfig::fromSettings();
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(cfg.connectString());
+    db.setUserName(cfg.user);
+    db.setPassword(cfg.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open())
+        throw std::runtime_error(db.lastError().text().toStdString());
+    return db;
+}
+
+void close(const QString& name)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::database(name, false).close();
+}
+
+void remove(const QString& name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    close(name);
+    QSqlDatabase::removeDatabase(name);
+}
+
+void fill(QSqlQueryModel* model, QSqlDatabase db, const QString& sql, const QVariantList& binds)
+{
+    // Each list runs in a transaction of its own, started for the statement, so it sees what
+    // the data module's connection has committed up to then.
+    QSqlQuery q(db);
+    QString error;
+    if (!execBound(q, sql, binds, &error)) {
+        model->clear();
+        throw std::runtime_error(error.toStdString());
+    }
+    model->setQuery(std::move(q));
+    while (model->canFetchMore())
+        model->fetchMore();
+}
+
+}  // namespace ListConnection
