@@ -99,6 +99,7 @@ TFPos_Shet::TFPos_Shet(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowState(Qt::WindowMaximized);
     buildLayout();
+    buildMemberControls();
     bindEvents();
     FormCreate();
 }

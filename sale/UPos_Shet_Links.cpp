@@ -118,6 +118,9 @@ bool connectPubNo(TFPos_Shet* screen, const QString& host)
 
 void invoiceSetup() {}
 
-void getVip(TFPos_Shet*) {}
+void getVip(TFPos_Shet* screen)
+{
+    screen->Get_Vip();
+}
 
 }  // namespace ShetLinks
