@@ -57,6 +57,12 @@ inline QString Vip_Keep;    // "Y" when a member code was entered while no sale 
 inline QString Vip_Point, Vip_Point_Cash;  // member's points and their cash value ("0" when none)
 inline QString Vip_Card_Prefix;  // track word of the member card read in this sale
 inline QString Pick_Value;       // value returned by a pick list
+// 999 while the stored-value card read looks its member up (the search then takes the first
+// match, no chooser). Writes: card read. Reads: member lookup.
+inline int Vip_Inq_Flag = 0;
+// The member code Edit13 held when a member window was opened, so that the lookup clears the
+// member when the window leaves Edit13 empty. Writes and reads: sale screen's member actions.
+inline QString Vip_Prev_Code;
 
 // --- Stored-value card requests (sale screen, checkout, void window) and replies (card windows).
 inline QString IC_Req_Mode;     // "r" read and check, "w" write

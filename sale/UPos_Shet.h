@@ -382,6 +382,20 @@ public:
     void Chg_PDC_NO_Pub(const QString& saleSeq, int position);
     void Btn_Chg1Click(int tag);
 
+    // --- Members at the till (UPos_Shet_Member.cpp).
+    // Looks the member whose code is in Edit13 up and fills the member fields (or clears them).
+    void Get_Vip();
+    // The head-office spend figures (fills the spend fields) and point figures (Vip_Point,
+    // Vip_Point_Cash); each returns its caption text, empty when a query failed.
+    QString Get_VipAMT();
+    QString Get_VipPOINT();
+    void Key_Fun_Member();  // function code 4002
+    void GradBtn9Click();   // "會員"
+    void GradBtn3Click();   // "存" the member's note
+    void GradBtn11Click();  // "存" the member's address
+    TGradBtn* GradBtn3 = nullptr;
+    TGradBtn* GradBtn11 = nullptr;
+
     // --- Void of the open sale (UPos_Shet_Void.cpp).
     // Voids the open sale in one of its forms (function code 4004, a held order's deletion, the
     // clear timer). A recorded void that fails shows the error and keeps the sale as it was.
@@ -446,6 +460,8 @@ private:
     void closeVoucherLists();  // the voucher lists emptied and their connection closed
     void dropVoucherLists();   // at the end: the lists and then their connection removed
     int m_userPage = -1;  // the page the user chose on the tab bar, until it becomes current
+    void buildMemberControls();  // the member page's save buttons and the member button's event
+    void clearMember();          // the member fields emptied (no member for the sale)
     void dropCardState();  // the stored-value card of a voided or held sale
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.

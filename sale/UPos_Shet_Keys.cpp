@@ -176,8 +176,8 @@ void TFPos_Shet::Key_Fun(int code)
             else
                 recallOrder();
             break;
-        case F::Card:
-        case F::Member: notBuilt(code); break;
+        case F::Card: notBuilt(code); break;
+        case F::Member: Key_Fun_Member(); break;
         case F::Drawer: openDrawer(); break;
         case F::InvoiceKind: nextInvoiceKind(); break;
         case F::ContentMode: fcImageBtn34Click(); break;

@@ -102,6 +102,7 @@ TFPos_Shet::TFPos_Shet(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowState(Qt::WindowMaximized);
     buildLayout();
+    buildMemberControls();
     bindEvents();
     // An error that ends the creation is shown and logged like any event's.
     m_created = runEvent([this] { FormCreate(); });

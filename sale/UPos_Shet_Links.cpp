@@ -136,6 +136,9 @@ void invoiceSetupWindow(bool electronic)
     Inv_Step = 0;
 }
 
-void getVip(TFPos_Shet*) {}
+void getVip(TFPos_Shet* screen)
+{
+    screen->Get_Vip();
+}
 
 }  // namespace ShetLinks

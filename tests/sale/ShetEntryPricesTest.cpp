@@ -250,6 +250,9 @@ TEST_F(ShetEntryPrices, LineByLinePrintingMakesEveryScanItsOwnLine)
 TEST_F(ShetEntryPrices, MemberCardAsFirstCodeOpensAnEmptySaleAndKeepsWhatWasSetBefore)
 {
     param("A61", "WL");
+    // The card's members; the first carries the buyer's number the cashier typed.
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, BUSINESS_NUM) VALUES ('1234567', '1234567', '12345675')");
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID) VALUES ('7654321', '7654321')");
     create();
     w->Edit11->setText("12345675");
     Tax_Keep = "Y";

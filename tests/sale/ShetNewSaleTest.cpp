@@ -89,6 +89,7 @@ TEST_F(ShetNewSale, HouseCardAndTakeTypeKeptForOtherCodes)
     param("A51", "Y");
     param("A19", "H0001");
     param("A89", "4");
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME) VALUES ('H0001', 'H0001', 'house')");
     create();
     EXPECT_EQ(w->Edit13->text(), "H0001");
     w->Take_Type->setText("外送");
