@@ -167,7 +167,7 @@ void TFPos_Shet::Key_Fun(int code)
             else
                 recallOrder();
             break;
-        case F::Card:
+        case F::Card: Key_Fun_Card(code); break;
         case F::Member: notBuilt(code); break;
         case F::Drawer: openDrawer(); break;
         case F::InvoiceKind: nextInvoiceKind(); break;

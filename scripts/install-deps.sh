@@ -17,4 +17,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libgtest-dev googletest \
   libbenchmark-dev \
   socat fonts-noto-cjk xauth \
+  libpcsclite-dev pcscd libccid \
   python3
