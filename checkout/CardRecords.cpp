@@ -14,13 +14,15 @@ int stampDigit(const QString& stamp, int i)
     return c.isDigit() ? c.digitValue() : 0;
 }
 
-// The shift of character i: mixes two stamp digits, the position and the index, so that every
-// write (a new stamp) changes the whole record.
+// The shift of character i: every digit of the stamp weighs in (with an odd weight, so that
+// any one digit changed moves every character), so every write (a new stamp) changes the
+// whole record.
 int shiftOf(const QString& stamp, int position, int i)
 {
-    const int a = stampDigit(stamp, (position + 3 * i) % 14);
-    const int b = stampDigit(stamp, (position * 5 + i) % 14);
-    return (a * 7 + b * 3 + position * 17 + i * 29) % kTableSize;
+    int k = position * 17 + i * 29;
+    for (int j = 0; j < 14; ++j)
+        k += stampDigit(stamp, j) * Key::Weight[(i + j + position) % 16];
+    return k % kTableSize;
 }
 
 int tableIndex(QChar c)

@@ -20,6 +20,8 @@ inline constexpr char Table[] = "B?N4UCS^;]r6j)=z!Kh5qH$3R8+1WiyncQdI|vbD%~*@lT[
 inline constexpr int AmountPos[4] = {3, 7, 11, 5};  // A, B, C, D
 inline constexpr int GuardPos[2] = {2, 9};
 inline constexpr char GuardWrap[2][2] = {{'8', '3'}, {'4', '6'}};  // leading, trailing digit
+// The weight of each stamp digit in a character's shift (odd, so one digit changed moves all).
+inline constexpr int Weight[16] = {7, 13, 3, 29, 11, 5, 19, 23, 1, 17, 9, 31, 15, 27, 21, 25};
 }  // namespace Key
 
 struct Amounts {

@@ -280,6 +280,14 @@ void TICCardWindow::done(int r)
     QDialog::done(r);
 }
 
+void TICCardWindow::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+    else
+        runEvent([this] { SpeedButton2Click(); });
+}
+
 void TICCardWindow::releaseOnce()
 {
     if (m_cleaned)

@@ -70,6 +70,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int r) override;
+    // Closing the window any other way is a cancel.
+    void reject() override;
 
     QString m_mode, m_reqNo, m_reqAmt;
     QString m_rec[4];

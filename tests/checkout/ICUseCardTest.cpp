@@ -88,9 +88,10 @@ TEST_F(ICUseCard, ReadChecksRefuseTheCard)
         if (!c.memoLine.isEmpty()) {
             EXPECT_TRUE(memo.contains(c.memoLine)) << c.name << ": " << memo.join('|').toStdString();
         }
-        EXPECT_FALSE(memo.contains(QStringLiteral("OK"))) << c.name;
+        EXPECT_FALSE(memo.contains(QStringLiteral("卡片資料檢查成功_True"))) << c.name;
     }
     // The 27-character record is shown with the failed date check.
+    contact.readers = QStringList{QStringLiteral("Fake Contact Reader 0")};
     contactCard(QStringLiteral("8800001234"), {500, 0, 1000, 500});
     contact.card->records[2].chop(1);
     EXPECT_TRUE(run().contains(contact.card->records[2] + QStringLiteral(">日期檢查失敗")));

@@ -95,6 +95,12 @@ protected:
     {
         return CardRecords::readAmounts(reader.card->records[1], reader.card->records[2].left(14));
     }
+    // The sale screen, with what its creation told (the label printer's port) forgotten.
+    void make()
+    {
+        create();
+        dlg.shown.clear();
+    }
     bool key(int code)
     {
         return runEvent([&] { w->Key_Fun(code); });
@@ -128,7 +134,7 @@ protected:
 
 TEST_F(ShetCards, ReadTakesTheCardIntoTheSale)
 {
-    create();
+    make();
     ASSERT_TRUE(key(3002));
     EXPECT_EQ(cardWindows, 1);
     EXPECT_EQ(IC_Card_No, kCard);
@@ -148,7 +154,7 @@ TEST_F(ShetCards, ReadTakesTheCardIntoTheSale)
 TEST_F(ShetCards, RefusedCardsAreNotTaken)
 {
     // No card on the reader: ERR1, the stored-value amount back to 0.
-    create();
+    make();
     w->Edit13->setText(QStringLiteral("M001"));
     w->ED_PDCSHET->setText(QStringLiteral("200"));
     reader.pull();
@@ -170,14 +176,15 @@ TEST_F(ShetCards, RefusedCardsAreNotTaken)
 
     // K04 "N": nothing at all, not even the audit row.
     exec(QStringLiteral("DELETE FROM SMARTCARD_DATA"));
+    exec(QStringLiteral("DELETE FROM LOC_KEY"));
     param("K04", "N");
     delete w;
     w = nullptr;
-    create();
+    make();
     const int before = cardWindows;
     EXPECT_FALSE(key(3002));
     EXPECT_EQ(cardWindows, before);
-    EXPECT_EQ(auditRows(QStringLiteral("00033")), 2);
+    EXPECT_EQ(auditRows(QStringLiteral("00033")), 0);
 }
 
 TEST_F(ShetCards, SubCardNamesItsMember)
@@ -185,7 +192,7 @@ TEST_F(ShetCards, SubCardNamesItsMember)
     exec(QStringLiteral("INSERT INTO VIPCARD_SUB (SUBCARD_ID, MEMBER_ID, VIP_TAX, ICPASS_YN, ICPASS) "
                         "VALUES (?, 'M001', 'N', 'Y', 'p1')"),
          {kCard});
-    create();
+    make();
     ASSERT_TRUE(key(3002));
     EXPECT_EQ(w->Edit13->text(), QStringLiteral("M001"));
     EXPECT_EQ(Vip_Tax_YN, QStringLiteral("N"));
@@ -196,7 +203,7 @@ TEST_F(ShetCards, SubCardNamesItsMember)
 TEST_F(ShetCards, PendingTopUpsLoadOntoTheCardThenAreMarked)
 {
     param("K14", "Y");
-    create();
+    make();
     ho.answer(billPacket({{"B0002", "500"}, {"B0003", "300"}}));
     ASSERT_TRUE(key(3002));
     EXPECT_TRUE(dlg.shown.isEmpty()) << messages().join('|').toStdString();
@@ -223,7 +230,7 @@ TEST_F(ShetCards, PendingTopUpsLoadOntoTheCardThenAreMarked)
     EXPECT_TRUE(sql[1].contains(QStringLiteral("MCH_NO = '%1'").arg(w->Edit6->text())));
 }
 
-TEST_F(ShetCards, CardValuesReachStatementsOnlyAsLiterals)
+TEST(CardTopUps, CardValuesReachStatementsOnlyAsLiterals)
 {
     const QString sql = CardTopUps::pendingQuery(QStringLiteral("88'; DELETE"), QStringLiteral("B'1"),
                                                  QStringLiteral("2026/12/15"), QStringLiteral("x'y"));
@@ -242,7 +249,7 @@ TEST_F(ShetCards, CardValuesReachStatementsOnlyAsLiterals)
 TEST_F(ShetCards, TopUpFailuresInOrder)
 {
     param("K14", "Y");
-    create();
+    make();
     // The read fails: ERR38, the card untouched.
     ho.answer("<RESULT>SQL error</RESULT>");
     ASSERT_TRUE(key(3002));
@@ -287,7 +294,7 @@ TEST_F(ShetCards, TopUpFailuresInOrder)
 
 TEST_F(ShetCards, TopUpNeedsAMember)
 {
-    create();
+    make();
     ASSERT_TRUE(key(3003));
     EXPECT_EQ(messages(), QStringList{"ERR17_(晶片卡)未讀取..\r\r請按 [Enter] 鍵繼續."});
     EXPECT_TRUE(ho.requests().isEmpty());
@@ -296,7 +303,7 @@ TEST_F(ShetCards, TopUpNeedsAMember)
 
 TEST_F(ShetCards, CancelDropsTheCard)
 {
-    create();
+    make();
     ASSERT_TRUE(key(3002));
     w->ED_PDCSHET->setText(QStringLiteral("200"));
     ASSERT_TRUE(key(3004));
@@ -312,7 +319,7 @@ TEST_F(ShetCards, CancelDropsTheCard)
 
 TEST_F(ShetCards, ShoppingCardNamesTheMemberWithoutPaying)
 {
-    create();
+    make();
     ASSERT_TRUE(key(3010));
     EXPECT_EQ(w->Edit13->text(), kCard);  // the card number is the member code
     EXPECT_TRUE(IC_Card_No.isEmpty());
@@ -327,14 +334,15 @@ TEST_F(ShetCards, ShoppingCardNamesTheMemberWithoutPaying)
     EXPECT_EQ(cardWindows, windows);
     // Not while a card pays in the sale.
     ASSERT_TRUE(key(3002));
+    exec(QStringLiteral("DELETE FROM LOC_KEY"));
     EXPECT_FALSE(key(3010));
-    EXPECT_EQ(auditRows(QStringLiteral("00042")), 2);
+    EXPECT_EQ(auditRows(QStringLiteral("00042")), 0);
 }
 
 TEST_F(ShetCards, MifareCardReadOnTheSaleScreen)
 {
     param("IC0", "2");
-    create();
+    make();
     FakeMifareReader mifare;
     setMifareReader(&mifare);
     TFICUse_Card_Mifa::Program_Arguments = [] { return QStringList{QStringLiteral("pos")}; };
@@ -351,20 +359,28 @@ TEST_F(ShetCards, MifareCardReadOnTheSaleScreen)
         card.blocks[b2] = text.mid(16, 16);
     }
     mifare.insert(card);
-    // The card window runs in its own event loop, as at the till; a stuck window is closed.
-    TFPos_Shet::Shet_ShowModal = nullptr;
+    // The card window runs in its own event loop, as at the till (other windows are only
+    // counted); a stuck card window is cancelled.
+    TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
+        if (qobject_cast<TICCardWindow*>(d))
+            return d->exec();
+        modals << QString::fromLatin1(d->metaObject()->className());
+        return 0;
+    };
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            m->close();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<TICCardWindow*>(t))
+                c->SpeedButton2Click();
     });
     guard.start(10000);
     w->show();
     QApplication::processEvents();
     w->Ed_ID->setFocus();
     QTest::keyClick(w->Ed_ID, Qt::Key_F2, Qt::AltModifier);
-    EXPECT_TRUE(guard.isActive()) << "the card window did not end by itself";
+    EXPECT_TRUE(guard.isActive()) << "the card window did not end by itself: "
+                                  << IC_Result.toStdString() << " " << mifare.idleCalls;
     EXPECT_TRUE(panel(6).endsWith(QStringLiteral("餘:001200"))) << panel(6).toStdString();
     EXPECT_EQ(IC_Card_No, kCard);
     EXPECT_EQ(IC_PIN_Code, QStringLiteral("A1B2C3D4"));
