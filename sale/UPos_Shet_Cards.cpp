@@ -133,15 +133,11 @@ void TFPos_Shet::Key_Fun_Card(int code)
             const QString text = Get_IcCard();
             StatusBar1->setPanel(6, text);
             if (!text.isEmpty()) {
-                // The card names the member and does not pay.
+                // The card names the member and does not pay; its text stays in panel 6.
                 Edit13->setText(IC_Card_No.trimmed());
                 ED_PDCSHET->setStyleSheet(QStringLiteral("background: white;"));
-                ED_PDCSHET->setText(QStringLiteral("0"));
-                FPOS_Rcv->La_PdcShet->setText(QStringLiteral("0"));
-                FPOS_Rcv->Sub_Tot();
-                IC_Card_No.clear();
-                IC_Balance.clear();
-                IC_Bal_New.clear();
+                dropCardState();
+                StatusBar1->setPanel(6, text);
             }
             if (!Edit13->text().isEmpty())
                 ShetLinks::getVip(this);

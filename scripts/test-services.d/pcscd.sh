@@ -8,7 +8,8 @@ if [ ! -x /usr/sbin/pcscd ]; then
   echo "pcscd.sh: /usr/sbin/pcscd is missing (package pcscd); the reader tests will skip" >&2
   exit 0
 fi
-if [ -S "$sock" ] && [ -f /run/pcscd/pcscd.pid ] && kill -0 "$(cat /run/pcscd/pcscd.pid)" 2>/dev/null; then
+pid="$(tr -dc '0-9' </run/pcscd/pcscd.pid 2>/dev/null || true)"
+if [ -S "$sock" ] && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
   exit 0
 fi
 if [ "$(id -u)" -ne 0 ]; then

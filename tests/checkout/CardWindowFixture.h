@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
+#include "tests/support/CardImages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ class CardWindowFixture : public ::testing::Test {
 protected:
     static inline const QString kKeys =
         QStringLiteral("0123456789ABCDEF FEDCBA9876543210 00112233445566AA");
-    static inline const QString kStamp = QStringLiteral("20261201120000");
+    static inline const QString kStamp = CardImages::kStamp;
 
     void SetUp() override
     {
@@ -50,13 +51,9 @@ protected:
         ProgramFolder::setHomeOverride(QString());
     }
 
-    // The four records of a card holding these amounts, written at kStamp.
     static void records(const QString& cardNo, const CardRecords::Amounts& a, const QString& rec4, QString out[4])
     {
-        out[0] = cardNo;
-        out[1] = CardRecords::amountsRecord(a, kStamp);
-        out[2] = CardRecords::Date_Chg_Pass(kStamp);
-        out[3] = rec4;
+        CardImages::records(cardNo, a, rec4, out);
     }
     void contactCard(const QString& cardNo, const CardRecords::Amounts& a, const QString& rec4 = QStringLiteral("B0001"))
     {
@@ -66,21 +63,10 @@ protected:
         records(cardNo, a, rec4, c.records);
         contact.insert(c);
     }
-    // A MIFARE card whose blocks hold the records blank-filled, 16 characters a block.
     static FakeMifareReader::Card mifareCard(const QString& uid, const QString& cardNo, const CardRecords::Amounts& a,
                                              const QString& rec4 = QStringLiteral("B0001"))
     {
-        FakeMifareReader::Card c = FakeMifareReader::blankCard(uid);
-        QString rec[4];
-        records(cardNo, a, rec4, rec);
-        for (int n = 1; n <= 4; ++n) {
-            int b1 = 0, b2 = 0;
-            MifaReader::recordBlocks(n, &b1, &b2);
-            const QByteArray text = rec[n - 1].toLatin1().leftJustified(32, ' ');
-            c.blocks[b1] = text.left(16);
-            c.blocks[b2] = text.mid(16, 16);
-        }
-        return c;
+        return CardImages::mifareCard(uid, cardNo, a, rec4);
     }
     // The amounts a record image holds (read back with its own stamp).
     static CardRecords::Amounts amountsOf(const QString& rec2, const QString& rec3)

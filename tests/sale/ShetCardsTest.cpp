@@ -2,6 +2,7 @@
 // booked (K14, Alt+F3), the cancel (Alt+F4) and the card as a member code (Alt+F10), on a fake
 // contact reader and a fake head office on 127.0.0.1.
 #include "tests/sale/ShetFixture.h"
+#include "tests/support/CardImages.h"
 #include "tests/support/FakeHeadOffice.h"
 
 #include "checkout/CardRecords.h"
@@ -84,11 +85,7 @@ protected:
         FakeContactReader::Card c;
         c.cid = kCid;
         c.keys = kKeys;
-        const QString stamp = QStringLiteral("20261201120000");
-        c.records[0] = kCard;
-        c.records[1] = CardRecords::amountsRecord(a, stamp);
-        c.records[2] = CardRecords::Date_Chg_Pass(stamp);
-        c.records[3] = rec4;
+        CardImages::records(kCard, a, rec4, c.records);
         reader.insert(c);
     }
     Amounts onCard() const
@@ -346,18 +343,8 @@ TEST_F(ShetCards, MifareCardReadOnTheSaleScreen)
     FakeMifareReader mifare;
     setMifareReader(&mifare);
     TFICUse_Card_Mifa::Program_Arguments = [] { return QStringList{QStringLiteral("pos")}; };
-    // A card of 1200 in its blocks, 16 characters a block.
-    FakeMifareReader::Card card = FakeMifareReader::blankCard(QStringLiteral("A1B2C3D4"));
-    const QString stamp = QStringLiteral("20261201120000");
-    const QString rec[4] = {kCard, CardRecords::amountsRecord({1200, 0, 1200, 0}, stamp),
-                            CardRecords::Date_Chg_Pass(stamp), QStringLiteral("B0001")};
-    for (int n = 1; n <= 4; ++n) {
-        int b1 = 0, b2 = 0;
-        MifaReader::recordBlocks(n, &b1, &b2);
-        const QByteArray text = rec[n - 1].toLatin1().leftJustified(32, ' ');
-        card.blocks[b1] = text.left(16);
-        card.blocks[b2] = text.mid(16, 16);
-    }
+    const FakeMifareReader::Card card =
+        CardImages::mifareCard(QStringLiteral("A1B2C3D4"), kCard, {1200, 0, 1200, 0});
     mifare.insert(card);
     // The card window runs in its own event loop, as at the till (other windows are only
     // counted); a stuck card window is cancelled.
@@ -387,4 +374,22 @@ TEST_F(ShetCards, MifareCardReadOnTheSaleScreen)
     EXPECT_EQ(mifare.closes, 1);
     TFICUse_Card_Mifa::Program_Arguments = nullptr;
     setMifareReader(nullptr);
+}
+
+TEST_F(ShetCards, SettleHookOpensTheCardWindowOfIC0)
+{
+    make();
+    ASSERT_TRUE(TFPOS_Rcv::IC_Card_Hook);
+    // The settle's deduction, as it asks for it.
+    IC_Result.clear();
+    IC_Write_TopUp = 0;
+    IC_Req_Mode = QStringLiteral("w");
+    IC_Req_No = kCard;
+    IC_Req_Amt = QStringLiteral("120");
+    TFPOS_Rcv::IC_Card_Hook();
+    EXPECT_EQ(cardWindows, 1);
+    EXPECT_EQ(IC_Result, QStringLiteral("ok"));
+    EXPECT_EQ(IC_Rtn_No, kCard);
+    EXPECT_EQ(IC_Rtn_Amt, QStringLiteral("380"));
+    EXPECT_EQ(onCard(), (Amounts{380, 0, 1000, 620}));
 }
