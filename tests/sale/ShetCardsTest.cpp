@@ -189,6 +189,7 @@ TEST_F(ShetCards, SubCardNamesItsMember)
     exec(QStringLiteral("INSERT INTO VIPCARD_SUB (SUBCARD_ID, MEMBER_ID, VIP_TAX, ICPASS_YN, ICPASS) "
                         "VALUES (?, 'M001', 'N', 'Y', 'p1')"),
          {kCard});
+    exec(QStringLiteral("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME) VALUES ('M001', 'C001', '林大同')"));
     make();
     ASSERT_TRUE(key(3002));
     EXPECT_EQ(w->Edit13->text(), QStringLiteral("M001"));
