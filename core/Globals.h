@@ -69,7 +69,9 @@ inline QString IC_Req_Mode;     // "r" read and check, "w" write
 inline QString IC_Req_No;       // expected card number ("AAA" any card)
 inline QString IC_Req_Amt;      // amount to deduct, refund or load
 inline int IC_Write_TopUp = 0;  // 1 write the pending top-ups
-inline QString IC_Result;       // "OK" success, "no" preset before the call, "OUT" no card
+inline QString IC_Result;       // emptied by the caller; the window answers "ok" success or "no" failure/cancel
+// The card number (record 1; "OUT" when the cashier cancelled), the balance, the chip id and
+// record 4 (the last top-up bill) the card window answers with.
 inline QString IC_Rtn_No, IC_Rtn_Amt, IC_Rtn_Data, IC_Rtn_Text;
 inline QString IC_Card_No;      // the card used in the open sale
 inline QString IC_Balance;      // balance before the sale
@@ -80,6 +82,9 @@ inline QString IC_Topup_Amt = QStringLiteral("0");
 inline QString IC_Bill_Max;     // highest bill number of the pending top-ups read
 inline int IC_Read_Done = 0;    // 1 after pending top-ups were read from head office
 inline int IC_Bal_Prn = 0;      // 1 when the invoice end prints the card balance
+inline QString IC_Last_Bill;    // the card's last top-up bill number (record 4 at the read)
+inline QString IC_PIN_Code;     // the card's chip id at the read
+inline qint64 IC_Topup_Sum = 0; // sum of the pending top-ups found by the last pending read
 
 // --- Card-terminal exchange: the port and record layout of the next exchange (written by the
 //     checkout's save) and the last answer (written by the card-terminal window; read by the

@@ -198,6 +198,18 @@ public:
     void Key_Fun_Mode(int code);
     // Line and price codes (1009, 1011, 2008-2010, 4003, 4012, 4021-4027, 400901).
     void Key_Fun_Line(int code);
+    // --- Stored-value cards (UPos_Shet_Cards.cpp): codes 3002, 3003, 3004 and 3010.
+    void Key_Fun_Card(int code);
+    // Reads and checks a card for the sale; the card status text, empty when no card was taken.
+    QString Get_IcCard();
+    // Reads the card's pending top-ups from head office; false when the read failed (told).
+    bool ICRead_PUB(qint64* sum);
+    // Loads the pending top-ups onto the card, then marks them loaded at head office.
+    void ICSave_PUB();
+    // The top-up step of 3002 and 3003.
+    void IC_TopUp_Step();
+    // Bills the last pending read found (their MASTERBILLID), marked loaded after the card write.
+    QStringList IC_Bill_Ids;
     // Card prices on or off for every line of the open sale (code 4026).
     void Sun_CR_TOT();
     // The key map of the whole window: true when the press is consumed.

@@ -176,7 +176,7 @@ void TFPos_Shet::Key_Fun(int code)
             else
                 recallOrder();
             break;
-        case F::Card: notBuilt(code); break;
+        case F::Card: Key_Fun_Card(code); break;
         case F::Member: Key_Fun_Member(); break;
         case F::Drawer: openDrawer(); break;
         case F::InvoiceKind: nextInvoiceKind(); break;

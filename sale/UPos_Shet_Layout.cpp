@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "checkout/ICCardWindow.h"
 #include "checkout/UPos_RCV.h"
 #include "office/UStr_Publ.h"
 #include "platform/SilentRefusal.h"
@@ -649,6 +650,8 @@ void TFPos_Shet::bindEvents()
         Edit10->setStyleSheet(red ? QStringLiteral("background: red;") : QStringLiteral("background: white;"));
     };
     Voice_Timer_Hook = [this] { Timer_Voice->start(); };
+    // The settle's card deduction and the void's refund open the card window of IC0.
+    TFPOS_Rcv::IC_Card_Hook = [] { IC_Card_Show(); };
 
     // Function buttons run the code in their name; the keypad types into Ed_ID.
 #define POS_SHET_BIND(name, caption)                                                                    \

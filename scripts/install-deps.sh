@@ -15,6 +15,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libcups2-dev cups-daemon cups-client cups-bsd cups \
   libcurl4-openssl-dev libbenchmark-dev \
   libgtest-dev googletest \
+  libpcsclite-dev pcscd libccid \
   libbenchmark-dev \
   socat fonts-noto-cjk xauth \
   python3
