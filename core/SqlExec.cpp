@@ -26,3 +26,20 @@ QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantLi
         throw std::runtime_error(error.toStdString());
     return q;
 }
+
+void inTransaction(QSqlDatabase db, const std::function<void()>& body)
+{
+    if (!db.transaction())
+        throw std::runtime_error(db.lastError().text().toStdString());
+    try {
+        body();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw std::runtime_error(error.toStdString());
+    }
+}

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // Prepares a statement, binds the values in order and runs it; on failure *error gets the
 // engine's message. User values always travel as bound parameters, never in the SQL text.
 bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error = nullptr);
@@ -11,3 +13,7 @@ bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QStr
 // The same on a forward-only query of db; a failure is thrown as std::runtime_error with
 // the engine's message, so it ends the caller's event.
 QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantList& binds);
+
+// Runs body inside one transaction of db: committed when body returns, rolled back when it
+// throws (the error is thrown on) or when the commit fails (thrown with the engine's message).
+void inTransaction(QSqlDatabase db, const std::function<void()>& body);

@@ -97,7 +97,7 @@ void TFPos_Check::Maint_Menu()
 {
     if (Chk_Cashier() != "OK")
         return;
-    auto menu = std::make_unique<TFIni_Stup>(this);
+    auto menu = std::make_unique<TFIni_Stup>(this, EDIT1->text());
     runModal(menu.get());
 }
 

@@ -16,5 +16,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libcurl4-openssl-dev libbenchmark-dev \
   libgtest-dev googletest \
   libbenchmark-dev \
-  socat fonts-noto-cjk xauth \
+  socat fonts-noto-cjk xauth poppler-utils \
   python3
