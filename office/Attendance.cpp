@@ -2,6 +2,7 @@
 
 #include "core/SqlExec.h"
 #include "core/dm_POS.h"
+#include "sale/LineCodes.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -62,14 +63,7 @@ void UpdatePUB(int kind, const QString& labNo, const QString& time, const QStrin
         {time, labNo, date});
 }
 
-QString digitsOf(const QString& text)
-{
-    QString r;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
+QString digitsOf(const QString& text) { return LineCodes::digitsOf(text); }
 
 std::optional<QString> padDate(const QString& digits)
 {
