@@ -2,6 +2,8 @@
 // The result lines of the product test scan, read from the station tables: the package block
 // of a package barcode, the product block with its promotion and mix-and-match lines, and the
 // head-office statements for stock and cost. Database errors are thrown.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,9 @@ struct Lines {
 Lines test(const QString& code, const QString& today);
 // The package block of a package barcode; empty when the code is none. *prodId gets its PROD_ID.
 QStringList packageBlock(const QString& code, const QString& today, QString* prodId = nullptr);
+
+// The head-office search: (caption, column) of the 27 columns, in order.
+QList<QPair<QString, QString>> searchColumns();
 
 // Whole statements for the head-office service, the code as a quoted literal.
 QString stockSql(const QString& searchCode);

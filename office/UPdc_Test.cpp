@@ -17,18 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-// The 27 columns of the head-office search, with their captions, in order.
-const std::pair<const char*, const char*> kSearch[] = {
-    {"商品編號", "PROD_ID"},     {"商品名稱", "PROD_NAME"},   {"國際條碼", "PROD_BARCODE"}, {"現有數量", "NOW_QTY"},
-    {"市價", "SALE_PRICE"},      {"門市價", "PSALE_PRICE"},   {"會員價", "VIP_PRICE"},      {"貸價", "CR_PRICE"},
-    {"大批價", "P_PRICE"},       {"小批價", "P_PRICE2"},      {"一般價", "N_PRICE"},        {"基本單位", "UNITNAME"},
-    {"稅別", "TAX_KIND"},        {"免稅額", "FREE_TAX"},      {"健康捐", "HEA_TAX"},        {"第二代碼", "PROD_ID2"},
-    {"商品簡稱", "PROD_SNAME"},  {"供應商", "PROVIDER_ID"},   {"商品屬性", "PD_CLASSID"},   {"停止銷售", "SAL_TAG"},
-    {"類別代號", "PD_ITEMID"},   {"浮動價格", "P_PU"},        {"浮動成本", "P_PU2"},        {"會員續折", "MEM_DISCOUNT"},
-    {"點數計", "POINT_YN"},      {"固定成本", "STD_COST"},    {"變動成本", "AVG_COST"},
-};
-}  // namespace
 
 TFPdc_Test::TFPdc_Test(QWidget* parent) : QDialog(parent)
 {
@@ -142,9 +130,9 @@ void TFPdc_Test::PubBtn_41Click()
 {
     TFormGetRemoteData* f = TFormGetRemoteData::Create_Form();
     f->Tab_Name = QStringLiteral("PRODUCT");
-    for (const auto& [caption, column] : kSearch) {
-        f->Caption_List << QString::fromUtf8(caption);
-        f->Field_List << QString::fromLatin1(column);
+    for (const auto& [caption, column] : PdcTest::searchColumns()) {
+        f->Caption_List << caption;
+        f->Field_List << column;
     }
     if (!f->Show_Pick())
         return;
