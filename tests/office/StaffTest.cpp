@@ -1,6 +1,8 @@
 // The staff window: employees, their passwords and their six program rights.
 #include "office/StaffStore.h"
+#include "office/UPOS_CHEK.h"
 #include "office/UWin_EmpA.h"
+#include "tests/office/SignOnSupport.h"
 #include "tests/support/StationFixture.h"
 
 #include <QLineEdit>
@@ -193,6 +195,29 @@ TEST_F(StaffTest, DeleteKeepsRightsThatApplyWhenTheNumberReturns)
     EXPECT_EQ(w->rightsOf(), "003");
     QTest::mouseClick(w->fcImageBtn4, Qt::LeftButton);
     EXPECT_TRUE(w->Lab_No->text().isEmpty() && w->CName->text().isEmpty() && w->PASSW->text().isEmpty());
+}
+
+TEST_F(StaffTest, AnEmployeeSavedHereSignsOnAtTheStartScreen)
+{
+    save("007", QStringLiteral("新進"), "7777");
+    w.reset();
+    exec("INSERT INTO LOC_WRK (WRK_NO, WRK_NAME) VALUES ('1', '早班')");
+    RecordingCompanions comps;
+    setCompanions(&comps);
+    TFPos_Check::End_Program = [] {};
+    auto start = std::make_unique<TFPos_Check>();
+    start->show();
+    dlg.shown.clear();
+    for (const auto& [field, text] : {std::pair{start->Edit2, "1"}, {start->Edit3, "007"}, {start->Edit7, "7777"}}) {
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
+    EXPECT_EQ(start->result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("SELECT MAN_CODE FROM LOC_LOGIN").toString(), "007");
+    start.reset();
+    TFPos_Check::End_Program = nullptr;
+    setCompanions(nullptr);
 }
 
 }  // namespace
