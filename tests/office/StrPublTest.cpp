@@ -4,6 +4,7 @@
 #include "office/StrPublFields.h"
 #include "office/StrPublForm.h"
 #include "office/UStr_Publ.h"
+#include "platform/RawPrinter.h"
 #include "platform/Sound.h"
 #include "platform/StationSettings.h"
 #include "tests/support/PtyPair.h"
@@ -268,6 +269,36 @@ TEST_F(StrPublTest, SoundFieldDoubleClickChangesThatFieldAndPlaysIt)
     EXPECT_EQ(rec.played[1], SoundFiles::locate("C:\\WINDOWS\\Media\\ringin.wav"));
     TFStr_Publ::Pick_Sound_File = nullptr;
     setSound(nullptr);
+}
+
+class TwoPrinters : public IRawSpooler {
+public:
+    QString defaultPrinter() override { return "Front"; }
+    QStringList printers() override { return {"Front", QStringLiteral("點陣")}; }
+    Status printRaw(const QString&, const QString&, const QByteArray&, QString*) override { return Status::Ok; }
+};
+
+TEST_F(StrPublTest, PrinterFieldsOfferTheSpoolersPrintersAndShowTheirPosition)
+{
+    TwoPrinters spooler;
+    setRawSpooler(&spooler);
+    put("ICP", "Gone");
+    open();
+    auto* stub = qobject_cast<QComboBox*>(w->field("ComboBox0"));
+    ASSERT_NE(stub, nullptr);
+    EXPECT_EQ(stub->count(), 2);
+    EXPECT_EQ(stub->currentText(), "Gone");  // a stored name outside the list stays shown
+    stub->setCurrentIndex(1);
+    EXPECT_EQ(w->fieldText("ED_0"), "1");
+    stub->setEditText("Gone");
+    EXPECT_EQ(w->fieldText("ED_0"), "-1");
+    w->setFieldText("Ed_CHpoint_PRN", "Front");
+    EXPECT_EQ(w->fieldText("Ed_CHpoint_ED"), "0");
+    ok();
+    EXPECT_EQ(sdata("ICP"), "Gone");
+    EXPECT_EQ(sdata("A94"), "Front");
+    EXPECT_FALSE(scalar("SELECT ID_NO FROM LOC_PUBL WHERE ID_NO = 'ED_'").isValid());
+    setRawSpooler(nullptr);
 }
 
 }  // namespace
