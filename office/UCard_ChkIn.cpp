@@ -136,7 +136,18 @@ TFCard_ChkIn::TFCard_ChkIn(QWidget* parent) : QDialog(parent)
     Timer_Wait->setInterval(800);
     connect(Timer_Wait, &QTimer::timeout, this, [this] { runEvent([this] { Timer_WaitTimer(); }); });
     Timer_Wait->start();
-    runEvent([this] { FormCreate(); });
+    m_date = Date_Roc(posClock().now().toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+void TFCard_ChkIn::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Each use is a new window: its opening reads the printer and today's rows. The start-up
+    // instance, never shown, reads nothing.
+    if (!m_opened) {
+        m_opened = true;
+        runEvent([this] { FormCreate(); });
+    }
 }
 
 void TFCard_ChkIn::FormCreate()
@@ -203,7 +214,13 @@ void TFCard_ChkIn::MBtn_NoChanging(const QString& key)
 bool TFCard_ChkIn::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == EdKeyIn && event->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(event)->text();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A number typed on the keyboard is recorded with Enter, as the keypad's "確定" does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_capture.capturing()) {
+            runEvent([this] { BtnOk(); });
+            return true;
+        }
+        const QString t = key->text();
         if (t.size() == 1 && m_capture.feed(t[0])) {
             if (const std::optional<QString> card = m_capture.take()) {
                 EdKeyIn->setText(*card);

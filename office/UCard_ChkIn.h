@@ -55,6 +55,7 @@ public:
     static QString GetPrnIndex(const QString& name);
 
 protected:
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -62,6 +63,7 @@ private:
     QString m_printer;   // P04
     QString m_dateBuf;
     CardCapture m_capture;
+    bool m_opened = false;
 };
 
 inline TFCard_ChkIn* FCard_ChkIn = nullptr;

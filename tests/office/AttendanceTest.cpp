@@ -201,7 +201,8 @@ TEST_F(AttendanceTest, SwipeWithoutModeClocksOutAndUnknownOrDeclinedCardsStoreNo
     EXPECT_EQ(day("000"), "08:01:02||9002");
 
     dlg.shown.clear();
-    typeCard("777");
+    QTest::keyClicks(w->EdKeyIn, "777");
+    QTest::keyClick(w->EdKeyIn, Qt::Key_Return);
     EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("無此收銀員{777}資料... ") + kEnter});
     dlg.shown.clear();
     dlg.conAnswers = {2};
@@ -247,6 +248,7 @@ TEST_F(AttendanceTest, DailyListPrintsAsPdfOnAFilePrinterAndAMissingPrinterIsRep
     // P04 names no installed printer.
     exec("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA) VALUES ('P04', ' 出勤 ') MATCHING (ID_NO)");
     w = std::make_unique<TFCard_ChkIn>();
+    w->show();
     QTest::mouseClick(w->fcShapeBtn14, Qt::LeftButton);
     ASSERT_EQ(dlg.shown.size(), 1);
     EXPECT_TRUE(dlg.shown[0].text.contains(QStringLiteral("出勤"))) << dlg.shown[0].text.toStdString();
