@@ -82,3 +82,4 @@ QString Input_No(const QString& title, const QString& unitWord, const QString& p
 QString Chk_Cashier() { return dialogs().chkCashier(); }
 QString Chk_Manager() { return dialogs().chkManager(); }
 void Sys_Message(const QString& text) { dialogs().sysMessage(text); }
+bool Ask_YesNo(const QString& text) { return dialogs().yesNo(text); }

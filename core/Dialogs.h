@@ -20,6 +20,12 @@ public:
     virtual QString chkManager() = 0;
     // The plain system message box used for device, port and engine errors.
     virtual void sysMessage(const QString& text) = 0;
+    // A question box with Yes and No; true for Yes. Without a seam that can ask, the answer is No.
+    virtual bool yesNo(const QString& text)
+    {
+        (void)text;
+        return false;
+    }
 };
 
 IDialogs& dialogs();
@@ -37,3 +43,5 @@ QString Input_No(const QString& title, const QString& unitWord, const QString& p
 QString Chk_Cashier();
 QString Chk_Manager();
 void Sys_Message(const QString& text);
+// The Yes/No question box; true for Yes.
+bool Ask_YesNo(const QString& text);

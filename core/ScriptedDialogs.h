@@ -9,7 +9,7 @@
 class ScriptedDialogs : public IDialogs {
 public:
     struct Shown {
-        QString kind;  // "Msg_Box", "Msg_BoxF6", "Con_Form", "Input_Data", "Input_No", "Chk_Cashier", "Chk_Manager", "Sys"
+        QString kind;  // "Msg_Box", "Msg_BoxF6", "Con_Form", "Input_Data", "Input_No", "Chk_Cashier", "Chk_Manager", "Sys", "YesNo"
         QString text;
         QString mode;  // Con_Form mode, or the title of an input
     };
@@ -17,6 +17,7 @@ public:
     QList<int> conAnswers;
     QStringList inputAnswers;
     QStringList passwordAnswers;
+    QList<bool> yesNoAnswers;  // empty: Yes
 
     void msgBox(const QString& t) override { shown.append({"Msg_Box", t, {}}); }
     void msgBoxF6(const QString& t) override { shown.append({"Msg_BoxF6", t, {}}); }
@@ -49,6 +50,11 @@ public:
         return passwordAnswers.isEmpty() ? QString() : passwordAnswers.takeFirst();
     }
     void sysMessage(const QString& t) override { shown.append({"Sys", t, {}}); }
+    bool yesNo(const QString& t) override
+    {
+        shown.append({"YesNo", t, {}});
+        return yesNoAnswers.isEmpty() ? true : yesNoAnswers.takeFirst();
+    }
 
     QStringList texts() const
     {

@@ -40,3 +40,20 @@ bool inTransaction(QSqlDatabase db, QString* error, const std::function<bool()>&
     db.rollback();
     return false;
 }
+
+void inTransaction(QSqlDatabase db, const std::function<void()>& body)
+{
+    if (!db.transaction())
+        throw std::runtime_error(db.lastError().text().toStdString());
+    try {
+        body();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw std::runtime_error(error.toStdString());
+    }
+}

@@ -17,3 +17,7 @@ QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantLi
 // Runs the steps in one transaction of db: committed when every step succeeds, rolled back
 // otherwise. A step that fails sets *error; else *error gets the engine's message.
 bool inTransaction(QSqlDatabase db, QString* error, const std::function<bool()>& steps);
+
+// Runs body inside one transaction of db: committed when body returns, rolled back when it
+// throws (the error is thrown on) or when the commit fails (thrown with the engine's message).
+void inTransaction(QSqlDatabase db, const std::function<void()>& body);

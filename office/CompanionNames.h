@@ -22,6 +22,10 @@ inline constexpr CompanionName InvoicePrint{"PosInvPrint", "TFInvPrint"};
 inline constexpr CompanionName CardTopUp{"PosUseCard", "TFUseCard"};
 // Hands an institution sale to head office and answers in Varrow.ini.
 inline constexpr CompanionName InstitutionSale{"PosInstSale", "TFInstSale"};
+// Data transfer between the station and the back office, started from the maintenance menu:
+// station to back office (key 7) and back office to station (key 9).
+inline constexpr CompanionName FrontToBack{"PosToBack", "TFToBack"};
+inline constexpr CompanionName BackToFront{"PosToFront", "TFToFront"};
 // The report viewer library the invoice print companion loads.
 inline constexpr const char* ReportViewerLib = "libPosRptView.so";
 }  // namespace Companion

@@ -13,6 +13,8 @@
 #include "office/UCard_ChkIn.h"
 #include "office/UEmp_Win.h"
 #include "office/UWrk_Win.h"
+#include "office/UpdateDownload.h"
+#include "office/UpdateProgress.h"
 #include "office/ini_Stup.h"
 #include "platform/Clock.h"
 #include "platform/Companions.h"
@@ -97,7 +99,7 @@ void TFPos_Check::Maint_Menu()
 {
     if (Chk_Cashier() != "OK")
         return;
-    auto menu = std::make_unique<TFIni_Stup>(this);
+    auto menu = std::make_unique<TFIni_Stup>(this, EDIT1->text());
     runModal(menu.get());
 }
 
@@ -189,8 +191,14 @@ void TFPos_Check::Backup_ByButton()
 
 void TFPos_Check::Update_Download()
 {
-    // The download of a new update companion comes with its own work; until then the caption
-    // button does nothing.
+    // The file is checked against head office's announcement before it replaces the companion;
+    // it is started only by the update functions above, each after Check_Update_File.
+    UpdateDownload download;
+    TFUpdateProgress progress(download, this);
+    runModal(&progress);
+    download.cancel();  // a window closed while the transfer runs ends it
+    if (download.outcome() != UpdateDownload::Outcome::Replaced)
+        Msg_Box(download.reason());
 }
 
 void TFPos_Check::Wrk_List()

@@ -1,10 +1,35 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 
-// Window shell of the maintenance menu: its class, name and caption; its behaviour comes with
-// its own unit's work.
+#include <functional>
+
+class QStandardItemModel;
+class TwwDBGridEx;
+
+// The maintenance menu: the sign-on log of the business date and, behind the supervisor
+// password, the station settings and the checks of the two data-transfer companions.
 class TFIni_Stup : public QDialog {
     Q_OBJECT
 public:
-    explicit TFIni_Stup(QWidget* parent = nullptr);
+    // businessDate: the start screen's date field as shown ("   /  /  " when empty).
+    explicit TFIni_Stup(QWidget* parent = nullptr, const QString& businessDate = QString());
+
+    TwwDBGridEx* wwDBGridEx1 = nullptr;
+    QStandardItemModel* model = nullptr;
+    QString date() const { return m_date; }
+
+    void Open_Log();
+    // Keys "0", "4", "6", "7", "9" and their buttons.
+    void Menu_Key(const QString& key);
+
+    // How the settings window is shown (default exec()); tests replace it.
+    static inline std::function<void(QDialog*)> Exec_Modal;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void checkCompanion(const char* file);
+    QString m_date;
 };

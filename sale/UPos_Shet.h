@@ -532,8 +532,6 @@ private:
     bool mayRun(int code);
     bool hasLines();  // the open sale has at least one line
     void grantAdminRights();
-    static bool App_use(QSqlDatabase& db, const QString& labNo, const QString& pgNo, const QString& pgName,
-                        QString* error);
     void applyCommandSets();
     void configurePort(QSerialPort* port, int n);
     void openScanner();

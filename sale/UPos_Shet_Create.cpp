@@ -10,7 +10,10 @@
 #include "core/StationParams.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/SqlExec.h"
+#include "office/StaffStore.h"
 #include "office/UStr_Publ.h"
+#include "office/UWin_EmpA.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
@@ -24,14 +27,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
-
-namespace {
-
-// The six program rights the administrator gets on a station where none are set up.
-const std::pair<const char*, const char*> kAdminRights[] = {
-    {"001", "改單"}, {"002", "收銀"}, {"003", "作廢"}, {"004", "報表"}, {"005", "收支"}, {"006", "人事"}};
-
-}  // namespace
 
 void TFPos_Shet::FormCreate()
 {
@@ -148,47 +143,12 @@ void TFPos_Shet::grantAdminRights()
         return;  // the administrator has rights already
     q.finish();
     // All six rights or none: one transaction.
-    if (!db.transaction()) {
-        Msg_Box(QStringLiteral("程式權限存檔失敗: ") + db.lastError().text());
-        return;
+    try {
+        inTransaction(db, [&] {
+            for (const Staff::Program& p : Staff::kPrograms)
+                TFWin_EmpA::App_use(admin, QString::fromLatin1(p.pgNo), QString::fromUtf8(p.pgName));
+        });
+    } catch (const std::exception& e) {
+        Msg_Box(QStringLiteral("程式權限存檔失敗: ") + QString::fromStdString(e.what()));
     }
-    for (const auto& [pg, name] : kAdminRights) {
-        QString error;
-        if (!App_use(db, admin, QString::fromLatin1(pg), QString::fromUtf8(name), &error)) {
-            db.rollback();
-            Msg_Box(QStringLiteral("程式權限存檔失敗: ") + error);
-            return;
-        }
-    }
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
-        Msg_Box(QStringLiteral("程式權限存檔失敗: ") + error);
-    }
-}
-
-bool TFPos_Shet::App_use(QSqlDatabase& db, const QString& labNo, const QString& pgNo, const QString& pgName,
-                         QString* error)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE PERS_USE SET PG_NAME = ? WHERE LAB_NO = ? AND PG_NO = ?"));
-    q.addBindValue(pgName);
-    q.addBindValue(labNo);
-    q.addBindValue(pgNo);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    if (q.numRowsAffected() > 0)
-        return true;
-    q.prepare(QStringLiteral("INSERT INTO PERS_USE (LAB_NO, PG_NO, PG_NAME, APP_C, DEL_C, INQ_C, PRN_C, MOD_C, "
-                             "VIEW_C) VALUES (?, ?, ?, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
-    q.addBindValue(labNo);
-    q.addBindValue(pgNo);
-    q.addBindValue(pgName);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    return true;
 }

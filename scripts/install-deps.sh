@@ -17,5 +17,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libgtest-dev googletest \
   libpcsclite-dev pcscd libccid \
   libbenchmark-dev \
-  socat fonts-noto-cjk xauth \
+  socat fonts-noto-cjk xauth poppler-utils \
   python3

@@ -72,3 +72,9 @@ QString QtDialogs::chkManager()
 }
 
 void QtDialogs::sysMessage(const QString& text) { QMessageBox::warning(nullptr, QString(), shownText(text)); }
+
+bool QtDialogs::yesNo(const QString& text)
+{
+    return QMessageBox::question(nullptr, QString(), shownText(text), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}

@@ -15,4 +15,5 @@ public:
     QString chkCashier() override;
     QString chkManager() override;
     void sysMessage(const QString& text) override;
+    bool yesNo(const QString& text) override;
 };

@@ -154,7 +154,7 @@ TEST_F(ShetFunPage, StaffWindowBehindRightSix)
     EXPECT_TRUE(modals.isEmpty());
     exec("INSERT INTO PERS_USE (LAB_NO, PG_NO, APP_C) VALUES ('002', '006', 'Y')");
     w->fcImageBtn12->click();
-    EXPECT_EQ(modals, QStringList{QStringLiteral("TFWin_EmpA|人員資料")});
+    EXPECT_EQ(modals, QStringList{QStringLiteral("TFWin_EmpA|【員工資料視窗】")});
 }
 
 TEST_F(ShetFunPage, PanelColourSwitchAndClearTimerFiresOnce)

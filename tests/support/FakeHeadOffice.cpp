@@ -97,6 +97,12 @@ void FakeHeadOffice::answerStatus(const QByteArray& status, const QByteArray& bo
     m_answers.append({body, 0, status});
 }
 
+void FakeHeadOffice::answerCut(const QByteArray& body, qint64 claimedLength)
+{
+    QMutexLocker l(&m_mutex);
+    m_answers.append({body, 0, "200 OK", claimedLength});
+}
+
 QList<FakeHeadOffice::Request> FakeHeadOffice::requests() const
 {
     QMutexLocker l(&m_mutex);
@@ -215,7 +221,7 @@ bool FakeHeadOffice::handle(QTcpSocket& s)
             return false;
     }
     s.write("HTTP/1.1 " + a.status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-            QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
+            QByteArray::number(a.claimedLength >= 0 ? a.claimedLength : a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
     s.waitForBytesWritten(kIoWaitMs);
     return true;
 }

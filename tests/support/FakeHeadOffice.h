@@ -34,6 +34,7 @@ public:
         QByteArray body;
         int delayMs = 0;
         QByteArray status = "200 OK";
+        qint64 claimedLength = -1;  // Content-Length sent; -1: the body's size
     };
 
     FakeHeadOffice();
@@ -44,6 +45,8 @@ public:
     quint16 port() const { return m_port; }
     void answer(const QByteArray& body, int delayMs = 0);
     void answerStatus(const QByteArray& status, const QByteArray& body = {});
+    // Announces claimedLength bytes, sends body and closes: a transfer cut short.
+    void answerCut(const QByteArray& body, qint64 claimedLength);
     QList<Request> requests() const;
 
     // Writes httpset.ini in folder pointing at this service; extra lines go into [set].

@@ -1,0 +1,172 @@
+#include "office/UpdateDownload.h"
+
+#include "office/CompanionNames.h"
+#include "platform/ProgramFolder.h"
+#include "platform/StationSettings.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTimeZone>
+
+namespace {
+const QString kKept = QStringLiteral(", 原檔保留.");
+constexpr qint64 kNoteMax = 1024;                       // the announcement is one short line
+constexpr qint64 kFileMax = qint64(1024) * 1024 * 1024;  // no companion is that large
+}  // namespace
+
+QString UpdateDownload::fileName() { return QString::fromLatin1(Companion::Update.file); }
+
+QString UpdateDownload::address()
+{
+    QSettings ini(ProgramFolder::path(QStringLiteral("FormBrannoc.ini")), QSettings::IniFormat);
+    const QString fallback = StationSettings::value(QStringLiteral("Update/Host")) + QStringLiteral("/Quendal/src/");
+    return QStringLiteral("http://") + ini.value(QStringLiteral("Fb/path"), fallback).toString() + fileName();
+}
+
+QDateTime UpdateDownload::newerThan() { return QDateTime(QDate(2013, 2, 5), QTime(0, 0), QTimeZone::utc()); }
+
+UpdateDownload::UpdateDownload(const QString& url) : m_url(url)
+{
+    HttpFetch::Options o;
+    o.url = url + QStringLiteral(".sha256");
+    m_fetch = std::make_unique<HttpFetch>(o, [this](const char* d, qint64 n) {
+        if (m_note.size() + n > kNoteMax)
+            return false;
+        m_note.append(d, n);
+        return true;
+    });
+}
+
+UpdateDownload::~UpdateDownload()
+{
+    // A download that did not finish leaves no temporary file.
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+qint64 UpdateDownload::received() const { return m_announced && m_fetch ? m_fetch->received() : 0; }
+double UpdateDownload::speed() const { return m_fetch ? m_fetch->speed() : 0.0; }
+
+void UpdateDownload::fail(const QString& why)
+{
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+    m_outcome = Outcome::Failed;
+    m_reason = QStringLiteral("下載失敗: ") + why + kKept;
+}
+
+void UpdateDownload::cancel()
+{
+    if (m_outcome != Outcome::Running)
+        return;
+    if (m_fetch)
+        m_fetch->cancel();
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+    m_outcome = Outcome::Cancelled;
+    m_reason = QStringLiteral("下載已取消") + kKept;
+}
+
+bool UpdateDownload::step()
+{
+    if (m_outcome != Outcome::Running)
+        return false;
+    if (m_fetch->step())
+        return true;
+    const HttpFetch& f = *m_fetch;
+    if (!m_announced) {
+        if (f.state() != HttpFetch::State::Done) {
+            fail(f.state() == HttpFetch::State::HttpError
+                     ? QStringLiteral("無驗證資料 (HTTP %1)").arg(f.httpCode())
+                     : QStringLiteral("無驗證資料 (%1)").arg(f.error().isEmpty() ? QStringLiteral("過長") : f.error()));
+            return false;
+        }
+        static const QRegularExpression line(QStringLiteral("^\\s*([0-9A-Fa-f]{64})\\s+([0-9]{1,12})\\s*$"));
+        const QRegularExpressionMatch m = line.match(QString::fromLatin1(m_note));
+        if (!m.hasMatch() || m.captured(2).toLongLong() > kFileMax) {
+            fail(QStringLiteral("驗證資料格式錯誤"));
+            return false;
+        }
+        m_digest = m.captured(1).toLower().toLatin1();
+        m_size = m.captured(2).toLongLong();
+        m_announced = true;
+        startFile();
+        return m_outcome == Outcome::Running;
+    }
+    finishFile();
+    return false;
+}
+
+void UpdateDownload::startFile()
+{
+    m_file = std::make_unique<QSaveFile>(ProgramFolder::path(fileName()));
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const QString why = m_file->errorString();
+        fail(QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + why + QStringLiteral(")"));
+        return;
+    }
+    HttpFetch::Options o;
+    o.url = m_url;
+    o.ifModifiedSince = newerThan();
+    m_fetch = std::make_unique<HttpFetch>(o, [this](const char* d, qint64 n) {
+        // Never more than announced: the transfer stops at the first byte past it.
+        if (m_fetch->received() + n > m_size) {
+            m_tooLong = true;
+            return false;
+        }
+        m_hash.addData(QByteArrayView(d, n));
+        return m_file->write(d, n) == n;
+    });
+}
+
+void UpdateDownload::finishFile()
+{
+    const HttpFetch& f = *m_fetch;
+    switch (f.state()) {
+    case HttpFetch::State::NotModified:
+        m_file->cancelWriting();
+        m_file.reset();
+        m_outcome = Outcome::Unchanged;
+        m_reason = QStringLiteral("檔案沒有更新, 原檔保留.");
+        return;
+    case HttpFetch::State::HttpError:
+        fail(QStringLiteral("HTTP %1").arg(f.httpCode()));
+        return;
+    case HttpFetch::State::Refused:
+        fail(m_tooLong ? QStringLiteral("檔案大於公告大小") : QStringLiteral("無法寫入 ") + fileName());
+        return;
+    case HttpFetch::State::Failed:
+        fail(f.error());
+        return;
+    case HttpFetch::State::Cancelled:
+    case HttpFetch::State::Running:
+        return;
+    case HttpFetch::State::Done:
+        break;
+    }
+    if (f.received() != m_size) {
+        fail(QStringLiteral("檔案大小不符"));
+        return;
+    }
+    if (QString::fromLatin1(m_hash.result().toHex()) != QString::fromLatin1(m_digest)) {
+        fail(QStringLiteral("檔案驗證碼不符"));
+        return;
+    }
+    m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    if (!m_file->commit()) {
+        const QString why = m_file->errorString();
+        m_file.reset();
+        fail(QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + why + QStringLiteral(")"));
+        return;
+    }
+    m_file.reset();
+    StationSettings::setValue(QStringLiteral("Update/Sha256"), QString::fromLatin1(m_digest));
+    m_outcome = Outcome::Replaced;
+    m_reason = QStringLiteral("已完成");
+}

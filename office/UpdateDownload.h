@@ -1,0 +1,57 @@
+#pragma once
+// The checked download of a new update companion. Head office announces the file beside it
+// (the same address + ".sha256": its SHA-256 in hex and its size in bytes, one line); the file
+// is written under a temporary name in the program folder and replaces the companion only
+// when its size and digest match the announcement. Then its digest is stored as
+// [Update] Sha256 of station.ini, which the start of the companion checks. Anything else
+// leaves the old companion as it was.
+#include "core/HttpFetch.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+class UpdateDownload {
+public:
+    enum class Outcome { Running, Replaced, Unchanged, Failed, Cancelled };
+
+    // "http://" + [Fb] path of FormBrannoc.ini (default: [Update] Host of station.ini +
+    // "/Quendal/src/") + the companion's file name.
+    static QString address();
+    static QString fileName();
+    // The date the station asks "newer than" (5 February 2013).
+    static QDateTime newerThan();
+
+    explicit UpdateDownload(const QString& url = address());
+    ~UpdateDownload();
+
+    // Moves the download on; true while it runs.
+    bool step();
+    void cancel();
+
+    Outcome outcome() const { return m_outcome; }
+    QString reason() const { return m_reason; }  // what the cashier is told
+    qint64 received() const;
+    qint64 total() const { return m_size; }  // the announced size, -1 before the announcement
+    double speed() const;
+
+private:
+    void fail(const QString& why);
+    void startFile();
+    void finishFile();
+
+    QString m_url;
+    std::unique_ptr<HttpFetch> m_fetch;
+    QByteArray m_note;
+    std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_digest;  // announced, lower-case hex
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    qint64 m_size = -1;
+    bool m_announced = false;
+    bool m_tooLong = false;
+    Outcome m_outcome = Outcome::Running;
+    QString m_reason;
+};

@@ -1,0 +1,230 @@
+// The update download: a new update companion replaces the old one only when it matches head
+// office's announcement (size and SHA-256); every other answer leaves the old file as it was.
+#include "office/UPOS_CHEK.h"
+#include "office/UpdateDownload.h"
+#include "office/UpdateProgress.h"
+#include "platform/StationSettings.h"
+#include "tests/office/SignOnSupport.h"
+#include "tests/support/FakeHeadOffice.h"
+#include "tests/support/StationFixture.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kOld = "#!/bin/sh\necho old\n";
+const QByteArray kNew = "#!/bin/sh\necho new companion\n";
+
+QByteArray note(const QByteArray& body, qint64 size = -1)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + " " +
+           QByteArray::number(size < 0 ? body.size() : size) + "\n";
+}
+
+class UpdateDownloadTest : public StationFixture {
+protected:
+    void SetUp() override
+    {
+        StationFixture::SetUp();
+        writeFile("PosUpdate", kOld);
+        StationSettings::setValue("Update/Sha256", "old-digest");
+        QSettings ini(file("FormBrannoc.ini"), QSettings::IniFormat);
+        ini.setValue("Fb/path", QStringLiteral("127.0.0.1:%1/upd/").arg(ho.port()));
+        ini.setValue("Fb/update", "N");
+    }
+    // Runs the download to its end, bounded in time (it waits on loopback I/O only).
+    void run(UpdateDownload& d)
+    {
+        QDeadlineTimer deadline(20000);
+        while (d.step() && !deadline.hasExpired())
+            QThread::msleep(2);
+        ASSERT_NE(d.outcome(), UpdateDownload::Outcome::Running);
+    }
+    QStringList companionFiles() const
+    {
+        return QDir(home()).entryList({"PosUpdate*"}, QDir::Files | QDir::Hidden);
+    }
+    void expectOldKept()
+    {
+        EXPECT_EQ(readFile("PosUpdate"), kOld);
+        EXPECT_EQ(companionFiles(), QStringList{"PosUpdate"});
+        EXPECT_EQ(StationSettings::value("Update/Sha256"), "old-digest");
+    }
+    FakeHeadOffice ho;
+};
+
+TEST_F(UpdateDownloadTest, AddressFromTheHandOffFileOrTheUpdateHost)
+{
+    EXPECT_EQ(UpdateDownload::address(), QStringLiteral("http://127.0.0.1:%1/upd/PosUpdate").arg(ho.port()));
+    QFile::remove(file("FormBrannoc.ini"));
+    StationSettings::setValue("Update/Host", "updates.lan");
+    EXPECT_EQ(UpdateDownload::address(), "http://updates.lan/Quendal/src/PosUpdate");
+}
+
+TEST_F(UpdateDownloadTest, AGoodFileReplacesTheCompanionAndItsDigestLetsF12StartIt)
+{
+    ho.answer(note(kNew));
+    ho.answer(kNew);
+    UpdateDownload d;
+    run(d);
+    EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Replaced) << d.reason().toStdString();
+    EXPECT_EQ(readFile("PosUpdate"), kNew);
+    EXPECT_EQ(companionFiles(), QStringList{"PosUpdate"});
+    EXPECT_TRUE(QFile::permissions(file("PosUpdate")) & QFileDevice::ExeOwner);
+    EXPECT_EQ(StationSettings::value("Update/Sha256"),
+              QString::fromLatin1(QCryptographicHash::hash(kNew, QCryptographicHash::Sha256).toHex()));
+    const QList<FakeHeadOffice::Request> r = ho.requests();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].method, "GET");
+    EXPECT_EQ(r[0].path, "/upd/PosUpdate.sha256");
+    EXPECT_EQ(r[1].path, "/upd/PosUpdate");
+    EXPECT_EQ(r[1].header("If-Modified-Since"), "Tue, 05 Feb 2013 00:00:00 GMT");
+
+    QString reason;
+    EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+    RecordingCompanions comps;
+    comps.present = {"PosUpdate"};
+    setCompanions(&comps);
+    int ended = 0;
+    TFPos_Check::End_Program = [&] { ++ended; };
+    {
+        TFPos_Check start;
+        start.show();
+        QTest::keyClick(start.Edit2, Qt::Key_F12);
+    }
+    EXPECT_EQ(comps.started, QStringList{"PosUpdate"});
+    EXPECT_EQ(ended, 1);
+    TFPos_Check::End_Program = nullptr;
+    setCompanions(nullptr);
+}
+
+TEST_F(UpdateDownloadTest, EveryBadAnswerLeavesTheOldCompanion)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        QString reason;
+        UpdateDownload::Outcome outcome = UpdateDownload::Outcome::Failed;
+    } cases[] = {
+        {"no announcement", [&] { ho.answerStatus("404 Not Found", "missing"); }, QStringLiteral("無驗證資料 (HTTP 404)")},
+        {"announcement not a digest line", [&] { ho.answer("hello 12\n"); }, QStringLiteral("驗證資料格式錯誤")},
+        {"wrong digest",
+         [&] {
+             ho.answer(note("something else", kNew.size()));
+             ho.answer(kNew);
+         },
+         QStringLiteral("檔案驗證碼不符")},
+        {"shorter than announced",
+         [&] {
+             ho.answer(note(kNew, kNew.size() + 5));
+             ho.answer(kNew);
+         },
+         QStringLiteral("檔案大小不符")},
+        {"longer than announced",
+         [&] {
+             ho.answer(note(kNew.left(4)));
+             ho.answer(kNew);
+         },
+         QStringLiteral("檔案大於公告大小")},
+        {"server error",
+         [&] {
+             ho.answer(note(kNew));
+             ho.answerStatus("500 Internal Server Error", "oops");
+         },
+         QStringLiteral("HTTP 500")},
+        {"cut transfer",
+         [&] {
+             ho.answer(note(kNew + QByteArray(100, 'x')));
+             ho.answerCut(kNew, kNew.size() + 100);
+         },
+         QStringLiteral("下載失敗: ")},
+        {"not newer",
+         [&] {
+             ho.answer(note(kNew));
+             ho.answerStatus("304 Not Modified");
+         },
+         QStringLiteral("檔案沒有更新"), UpdateDownload::Outcome::Unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        UpdateDownload d;
+        run(d);
+        EXPECT_EQ(d.outcome(), c.outcome);
+        EXPECT_TRUE(d.reason().contains(c.reason)) << d.reason().toStdString();
+        if (c.outcome == UpdateDownload::Outcome::Failed) {
+            EXPECT_TRUE(d.reason().endsWith(QStringLiteral("原檔保留."))) << d.reason().toStdString();
+        }
+        expectOldKept();
+    }
+}
+
+TEST_F(UpdateDownloadTest, ProgressWindowFromTheShiftCaptionAndItsCancel)
+{
+    struct Case {
+        bool cancel;
+        QByteArray file;
+        QString told;  // the start screen's message after the window
+    } cases[] = {
+        {false, kNew, QString()},
+        {true, kNew, QStringLiteral("下載已取消, 原檔保留.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancel ? "cancel" : "good");
+        writeFile("PosUpdate", kOld);
+        StationSettings::setValue("Update/Sha256", "old-digest");
+        ho.answer(note(c.file));
+        ho.answer(c.file, c.cancel ? 8000 : 0);  // a slow server for the cancel
+        dlg.shown.clear();
+        QString caption, shownTexts, done;
+        TFPos_Check::Exec_Modal = [&](QDialog* d) {
+            auto* p = qobject_cast<TFUpdateProgress*>(d);
+            ASSERT_NE(p, nullptr);
+            p->show();
+            caption = p->windowTitle();
+            QDeadlineTimer deadline(20000);
+            while (!p->finished() && !deadline.hasExpired()) {
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+                if (c.cancel && ho.requests().size() == 2)
+                    QTest::mouseClick(p->Btn_Cancel, Qt::LeftButton);
+            }
+            for (QLabel* l : p->findChildren<QLabel*>())
+                shownTexts += l->text() + '\n';
+            done = p->Lab_Done->text();
+            EXPECT_TRUE(p->Btn_Close->isEnabled());
+            QTest::mouseClick(p->Btn_Close, Qt::LeftButton);
+        };
+        {
+            TFPos_Check start;
+            start.show();
+            QTest::mouseClick(start.findChild<QPushButton*>("Btn_Class"), Qt::LeftButton);
+        }
+        EXPECT_EQ(caption, QStringLiteral("正在儲存"));
+        EXPECT_FALSE(shownTexts.contains("127.0.0.1")) << shownTexts.toStdString();
+        if (c.cancel) {
+            EXPECT_EQ(done, c.told);
+            EXPECT_EQ(dlg.texts(), QStringList{c.told});
+            expectOldKept();
+        } else {
+            EXPECT_EQ(done, QStringLiteral("已完成"));
+            EXPECT_TRUE(dlg.shown.isEmpty());
+            EXPECT_EQ(readFile("PosUpdate"), kNew);
+        }
+    }
+    TFPos_Check::Exec_Modal = nullptr;
+}
+
+}  // namespace
