@@ -3,6 +3,9 @@
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/media/QtSound.h"
+#include "platform/media/QtSpeech.h"
+#include "platform/media/QtVideo.h"
+#include "output/U2Screen.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,6 +22,9 @@ int main(int argc, char** argv)
     setDialogs(&realDialogs);
     QtSound realSound;
     setSound(&realSound);
+    QtSpeech realSpeech;
+    setSpeech(&realSpeech);
+    TF2Screen::Video_Factory = makeLoopingVideo;
     const int startCode = Create_StartUp_Windows();
     if (startCode != 0)
         return startCode;
@@ -26,6 +32,7 @@ int main(int argc, char** argv)
         return 0;  // the start asked to end (the database upgrade companion took over)
     const int rc = app.exec();
     Destroy_StartUp_Windows();
+    setSpeech(nullptr);
     setSound(nullptr);
     setDialogs(nullptr);
     return rc;

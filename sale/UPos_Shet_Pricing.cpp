@@ -225,12 +225,6 @@ void TFPos_Shet::refreshPosGrid()
     setCurrentLine(m_curOrdNo);
 }
 
-void TFPos_Shet::Disp_Com_Open(int mode)
-{
-    if (Disp_Com_Open_Hook)
-        Disp_Com_Open_Hook(mode);
-}
-
 void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
 {
     if (Inv_Prin_OnLine_Hook)
