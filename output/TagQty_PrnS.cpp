@@ -21,6 +21,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,23 @@ const Column kColumns[] = {{"PRN_YN", "印"},   {"Ord_No", "序"},      {"pdc_sh
                            {"Pdc_No", "商品代號"}};
 
 QSqlDatabase tmp() { return DM->Tmp_Database(); }
+
+// The "印" column as a check box: ticked for "Y".
+class PrintMarkModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.column() == 0) {
+            const bool yes = QIdentityProxyModel::data(index, Qt::DisplayRole).toString() == QLatin1String("Y");
+            if (role == Qt::CheckStateRole)
+                return yes ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole)
+                return QVariant();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 TGradBtn* gradBtn(const char* name, const QString& caption, QWidget* parent)
 {
@@ -69,7 +87,9 @@ TFTagQty_PrnS::TFTagQty_PrnS(QWidget* parent) : QDialog(parent)
     wwDBGridEx1->setSelectionMode(QAbstractItemView::SingleSelection);
     wwDBGridEx1->verticalHeader()->hide();
     m_model = new QSqlQueryModel(this);
-    wwDBGridEx1->setModel(m_model);
+    auto* marks = new PrintMarkModel(this);
+    marks->setSourceModel(m_model);
+    wwDBGridEx1->setModel(marks);
     h->addWidget(wwDBGridEx1, 1);
 
     auto* side = new QVBoxLayout;
