@@ -6,6 +6,9 @@
 #include "core/ui/QtDialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/media/QtSound.h"
+#include "platform/media/QtSpeech.h"
+#include "platform/media/QtVideo.h"
+#include "output/U2Screen.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,6 +30,9 @@ int main(int argc, char** argv)
     setSound(&realSound);
     // The settle pays terminal card tenders through the card-terminal window.
     TFrmEDC::install();
+    QtSpeech realSpeech;
+    setSpeech(&realSpeech);
+    TF2Screen::Video_Factory = makeLoopingVideo;
     const int startCode = Create_StartUp_Windows();
     if (startCode != 0)
         return startCode;
@@ -39,6 +45,7 @@ int main(int argc, char** argv)
     }
     const int rc = app.exec();
     Destroy_StartUp_Windows();
+    setSpeech(nullptr);
     setSound(nullptr);
     setDialogs(nullptr);
     return rc;

@@ -134,3 +134,5 @@ inline QString Scr2_Shown = QStringLiteral("N");
 // read by the sale screen at creation and again by the sign-on screen at confirm.
 inline QString Tag_Port = QStringLiteral("3");
 inline QString Tag_Delay = QStringLiteral("20");
+// The label printer's last status byte; 999 while a status query waits for its answer.
+inline int Tag_Status = 0;

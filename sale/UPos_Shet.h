@@ -31,6 +31,7 @@ struct Input;
 struct InvSale;
 struct SaleSnapshot;
 class PdcLookup;
+class DisplayLink;
 class QSqlQueryModel;
 
 class QCheckBox;
@@ -114,6 +115,7 @@ public:
     QCheckBox* ED_PPP6 = nullptr;
     QLabel* Label63 = nullptr;   // "聯合單號" / state of the shared-number link
     QLabel* Label71 = nullptr;   // clock
+    QLabel* Label12 = nullptr;   // the customer display's error ("客顯異常.....")
     QLabel* Lab_Update = nullptr;
     QLabel* LbAll_1 = nullptr;   // coupon count
     QLabel* LbAll_2 = nullptr;   // coupon amount (count x 45)
@@ -289,6 +291,29 @@ public:
     InvSale invoiceSale() const;
     InvSale savedInvoiceSale(QString* error) const;
     static inline std::function<void(int)> Prn_Prin_Hook;
+    // Drawer kick and cup labels after a save (Timer_Cash, UPos_Shet_Labels.cpp): the kick as
+    // one raw job on the printer of P05, then the labels of the print copy when the label
+    // printer's port (Tag_Port) is 1 to 4. Labels the printer does not take are filed in
+    // Prn_BK.TXT and replayed by Timer_Prn_Err once it answers ready.
+    void Timer_CashTimer();
+    void TAG_Prin(const QString& takeType);
+    void Timer_Prn_ErrTimer();
+    // Receive event of the label printer: the first byte of each block is Tag_Status.
+    void TSC_225ComRxChar();
+    // The status query: up to 31 looks Tag_Delay ms apart, the window's events running
+    // meanwhile; 0 ready (an answer of 32 too), else the fault (999: no answer).
+    int tagStatusQuery();
+    static QString tagBackupPath();
+    // One command and its CR to the label printer; throws std::runtime_error when the port
+    // is closed or does not take the bytes.
+    void Tag_Send(const QByteArray& command);
+    // Background jobs (UPos_Shet_BackTimers.cpp): one point-use upload pass per switch-on of
+    // Timer_chg_app; the announcements of Voice_Text and Voice_Text2 through the speech seam.
+    void Timer_chg_appTimer();
+    void Timer_VoiceTimer();
+    static QString SdateToLdate(const QString& roc);
+    // Each show: the class buttons and their prices emptied, then the type buttons loaded.
+    void FormShow();
     // Sets the sale-table pair back to selling (touch presses, held-order recall, inquiry,
     // leaving the voucher page): the pair of points exchange or institution sale while that
     // mode is on, else the pair of the mode chosen at sign-on (sale, return, training).
@@ -332,6 +357,16 @@ public:
     // Line-by-line invoice printing of line n (UPos_Shet_Invoice.cpp); the hook is a test seam.
     void Inv_Prin_OnLine(int lineNo);
     static inline std::function<void(int)> Disp_Com_Open_Hook;
+    // The display drivers of the four models (UPos_Shet_Display.cpp): each hands one write to
+    // the display link, which opens, writes and closes the port from the event loop.
+    void Disp_Com_Open_GE(int mode);
+    void Disp_Com_Open_FJ(int mode);
+    void Disp_Com_Open_WD(int mode);
+    void Disp_Com_Open_WDA(int mode);
+    // The second screen's two lines for the mode (1 item, 2 payment; others change nothing).
+    void Disp_2Screen(int mode);
+    // The writer of the pole display's jobs (created on first use).
+    DisplayLink* displayLink();
     static inline std::function<void(int)> Inv_Prin_OnLine_Hook;
     // Reloads the sale grid DBGridEh1 from the open-sale table.
     void refreshPosGrid();
@@ -556,6 +591,11 @@ private:
     qint64 showTotals(const std::vector<PosLine>& lines, SaleTotals::Input in);
 
     bool m_firstLoadDone = false;
+    DisplayLink* m_displayLink = nullptr;
+    void displayError(const QString& detail);
+    void displayWrite(int type, int mode);
+    bool m_tagBusy = false;  // a label job or its recovery is talking to the label printer
+    void bindOutputEvents();
     QString m_curOrdNo;                        // current line of the open sale
     QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
     bool m_posGridDressed = false;             // its captions and alignment are set

@@ -194,6 +194,11 @@ void TFPos_Shet::buildLayout()
         g->addWidget(Ed_Pub_Sal_No, 4, 1);
         g->addWidget(Edit18, 4, 2, 1, 2);
         g->addWidget(Ed_Mess, 5, 0, 1, 4);
+        // The customer display's error, empty while the display works.
+        Label12 = mkLabel(QString(), bsSkinTabSheet11);
+        Label12->setObjectName(QStringLiteral("Label12"));
+        Label12->setStyleSheet(QStringLiteral("color: red;"));
+        g->addWidget(Label12, 6, 0, 1, 4);
         Edit3->setMaximumWidth(60);
         Edit1->setMinimumWidth(110);
         Edit10->setMinimumWidth(120);
@@ -638,6 +643,7 @@ void TFPos_Shet::bindEvents()
     on(led4, &TFPos_Shet::led4Click);
     on(fcImageBtn34, &TFPos_Shet::fcImageBtn34Click);
     bindPrintTimers();
+    bindOutputEvents();
     bindTouchEvents();
     bindHeldEvents();
     bindEntryEvents();

@@ -225,9 +225,3 @@ void TFPos_Shet::refreshPosGrid()
     setCurrentLine(m_curOrdNo);
 }
 
-void TFPos_Shet::Disp_Com_Open(int mode)
-{
-    if (Disp_Com_Open_Hook)
-        Disp_Com_Open_Hook(mode);
-}
-

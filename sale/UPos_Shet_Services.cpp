@@ -29,9 +29,3 @@ bool TFPos_Shet::Connect_PubNO(const QString& host)
 {
     return ShetLinks::connectPubNo(this, host);
 }
-
-void TFPos_Shet::Prn_Prin(int station)
-{
-    if (Prn_Prin_Hook)
-        Prn_Prin_Hook(station);
-}

@@ -319,7 +319,7 @@ void TFPos_Shet::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // The window becoming visible, not the window system showing it again.
     if (!event->spontaneous())
-        runEvent([this] { GetInq_Type(); });
+        runEvent([this] { FormShow(); });
 }
 
 void TFPos_Shet::Touch_First_Type()

@@ -10,7 +10,7 @@ if [ ! -x /usr/sbin/cupsd ]; then
   echo "cupsd.sh: /usr/sbin/cupsd is missing (package cups-daemon); raw-printing tests will skip" >&2
   exit 0
 fi
-if [ -S "$sock" ] && CUPS_SERVER="$sock" timeout 5 lpstat -r >/dev/null 2>&1; then
+if [ -S "$sock" ] && CUPS_SERVER="$sock" timeout 5 lpstat -r 2>/dev/null | grep -q "is running"; then
   exit 0
 fi
 
@@ -70,7 +70,7 @@ chmod 644 "$dir"/etc/*.conf
 
 /usr/sbin/cupsd -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf"
 for _ in $(seq 1 50); do
-  if [ -S "$sock" ] && CUPS_SERVER="$sock" timeout 5 lpstat -r >/dev/null 2>&1; then
+  if [ -S "$sock" ] && CUPS_SERVER="$sock" timeout 5 lpstat -r 2>/dev/null | grep -q "is running"; then
     echo "cupsd.sh: spooler answering on $sock and 127.0.0.1:$port"
     exit 0
   fi

@@ -3,6 +3,7 @@
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "tests/core/RawPrintFolder.h"
+#include "tests/support/TestSpooler.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,41 +18,12 @@
 
 namespace {
 
-// The tests' own spooler started by scripts/test-services.d/cupsd.sh, or empty when it is absent.
-QString testSpoolerSocket()
-{
-    QString dir = qEnvironmentVariable("POS_CUPSD_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("pos-test-cupsd-%1").arg(getuid()));
-    const QString sock = QDir(dir).filePath("cups.sock");
-    if (!QFileInfo(sock).exists())
-        return {};
-    QLocalSocket probe;  // a socket left behind by a spooler that has ended counts as absent
-    probe.connectToServer(sock);
-    return probe.waitForConnected(3000) ? sock : QString();
-}
-
 struct ListedPrinters : IRawSpooler {
     QStringList names;
     QString defaultPrinter() override { return {}; }
     QStringList printers() override { return names; }
     Status printRaw(const QString&, const QString&, const QByteArray&, QString*) override { return Status::Ok; }
 };
-
-// Runs lpadmin against the given spooler; bounded.
-bool lpadmin(const QString& socketPath, const QStringList& args, QString* output)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CUPS_SERVER", socketPath);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("lpadmin", args);
-    const bool ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (output)
-        *output = QString::fromLocal8Bit(p.readAll());
-    return ok;
-}
 
 const QByteArray kJob = QByteArray("\x1b@\x1b!\x00", 5) + Text950::encode(QStringLiteral("總  計:     135\n"))
                         + QByteArray("\x1bp\x00\x28\x0a\x0c\xff\x80", 8);

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -262,7 +263,10 @@ TEST_F(SignOnTest, OnOneMonitorTheCustomerScreenStaysHidden)
     F2Screen = new TF2Screen();
     open();
     EXPECT_FALSE(F2Screen->isVisible());
-    EXPECT_EQ(TF2Screen::secondMonitor(QGuiApplication::screens(), QGuiApplication::primaryScreen()), nullptr);
+    QList<QRect> rects;
+    for (QScreen* s : QGuiApplication::screens())
+        rects << s->geometry();
+    EXPECT_EQ(TF2Screen::placement(rects, QGuiApplication::primaryScreen()->geometry()), std::nullopt);
     delete F2Screen;
     F2Screen = nullptr;
 }

@@ -16,6 +16,8 @@ public:
     QByteArray readB(int expectBytes, int timeoutMs = 2000);
     // Writes bytes on end b (a device talking to the program on end a); false when they were not sent.
     bool writeB(const QByteArray& bytes);
+    // End b itself, for a fake device that answers from its receive event.
+    QSerialPort* portB() const { return m_portB; }
 
 private:
     QProcess m_socat;

@@ -1,0 +1,154 @@
+#include "output/LabelJob.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace LabelJob {
+
+namespace {
+
+void appendLines(const QString& path, const QList<QByteArray>& commands)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
+    for (const QByteArray& c : commands)
+        if (f.write(c + "\r\n") != c.size() + 2)
+            throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
+}
+
+}  // namespace
+
+Report printSale(Device& device, const Input& in, const QString& backupPath)
+{
+    Report r;
+    bool printerFailed = false;
+    // A command for the printer: sent while it is ready and working, filed otherwise.
+    auto deliver = [&](const QList<QByteArray>& commands, bool ready) {
+        if (ready && !printerFailed) {
+            try {
+                for (const QByteArray& c : commands)
+                    device.send(c);
+                return true;
+            } catch (const std::exception& e) {
+                // The label was not printed: the whole of it is filed.
+                printerFailed = true;
+                r.fault = true;
+                r.jobError = QString::fromUtf8(e.what());
+            }
+        }
+        appendLines(backupPath, commands);
+        return false;
+    };
+    try {
+        for (const QByteArray& c : CupLabel::setup()) {
+            if (printerFailed)
+                break;
+            try {
+                device.send(c);
+            } catch (const std::exception& e) {
+                printerFailed = true;
+                r.fault = true;
+                r.jobError = QString::fromUtf8(e.what());
+            }
+        }
+        const int count = CupLabel::saleCount(in.lines);
+        int number = 0;
+        bool told = false;
+        for (const CupLabel::SaleLine& l : in.lines) {
+            if (!CupLabel::labelled(l, count))
+                continue;
+            if (in.onLine)
+                in.onLine(l.pdcNo.trimmed());
+            const int status = printerFailed ? 999 : device.status();
+            const bool ready = status == 0;
+            if (!ready) {
+                r.fault = true;
+                if (!told && in.onFault)
+                    in.onFault(status);
+                told = true;
+            }
+            for (int copy = 0; copy < CupLabel::prnQty(l); ++copy) {
+                ++number;
+                QList<QByteArray> commands;
+                try {
+                    CupLabel::Label label = in.base;
+                    label.count = count;
+                    label.number = number;
+                    label.invName = in.invName ? in.invName(l) : QStringLiteral("Not Found");
+                    label.uPrice = l.uPrice;
+                    label.tempNo = l.tempNo;
+                    label.taste = l.taste;
+                    label.pickup = in.pickup ? in.pickup(l) : QString();
+                    label.calorie = CupLabel::calorieText(
+                        l.pdcNo.trimmed(), label.invName, l.calorieAdd,
+                        [&](const QString& option) { return in.optionCalories ? in.optionCalories(l, option) : 0; });
+                    commands = CupLabel::commands(label);
+                } catch (const std::exception&) {
+                    ++r.lineErrors;
+                    if (in.onLineError)
+                        in.onLineError();
+                    break;
+                }
+                ++r.labels;
+                if (deliver(commands, ready))
+                    ++r.sent;
+                else
+                    ++r.filed;
+            }
+        }
+        if (!printerFailed) {
+            try {
+                device.send(CupLabel::feed());
+            } catch (const std::exception& e) {
+                r.fault = true;
+                r.jobError = QString::fromUtf8(e.what());
+            }
+        }
+    } catch (const std::exception& e) {
+        r.fault = true;
+        r.jobError = QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
+Replay replay(Device& device, const QString& backupPath)
+{
+    if (device.status() != 0)
+        return Replay::Fault;
+    QFile f(backupPath);
+    if (!f.exists())
+        return Replay::Nothing;
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + backupPath + ": " + f.errorString()).toStdString());
+    const QByteArray taken = f.readAll();
+    f.close();
+    for (const QByteArray& c : CupLabel::setup())
+        device.send(c);
+    for (const QByteArray& raw : taken.split('\n')) {
+        const QByteArray c = raw.trimmed();
+        if (c.isEmpty() || c == "END")
+            continue;
+        device.send(c);
+    }
+    device.send(CupLabel::feed());
+    if (device.status() != 0)
+        return Replay::Fault;
+    // Commands a job filed while the replay ran stay for the next one.
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + backupPath + ": " + f.errorString()).toStdString());
+    const QByteArray now = f.readAll();
+    f.close();
+    const QByteArray rest = now.startsWith(taken) ? now.mid(taken.size()) : QByteArray();
+    if (rest.isEmpty()) {
+        if (!QFile::remove(backupPath))
+            throw std::runtime_error(("cannot remove " + backupPath).toStdString());
+        return Replay::Replayed;
+    }
+    QSaveFile out(backupPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rest) != rest.size() || !out.commit())
+        throw std::runtime_error(("cannot write " + backupPath).toStdString());
+    return Replay::Replayed;
+}
+
+}  // namespace LabelJob
