@@ -46,16 +46,26 @@ inline QStringList names(const QStringList& cols)
 // Index name -> its columns, for one table ("IDX_LOC_MAIN(SAL_DATE,SAL_NO)").
 inline QStringList indexes(QSqlDatabase db, const QString& table)
 {
+    // Segments read in position order and joined here: LIST's own order is not defined.
     QSqlQuery q(db);
-    q.prepare("SELECT TRIM(I.RDB$INDEX_NAME), LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM RDB$INDICES I "
+    q.prepare("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
               "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
               "WHERE I.RDB$RELATION_NAME = ? AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' "
-              "GROUP BY I.RDB$INDEX_NAME ORDER BY 1");
+              "ORDER BY 1, S.RDB$FIELD_POSITION");
     q.addBindValue(table.toUpper());
-    QStringList out;
+    QStringList names;
+    QList<QStringList> fields;
     if (q.exec())
-        while (q.next())
-            out << q.value(0).toString() + '(' + q.value(1).toString() + ')';
+        while (q.next()) {
+            if (names.isEmpty() || names.last() != q.value(0).toString()) {
+                names << q.value(0).toString();
+                fields << QStringList();
+            }
+            fields.last() << q.value(1).toString();
+        }
+    QStringList out;
+    for (int i = 0; i < names.size(); ++i)
+        out << names[i] + '(' + fields[i].join(',') + ')';
     return out;
 }
 

@@ -319,12 +319,13 @@ TEST_F(ShetCards, ShoppingCardNamesTheMemberWithoutPaying)
 {
     make();
     ASSERT_TRUE(key(3010));
-    EXPECT_EQ(w->Edit13->text(), kCard);  // the card number is the member code
+    EXPECT_EQ(w->Edit13->text(), QStringLiteral("M100"));  // the member looked up by the card number
     EXPECT_TRUE(IC_Card_No.isEmpty());
     EXPECT_EQ(w->ED_PDCSHET->text(), QStringLiteral("0"));
     EXPECT_TRUE(w->ED_PDCSHET->styleSheet().contains(QStringLiteral("white")));
     EXPECT_EQ(auditRows(QStringLiteral("00042")), 1);
     // A typed code is the member code; no card window.
+    exec(QStringLiteral("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME) VALUES ('M009', 'C009', '王小明')"));
     const int windows = cardWindows;
     w->Ed_ID->setText(QStringLiteral(" M009 "));
     ASSERT_TRUE(key(3010));
