@@ -465,6 +465,7 @@ private:
     void lineStampPrice();
     void lineAllowance();
     void halfPrice();
+    void promotionSwitch();  // 400901
     void deleteLine();
     bool logDeletedLine(const PosLine& line, QString* error);
     void lineAmount();
