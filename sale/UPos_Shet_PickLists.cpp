@@ -56,7 +56,7 @@ void TFPos_Shet::fcImageBtn40Click()
 
 void TFPos_Shet::GradBtn5Click()
 {
-    const QList<PickList::Row> rows = PickList::tasteRows(DM->Database1(), Ed_Pdc_No->text());
+    const QList<PickList::Row> rows = PickList::tasteRows(DM->Database1(), Ed_Bar_Code->text());  // the line's Pdc_No
     if (rows.isEmpty())
         return;
     TFPdc_Taste list(rows, Ed_Taste, Ed_Temp, Ed_ID, this);
