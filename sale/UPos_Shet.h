@@ -239,6 +239,16 @@ public:
     // Closes an open allowance entry: the typed allowance applies, with the keypad's check.
     void closeAllowanceEntry();
     void bindCheckoutPage();
+    // Pick-list buttons (UPos_Shet_PickLists.cpp), hidden: "ENT" the staff list, "其他" the
+    // other options, "口味" the staged product's tastes; each then writes the staged line.
+    QPushButton* GradBtn1 = nullptr;      // "ENT"
+    QPushButton* fcImageBtn40 = nullptr;  // "其他"
+    QPushButton* GradBtn5 = nullptr;      // "口味"
+    void GradBtn1Click();
+    void fcImageBtn40Click();
+    void GradBtn5Click();
+    void bindPickLists();
+    void pickListLineWrite();  // the staged line with its new texts into the open-sale table
     int FunNum = 0;  // the code the last key press gave (0: none)
     // Test seam: when set, Key_Fun hands each code here instead of running it.
     static inline std::function<void(int)> Key_Fun_Record;
@@ -559,6 +569,7 @@ private:
     void lineStampPrice();
     void lineAllowance();
     void halfPrice();
+    void promotionSwitch();  // 400901
     void deleteLine();
     bool logDeletedLine(const PosLine& line, QString* error);
     void lineAmount();

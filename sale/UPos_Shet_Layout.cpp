@@ -669,6 +669,7 @@ void TFPos_Shet::bindEvents()
             connect(b, &QPushButton::clicked, this, [this, b] { runEvent([this, b] { sPubNum_00Click(b); }); });
 
     bindCheckoutPage();
+    bindPickLists();
 
     // The key map sees every press aimed at this window's controls, before any of them
     // (FormKeyDown, then the fields' own arrow handling Edit1KeyDown); also Memo2's focus.

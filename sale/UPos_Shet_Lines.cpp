@@ -81,8 +81,16 @@ void TFPos_Shet::Key_Fun_Line(int code)
     case 4025:
     case 4027: moveLine(code); break;
     case 4026: Sun_CR_TOT(); break;
-    default: notBuilt(code); break;  // 400901 comes with the keep flags of item entry
+    case 400901: promotionSwitch(); break;
+    default: notBuilt(code); break;
     }
+}
+
+void TFPos_Shet::promotionSwitch()
+{
+    Ed_Psale_sw->setText(Ed_Psale_sw->text().isEmpty() ? QStringLiteral("優惠") : QString());
+    // Set before the first item, the switch is kept through the new sale that item starts.
+    Psale_Keep = Sal_New == 1 ? QStringLiteral("Y") : QString();
 }
 
 void TFPos_Shet::lineGift()
@@ -273,8 +281,8 @@ void TFPos_Shet::deleteLine()
 
 void TFPos_Shet::lineAmount()
 {
-    // The key switched off (the stop sound comes with the station's sound playing).
     if (Publ_Text(QStringLiteral("CKE")) == QLatin1String("N")) {
+        Voice_Play(Stop_Sound);
         Msg_Box(QStringLiteral("<金額鍵>禁止使用..") + kPressEnter);
         refuseSilently();
     }

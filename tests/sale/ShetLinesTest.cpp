@@ -5,6 +5,10 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
+#include "platform/Sound.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -304,11 +308,37 @@ TEST_F(ShetLines, SaleReturnGiftStampAndAmount)
 TEST_F(ShetLines, AmountKeyBlockedByItsSwitch)
 {
     param("CKE", "N");
+    QDir().mkpath(file("sounds"));
+    ASSERT_TRUE(QFile::copy(POS_SOURCE_DIR "/db/demo/sounds/ringin.wav", file("sounds/ringin.wav")));
+    RecordingSound snd;
+    setSound(&snd);
     open();
     add("P1");
     EXPECT_FALSE(runEvent([this] { w->Key_Fun(4012); }));
+    setSound(nullptr);
+    EXPECT_EQ(snd.played, QStringList{file("sounds/ringin.wav")});  // the stop sound, then the message
     EXPECT_EQ(dlg.texts(), QStringList{"<金額鍵>禁止使用..\r\r請按 [Enter] 鍵繼續."});
     EXPECT_TRUE(audits().isEmpty());
+}
+
+TEST_F(ShetLines, PromotionSwitchTogglesAndIsKeptOnlyBeforeASale)
+{
+    param("K24", "Y");
+    open();
+    struct Step {
+        int salNew;
+        const char* sw;    // Ed_Psale_sw after the code
+        const char* keep;  // Psale_Keep after the code
+    };
+    const Step steps[] = {{1, "優惠", "Y"}, {1, "", "Y"}, {0, "優惠", ""}, {0, "", ""}, {1, "優惠", "Y"}};
+    for (const Step& s : steps) {
+        Sal_New = s.salNew;
+        w->Key_Fun(400901);
+        EXPECT_EQ(w->Ed_Psale_sw->text(), QString::fromUtf8(s.sw));
+        EXPECT_EQ(Psale_Keep, QString::fromUtf8(s.keep));
+    }
+    Psale_Keep.clear();
+    EXPECT_TRUE(dlg.texts().isEmpty());
 }
 
 TEST_F(ShetLines, WholeSaleCodesWalkTheLinesAcrossGaps)
