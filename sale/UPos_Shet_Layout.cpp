@@ -100,6 +100,7 @@ TFPos_Shet::TFPos_Shet(QWidget* parent) : QWidget(parent)
     setWindowState(Qt::WindowMaximized);
     buildLayout();
     buildMemberControls();
+    buildModeControls();
     bindEvents();
     FormCreate();
 }
