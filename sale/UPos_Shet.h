@@ -428,13 +428,6 @@ private:
     void bindEvents();
     void bindTouchEvents();
     void bindHeldEvents();
-    void buildMemberControls();  // the member page's save buttons and the member button's event
-    void clearMember();          // the member fields emptied (no member for the sale)
-    void buildModeControls();    // the exchange panel and the mode indicators' timer
-    void pointsExchange();       // 3001
-    void institutionSale();      // 3007
-    void buyerNumber();          // 4007
-    void productDownload();      // 3012
     void dropCardState();  // the stored-value card of a voided or held sale
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.
@@ -462,6 +455,13 @@ private:
     void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
     void nextInvoiceNo();
     void FormClose(QCloseEvent* event);
+    void buildMemberControls();  // the member page's save buttons and the member button's event
+    void clearMember();          // the member fields emptied (no member for the sale)
+    void buildModeControls();    // the exchange panel and the mode indicators' timer
+    void pointsExchange();       // 3001
+    void institutionSale();      // 3007
+    void buyerNumber();          // 4007
+    void productDownload();      // 3012
     bool Edit1KeyDown(QWidget* field, int key);
     void setInvKindName(int kind);
     void setModeName(int mode);

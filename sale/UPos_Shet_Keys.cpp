@@ -155,6 +155,11 @@ void TFPos_Shet::Key_Fun(int code)
     if (const FunCodes::Entry* e = FunCodes::find(code)) {
         if (!mayRun(code))
             refuseSilently();
+        if (e->family == F::Member) {
+            Key_Fun_Member();
+            Ed_ID->setFocus();
+            return;
+        }
         switch (e->family) {
         case F::Nothing: break;
         case F::Tender: Key_Fun_Tender(code); break;
@@ -167,8 +172,8 @@ void TFPos_Shet::Key_Fun(int code)
             else
                 recallOrder();
             break;
-        case F::Card: notBuilt(code); break;
-        case F::Member: Key_Fun_Member(); break;
+        case F::Card:
+        case F::Member: notBuilt(code); break;
         case F::Drawer: openDrawer(); break;
         case F::InvoiceKind: nextInvoiceKind(); break;
         case F::ContentMode: fcImageBtn34Click(); break;
