@@ -455,6 +455,12 @@ private:
     void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
     void nextInvoiceNo();
     void FormClose(QCloseEvent* event);
+    bool Edit1KeyDown(QWidget* field, int key);
+    void setInvKindName(int kind);
+    void setModeName(int mode);
+    void showContentControls(bool on);
+    void nextInvoiceKind();
+    void openDrawer();
     void buildMemberControls();  // the member page's save buttons and the member button's event
     void clearMember();          // the member fields emptied (no member for the sale)
     void buildModeControls();    // the exchange panel and the mode indicators' timer
@@ -462,12 +468,6 @@ private:
     void institutionSale();      // 3007
     void buyerNumber();          // 4007
     void productDownload();      // 3012
-    bool Edit1KeyDown(QWidget* field, int key);
-    void setInvKindName(int kind);
-    void setModeName(int mode);
-    void showContentControls(bool on);
-    void nextInvoiceKind();
-    void openDrawer();
     void deriveCounterCode();
     void openLabelPrinter();
     void productTest();
