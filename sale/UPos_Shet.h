@@ -198,6 +198,14 @@ public:
     void Key_Fun_Tender(int code);
     // Sale-mode and station codes (3001, 3007, 3011, 3012, 4006-4008), after their refusals.
     void Key_Fun_Mode(int code);
+    // Tick of Timer_chg: the indicator of the mode that is on blinks.
+    void Timer_chgTimer();
+    QFrame* Panel41 = nullptr;          // points-exchange panel (hidden outside the mode)
+    QPushButton* fcImageBtn4 = nullptr;  // its indicator "前台\r\n兌換作業"
+    QLabel* Image9 = nullptr;            // its picture, as wide as the panel
+    // Test seams of the download wait (3012): the pause between two looks and the clock.
+    static inline std::function<void(int)> Download_Sleep_Hook;
+    static inline std::function<qint64()> Download_Clock_Hook;
     // Line and price codes (1009, 1011, 2008-2010, 4003, 4012, 4021-4027, 400901).
     void Key_Fun_Line(int code);
     // --- Stored-value cards (UPos_Shet_Cards.cpp): codes 3002, 3003, 3004 and 3010.
@@ -517,8 +525,6 @@ private:
     void closeVoucherLists();  // the voucher lists emptied and their connection closed
     void dropVoucherLists();   // at the end: the lists and then their connection removed
     int m_userPage = -1;  // the page the user chose on the tab bar, until it becomes current
-    void buildMemberControls();  // the member page's save buttons and the member button's event
-    void clearMember();          // the member fields emptied (no member for the sale)
     void dropCardState();  // the stored-value card of a voided or held sale
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.
@@ -553,6 +559,13 @@ private:
     void showContentControls(bool on);
     void nextInvoiceKind();
     void openDrawer();
+    void buildMemberControls();  // the member page's save buttons and the member button's event
+    void clearMember();          // the member fields emptied (no member for the sale)
+    void buildModeControls();    // the exchange panel and the mode indicators' timer
+    void pointsExchange();       // 3001
+    void institutionSale();      // 3007
+    void buyerNumber();          // 4007
+    void productDownload();      // 3012
     void deriveCounterCode();
     void openLabelPrinter();
     void productTest();

@@ -160,6 +160,11 @@ void TFPos_Shet::Key_Fun(int code)
     if (const FunCodes::Entry* e = FunCodes::find(code)) {
         if (!mayRun(code))
             refuseSilently();
+        if (e->family == F::Member) {
+            Key_Fun_Member();
+            Ed_ID->setFocus();
+            return;
+        }
         switch (e->family) {
         case F::Nothing: break;
         case F::Tender:
@@ -177,7 +182,7 @@ void TFPos_Shet::Key_Fun(int code)
                 recallOrder();
             break;
         case F::Card: Key_Fun_Card(code); break;
-        case F::Member: Key_Fun_Member(); break;
+        case F::Member: break;  // dispatched above
         case F::Drawer: openDrawer(); break;
         case F::InvoiceKind: nextInvoiceKind(); break;
         case F::ContentMode: fcImageBtn34Click(); break;

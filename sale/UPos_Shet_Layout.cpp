@@ -104,6 +104,7 @@ TFPos_Shet::TFPos_Shet(QWidget* parent) : QWidget(parent)
     setWindowState(Qt::WindowMaximized);
     buildLayout();
     buildMemberControls();
+    buildModeControls();
     bindEvents();
     // An error that ends the creation is shown and logged like any event's.
     m_created = runEvent([this] { FormCreate(); });
