@@ -1,4 +1,5 @@
 #include "sale/Chk_MchIP.h"
+#include "sale/ShetLinks.h"
 
 #include "core/Dialogs.h"
 #include "core/GlobalRoutines.h"
@@ -455,8 +456,11 @@ bool TFChk_MchIP::get_Data(Load how)
     w->Show_TOT_SUB();
     w->Show_Pub();
     w->Edit13->setText(loaded.cstNo);
+    // The order's member is looked up again, so the sale takes the member's prices and invoice setting.
     if (Get_Vip_Hook)
         Get_Vip_Hook();
+    else if (!w->Edit13->text().trimmed().isEmpty())
+        ShetLinks::getVip(w);
     w->Take_Type->setText(w->Edit13->text().trimmed().isEmpty() ? QStringLiteral("自取") : QStringLiteral("外送"));
     Sal_New = 0;
     if (how != Load::Reprint)

@@ -57,7 +57,7 @@ public:
     // The label and bill reprint window over the loaded lines (shown modally); empty until the
     // reprint window is part of the program.
     static inline std::function<void()> TagQty_PrnS_Hook;
-    // The sale screen's member lookup of Edit13; empty until members at the till are.
+    // A test's stand-in for the sale screen's member lookup of Edit13 (empty: the real lookup).
     static inline std::function<void()> Get_Vip_Hook;
 
     QLineEdit* Ed_Date = nullptr;

@@ -176,6 +176,8 @@ TEST_F(ChkMchIP, ChoosingAnOrderShowsCupsLinesAndMember)
 TEST_F(ChkMchIP, LoadForChange)
 {
     saveOrder("115/12/15", "000100012", 12, "C77");
+    // The order's member, looked up again by the load.
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME) VALUES ('C77', 'K77', '張小美')");
     open();
     inq->EdKeyIn->setText("12");
     Vou_Mode = 1;
@@ -191,6 +193,7 @@ TEST_F(ChkMchIP, LoadForChange)
     EXPECT_EQ(Vou_Mode, 0);
     EXPECT_EQ(Tab_Main, "Loc_Main");
     EXPECT_EQ(w->Edit13->text(), "C77");
+    EXPECT_TRUE(w->Edit14->text().startsWith(QStringLiteral("張小美"))) << qPrintable(w->Edit14->text());
     EXPECT_EQ(w->Take_Type->text(), QStringLiteral("外送"));
     EXPECT_EQ(w->Edit7->text(), "09:00");
     EXPECT_EQ(tmpText("SELECT Pdc_No || '|' || V_Pdc_No || '|' || Bar_Code || '|' || V_Bar_Code || '|' || Sal_Qty || "
