@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "core/ui/QtDialogs.h"
+#include "platform/ShutdownSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/media/QtSound.h"
 #include "platform/media/QtSpeech.h"
@@ -15,6 +16,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread exists: every thread the program starts inherits the shutdown signals
+    // blocked, and only the signal thread takes them.
+    ShutdownSignals::blockForProcess();
     QApplication app(argc, argv);
     // One instance per executable file name; a second start ends at once and shows nothing.
     SingleInstance instance(QFileInfo(QCoreApplication::applicationFilePath()).fileName());

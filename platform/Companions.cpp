@@ -1,6 +1,7 @@
 #include "platform/Companions.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/ShutdownSignals.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -20,6 +21,7 @@ public:
         const QString program = ProgramFolder::path(fileName);
         if (!QFileInfo(program).isFile())
             return false;
+        const ShutdownSignals::Unblocked unblocked;  // the companion gets the default signal mask
         return QProcess::startDetached(program, args, ProgramFolder::home());
     }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <thread>
 #include <pthread.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +21,28 @@ void onSignal(int signo)
     const unsigned char b = static_cast<unsigned char>(signo);
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &b, 1);
     errno = saved;
+}
+
+sigset_t shutdownSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, s);
+    return set;
+}
+
+// The one thread that takes the signals: every other thread keeps them blocked, so a signal
+// never interrupts a wait inside the database engine (an engine wait cut by a handler leaves
+// the engine unable to end its attachment at the close that follows).
+void waitForSignals()
+{
+    const sigset_t set = shutdownSet();
+    for (;;) {
+        int signo = 0;
+        if (::sigwait(&set, &signo) == 0)
+            onSignal(signo);
+    }
 }
 
 bool setHandlers()
@@ -49,7 +72,19 @@ bool ShutdownSignals::install()
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
     g_instance = new ShutdownSignals();
-    return setHandlers();
+    // The handlers stay installed, so the database client never takes these signals for its
+    // own; with the signals blocked they run only where a thread has them unblocked (a
+    // thread started before install, or the moment a companion program is started).
+    const bool handlers = setHandlers();
+    blockForProcess();
+    std::thread(waitForSignals).detach();
+    return handlers;
+}
+
+void ShutdownSignals::blockForProcess()
+{
+    const sigset_t set = shutdownSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void ShutdownSignals::reassert()
@@ -62,14 +97,19 @@ static_assert(sizeof(sigset_t) <= sizeof(unsigned long long) * 16);
 
 ShutdownSignals::Blocked::Blocked()
 {
-    sigset_t block;
-    sigemptyset(&block);
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&block, s);
+    const sigset_t block = shutdownSet();
     ::pthread_sigmask(SIG_BLOCK, &block, reinterpret_cast<sigset_t*>(m_old));
 }
 
 ShutdownSignals::Blocked::~Blocked() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(m_old), nullptr); }
+
+ShutdownSignals::Unblocked::Unblocked()
+{
+    const sigset_t unblock = shutdownSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &unblock, reinterpret_cast<sigset_t*>(m_old));
+}
+
+ShutdownSignals::Unblocked::~Unblocked() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(m_old), nullptr); }
 
 ShutdownSignals* ShutdownSignals::instance() { return g_instance; }
 

@@ -4,10 +4,12 @@
 class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP (a system shutdown, Ctrl+C, a closed terminal) reach the station as
-// a Qt signal on the event loop. The handlers only write the signal's number into a pipe; a
-// socket notifier reads it on the user-interface thread. Install before the first database
-// call: the database client library takes these signals for itself while they are at their
-// default. A signal that arrives before the event loop runs waits in the pipe until it does.
+// a Qt signal on the event loop. The signals are blocked in every thread but one of our own,
+// which waits for them and writes the signal's number into a pipe; a socket notifier reads it
+// on the user-interface thread. Handlers that do the same stay installed for a thread that has
+// them unblocked. Install before the first database call: the database client library takes
+// these signals for itself while they are at their default. A signal that arrives before the
+// event loop runs waits in the pipe until it does.
 class ShutdownSignals : public QObject {
     Q_OBJECT
 public:
@@ -17,6 +19,10 @@ public:
     // shuts its engine down under the running program on these signals: after that attach
     // ours are set again. Does nothing before install().
     static void reassert();
+    // Blocks the three signals in the calling thread, so the threads it starts from here on
+    // inherit them blocked. The program calls it first thing in main, before any thread is
+    // started; install() calls it too.
+    static void blockForProcess();
     // The one instance, made by install(); nullptr before.
     static ShutdownSignals* instance();
     // The name of a signal number ("SIGTERM", ...).
@@ -32,6 +38,20 @@ public:
         ~Blocked();
         Blocked(const Blocked&) = delete;
         Blocked& operator=(const Blocked&) = delete;
+
+    private:
+        unsigned long long m_old[16];
+    };
+
+    // While one lives, the calling thread has the three signals unblocked: a program started
+    // meanwhile inherits the signal mask of the thread that starts it and must be able to
+    // receive them.
+    class Unblocked {
+    public:
+        Unblocked();
+        ~Unblocked();
+        Unblocked(const Unblocked&) = delete;
+        Unblocked& operator=(const Unblocked&) = delete;
 
     private:
         unsigned long long m_old[16];

@@ -118,10 +118,9 @@ TEST(SignalShutdownProcess, EachSignalEndsTheProgramOnTheSignOnScreenWithASoundD
     }
 }
 
-// Disabled: about one run in three the signed-on station does not end on SIGTERM (its main
-// thread stays inside the database engine); the fault is open and this test shows it when run
-// with --gtest_also_run_disabled_tests.
-TEST(SignalShutdownProcess, DISABLED_SigtermOnTheSignedOnSaleScreenKeepsTheOpenSale)
+// A signed-on station whose timers run statements: a signal that interrupted a wait inside the
+// database engine used to leave the close spinning in the engine, about one run in three.
+TEST(SignalShutdownProcess, SigtermOnTheSignedOnSaleScreenKeepsTheOpenSale)
 {
     QTemporaryDir home;
     prepareStationFolder(home.path());
