@@ -82,9 +82,9 @@ public:
     void Day_Detail_A1();   // "5": shift handover (the handover report's unit)
     void Day_PdcTOT_DAY();  // "7": day total of all shifts (the day total report's unit)
 
-    // The windows this one opens modally, set by their own units (the totals inquiry, the daily
-    // amounts, the reprint dialog); unset, their buttons and keys do nothing. Open_Void_Hook
-    // replaces the void window (for tests).
+    // The windows this one opens modally. Open_Void_Hook, Open_Inq_Tot_Hook and
+    // Open_Input_Amt_Hook replace the void window, the totals inquiry and the daily amounts (for
+    // tests); Open_Prn_Shet_Hook is set by the reprint dialog's unit (unset, F1 does nothing).
     static inline std::function<void()> Open_Void_Hook, Open_Inq_Tot_Hook, Open_Input_Amt_Hook, Open_Prn_Shet_Hook;
 
 protected:

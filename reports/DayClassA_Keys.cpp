@@ -15,6 +15,8 @@
 #include "platform/StationSettings.h"
 #include "reports/DayClassKeys.h"
 #include "reports/INV_Dele.h"
+#include "reports/InPut_Amt.h"
+#include "reports/UInq_Tot.h"
 #include "sale/UPos_Shet.h"
 
 #include <QCalendarWidget>
@@ -167,14 +169,22 @@ void TFDayClassA::SpeedButton7Click()
 
 void TFDayClassA::SpeedButton6Click()
 {
-    if (Open_Inq_Tot_Hook)
+    if (Open_Inq_Tot_Hook) {
         Open_Inq_Tot_Hook();
+        return;
+    }
+    TFInq_Tot w(this, this);
+    w.exec();
 }
 
 void TFDayClassA::SpeedButton3Click()
 {
-    if (Open_Input_Amt_Hook)
+    if (Open_Input_Amt_Hook) {
         Open_Input_Amt_Hook();
+        return;
+    }
+    TFInput_Amt w(this);
+    w.exec();
 }
 
 void TFDayClassA::SpeedButton9Click()
