@@ -218,11 +218,13 @@ TEST_F(DayClassWindowTest, ReportAndVoidWindowPictures)
     EXPECT_EQ(voids.size(), QSize(778, 640));
     // Written where the build asks for them (the committed pictures of the two windows).
     const QByteArray reportOut = qgetenv("POS_REPORT_SCREENSHOT");
-    if (!reportOut.isEmpty())
+    if (!reportOut.isEmpty()) {
         EXPECT_TRUE(report.save(QString::fromLocal8Bit(reportOut)));
+    }
     const QByteArray voidOut = qgetenv("POS_VOID_SCREENSHOT");
-    if (!voidOut.isEmpty())
+    if (!voidOut.isEmpty()) {
         EXPECT_TRUE(voids.save(QString::fromLocal8Bit(voidOut)));
+    }
 }
 
 TEST_F(DayClassWindowTest, RankingPrintsOneJobOnTheP04PrinterOrSaysWhyNot)
