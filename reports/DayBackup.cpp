@@ -149,7 +149,7 @@ ClientDataSet readTable(QSqlDatabase db, const QString& table, const QString& sa
     return ds;
 }
 
-QList<Table> readDay(QSqlDatabase db, const QString& salDate)
+QList<Table> readDay(QSqlDatabase db, const QString& salDate, const std::function<void(const QString&)>& afterTable)
 {
     if (!db.transaction())
         fail(db.lastError().text());
@@ -159,8 +159,11 @@ QList<Table> readDay(QSqlDatabase db, const QString& salDate)
         ~End() { db.rollback(); }
     } end{db};
     QList<Table> day;
-    for (const QString& t : tables())
+    for (const QString& t : tables()) {
         day.append({t, readTable(db, t, salDate)});
+        if (afterTable)
+            afterTable(t);
+    }
     return day;
 }
 

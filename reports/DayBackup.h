@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace DayBackup {
 
 // The tables in the order they are backed up, named as the files name them.
@@ -29,8 +31,10 @@ struct Table {
     ClientDataSet rows;
 };
 // The business date's rows of the four tables, read in one snapshot transaction of db (ended
-// without a change), so the files agree with each other. A database error is thrown.
-QList<Table> readDay(QSqlDatabase db, const QString& salDate);
+// without a change), so the files agree with each other whatever is committed meanwhile; a
+// database error is thrown. afterTable, when set, runs after each table is read.
+QList<Table> readDay(QSqlDatabase db, const QString& salDate,
+                     const std::function<void(const QString&)>& afterTable = {});
 
 // Writes the packet under a temporary name in the folder and renames it over path; false and
 // *error (the path and the system's reason) on failure, the earlier file left as it was.

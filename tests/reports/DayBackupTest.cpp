@@ -5,6 +5,7 @@
 #include "core/dm_POS.h"
 #include "reports/DayBackup.h"
 #include "reports/FrmBackupCds.h"
+#include "sale/ListConnection.h"
 #include "tests/reports/ReportSales.h"
 #include "tests/support/StationFixture.h"
 
@@ -147,6 +148,31 @@ TEST_F(DayBackupTest, SecondRunReplacesTheFilesAndAfterMidnightTheNameTakesTheCo
     ASSERT_TRUE(runBackup(ReportSales::Day1));
     for (const QString& t : DayBackup::tables())
         expectSameAsTable(backupFile("000120261216" + t + ".CDS"), t, ReportSales::Day1);
+}
+
+TEST_F(DayBackupTest, TheFourTablesAreReadInOneSnapshot)
+{
+    // A void committed while the backup reads: the lines and void tables are read as they were
+    // when the sale headers were, so the files agree with each other.
+    const int lines = count("LOC_MAST", ReportSales::Day1);
+    const int voids = count("LOC_MAID", ReportSales::Day1);
+    QSqlDatabase own = ListConnection::open("BackupSnapshot");
+    QList<DayBackup::Table> day;
+    {
+        day = DayBackup::readDay(own, ReportSales::Day1, [&](const QString& t) {
+            if (t == "Loc_main") {
+                exec("INSERT INTO LOC_MAID SELECT * FROM LOC_MAIN WHERE SAL_DATE = ? AND SAL_NO = '000100001'",
+                     {ReportSales::Day1});
+                exec("DELETE FROM LOC_MAST WHERE SAL_DATE = ? AND SAL_NO = '000100001'", {ReportSales::Day1});
+            }
+        });
+    }
+    own = QSqlDatabase();
+    ListConnection::remove("BackupSnapshot");
+    ASSERT_EQ(day.size(), 4);
+    EXPECT_EQ(day[1].rows.RecordCount(), lines);
+    EXPECT_EQ(day[2].rows.RecordCount(), voids);
+    EXPECT_LT(count("LOC_MAST", ReportSales::Day1), lines);  // the change was committed
 }
 
 TEST_F(DayBackupTest, FolderThatCannotBeMadeIsToldAndTheWindowStaysOpen)
