@@ -43,6 +43,11 @@ public:
     // Replaces fields and rows with those of the packet and moves to the first row. On an
     // unreadable packet nothing changes and *error says why.
     bool loadFromXml(const QByteArray& packet, QString* error = nullptr);
+    // The fields and rows as an XML data packet of the same form (UTF-8): DATAPACKET
+    // Version "2.0", METADATA with one FIELD per field (attrname, fieldtype, WIDTH of a text,
+    // DECIMALS and WIDTH of a decimal, SUBTYPE of a memo or blob) and PARAMS, then ROWDATA
+    // with one ROW per row. A null is an absent attribute; loadFromXml reads it back as written.
+    QByteArray saveToXml() const;
 
     // Structure
     const QList<CdsField>& fields() const { return m_fields; }

@@ -18,6 +18,8 @@ inline constexpr CompanionName DataDownload{"PosDownload", "TFDownload"};
 inline constexpr CompanionName Update{"PosUpdate", "TFUpdate"};
 inline constexpr CompanionName ShutDown{"PosShutDown", "TFShutDown"};
 inline constexpr CompanionName InvoicePrint{"PosInvPrint", "TFInvPrint"};
+// Prints a three-part invoice again on the wide printer, from the sale named in FormTeskel.ini.
+inline constexpr CompanionName ThreePartInvoicePrint{"PosInvPrintLQ", "TFInvPrintLQ"};
 // Loads the sale's top-up onto the stored-value card: card number, amount, access code.
 inline constexpr CompanionName CardTopUp{"PosUseCard", "TFUseCard"};
 // Hands an institution sale to head office and answers in Varrow.ini.

@@ -16,6 +16,7 @@
 #include "reports/DayClassKeys.h"
 #include "reports/INV_Dele.h"
 #include "reports/InPut_Amt.h"
+#include "reports/Prn_Shet.h"
 #include "reports/UInq_Tot.h"
 #include "sale/UPos_Shet.h"
 
@@ -49,8 +50,11 @@ bool TFDayClassA::previewKey(QKeyEvent* e, QObject* target)
         runEvent([this, fk] {
             switch (fk.action) {
             case DayClassKeys::Action::Reprint:
+                // The reprint dialog; a test replaces it through the hook.
                 if (Open_Prn_Shet_Hook)
                     Open_Prn_Shet_Hook();
+                else
+                    Open_Prn_Shet(this);
                 break;
             case DayClassKeys::Action::CloseQuery:
                 close();

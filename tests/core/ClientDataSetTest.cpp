@@ -85,6 +85,45 @@ TEST(ClientDataSetTest, ReadsEveryFieldTypeAndMissingAttributesAsNull)
     EXPECT_TRUE(ds.Eof());
 }
 
+TEST(ClientDataSetTest, WrittenPacketReadsBackEveryFieldValueAndNull)
+{
+    // Every type, text that XML must escape, an empty text beside a null, a row of nulls.
+    ClientDataSet src;
+    ASSERT_TRUE(src.loadFromXml(FakeHeadOffice::packet(
+        kAllTypes, R"(<ROW CODE="a&amp;b&lt;&quot;'&gt;" UNAME="" N1="-5" N2="300" N4="-70000" N8="9000000000"
+                     U4="4000000000" R8="0.1" FX="-0.05" FF="0.1250" B="FALSE" D="20240229"
+                     T="00:00:00001" DT="20240305T14:07:09123" TS="20231231T23:59:59999" M="第一行&#13;&#10;&#9;二" BL="AAEC/w=="/>
+                   <ROW/>)")));
+    const QByteArray packet = src.saveToXml();
+    EXPECT_TRUE(packet.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+    EXPECT_TRUE(packet.contains("<DATAPACKET Version=\"2.0\">"));
+    EXPECT_TRUE(packet.contains("<PARAMS/>"));
+    EXPECT_TRUE(packet.contains(R"(<FIELD attrname="CODE" fieldtype="string" WIDTH="13"/>)"));
+    EXPECT_TRUE(packet.contains(R"(<FIELD attrname="FX" fieldtype="fixed" DECIMALS="2" WIDTH="18"/>)"));
+    EXPECT_TRUE(packet.contains("UNAME=\"\"")) << "an empty text is written";
+    EXPECT_TRUE(packet.contains("<ROW/>")) << "nulls are absent attributes";
+
+    ClientDataSet back;
+    QString why;
+    ASSERT_TRUE(back.loadFromXml(packet, &why)) << qPrintable(why) << packet.constData();
+    ASSERT_EQ(back.fieldCount(), src.fieldCount());
+    ASSERT_EQ(back.RecordCount(), 2);
+    for (int i = 0; i < src.fieldCount(); ++i) {
+        const CdsField &a = src.fields()[i], &b = back.fields()[i];
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.type, a.type) << qPrintable(a.name);
+        EXPECT_EQ(b.width, a.width) << qPrintable(a.name);
+        EXPECT_EQ(b.decimals, a.decimals) << qPrintable(a.name);
+        EXPECT_EQ(b.packetType, a.packetType) << qPrintable(a.name);
+        for (int r = 0; r < 2; ++r) {
+            EXPECT_EQ(back.value(r, i), src.value(r, i)) << qPrintable(a.name) << " row " << r;
+            EXPECT_EQ(back.value(r, i).isValid(), src.value(r, i).isValid()) << qPrintable(a.name) << " row " << r;
+        }
+    }
+    EXPECT_EQ(back.value(0, 1), QVariant(QString("")));
+    EXPECT_FALSE(back.value(1, 1).isValid());
+}
+
 TEST(ClientDataSetTest, TextOfPacketsWithoutUtf8)
 {
     // Bytes of code page 950 written as character references, and a packet in code page 950.

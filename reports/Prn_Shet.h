@@ -1,0 +1,40 @@
+#pragma once
+#include "core/ui/KeyPreviewDialog.h"
+
+class QLineEdit;
+class QSqlQueryModel;
+class TwwDBGridEx;
+
+// The reprint dialog of the report window: the cashier picks a saved sale (from the list or by
+// typing) and has its invoice printed again by the invoice print companion (F1) or, on a
+// station printing three-part invoices on the wide printer, by the three-part companion (F2),
+// which finds the sale in FormTeskel.ini. The dialog prints nothing itself.
+class TFPrn_Shet : public TKeyPreviewDialog {
+    Q_OBJECT
+public:
+    explicit TFPrn_Shet(QWidget* parent = nullptr);
+
+    QLineEdit *ED_Sal_Date = nullptr, *ED_SAL_NO = nullptr, *Ed_Mch_No = nullptr, *Ed_Class_No = nullptr,
+              *ED_Man_Code = nullptr;
+    TwwDBGridEx* wwDBGridEx3 = nullptr;
+    QSqlQueryModel* Q_Main = nullptr;  // the sale list
+
+    void FormShow();
+    void wwDBGridEx3KeyDown();
+    void Prn_SHET();
+    void Prn_SHETLQ();
+    void fcImageBtn20Click();
+
+    // The sale list: one row per saved sale of Loc_Main, every date (no parameters).
+    static QString saleListSql();
+
+protected:
+    bool previewKey(QKeyEvent* e, QObject* target) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool fieldHasFocus() const;
+};
+
+// The report window's F1: creates the dialog, shows it modally and frees it.
+void Open_Prn_Shet(QWidget* parent);
