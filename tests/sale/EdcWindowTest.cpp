@@ -109,8 +109,9 @@ TEST_F(EdcWindow, ExchangesOverTheSerialPort)
         if (const QByteArray dir = qgetenv("POS_DOCS_SCREENSHOTS"); !dir.isEmpty() && c.layout == 2 && !c.reply.isEmpty()) {
             EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/card-terminal-window.png"));
         }
-        if (!c.ack.isEmpty())
+        if (!c.ack.isEmpty()) {
             ASSERT_TRUE(pty.writeB(c.ack));
+        }
         if (!c.reply.isEmpty()) {
             ASSERT_TRUE(waitTrace(w, "Read_ReplyCode=1"));
             ASSERT_TRUE(pty.writeB(c.reply));
