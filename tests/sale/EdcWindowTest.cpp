@@ -1,5 +1,6 @@
 // The card-terminal window against a fake terminal on a pseudo-terminal pair: the exact request
 // bytes on the wire, the answers, the status line, the trace, the results and the closing ACKs.
+// With POS_DOCS_SCREENSHOTS=<dir> the window is saved there as a picture while it waits.
 #include "checkout/EDC_PG.h"
 #include "core/Globals.h"
 #include "platform/StationSettings.h"
@@ -104,8 +105,13 @@ TEST_F(EdcWindow, ExchangesOverTheSerialPort)
         const QByteArray request = readTerminal(pty, expected.size());
         EXPECT_EQ(request, expected);
         EXPECT_EQ(w.Ed_Temp->text(), edc::layoutCaption(c.layout));
-        if (!c.ack.isEmpty())
+        // The window while it waits for the terminal's acknowledgement (the picture in docs/).
+        if (const QByteArray dir = qgetenv("POS_DOCS_SCREENSHOTS"); !dir.isEmpty() && c.layout == 2 && !c.reply.isEmpty()) {
+            EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/card-terminal-window.png"));
+        }
+        if (!c.ack.isEmpty()) {
             ASSERT_TRUE(pty.writeB(c.ack));
+        }
         if (!c.reply.isEmpty()) {
             ASSERT_TRUE(waitTrace(w, "Read_ReplyCode=1"));
             ASSERT_TRUE(pty.writeB(c.reply));
