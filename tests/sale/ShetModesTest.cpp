@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/ui/GradBtn.h"
 #include "platform/Companions.h"
 #include "platform/SilentRefusal.h"
 
@@ -306,4 +307,28 @@ TEST_F(ShetModes, InvoiceSetupByPrinterKindThenTheNextNumberIsReadAgain)
     Inv_Step = 0;
     Inv_Port = port;
     Inv_Kind = kind;
+}
+
+// New products from the download reach the touch page: the type panel loads again after the
+// companion went, and by the hidden "新品" button.
+TEST_F(ShetModes, TypePanelLoadsAgainAfterTheDownloadAndByItsButton)
+{
+    create();
+    w->GetInq_Type();
+    EXPECT_TRUE(w->TypeInq[1]->text().isEmpty());
+    exec("INSERT INTO LOC_TYPE (TYPE_NO, TYPE_NAME, SORT_ORD, M_SHOW) VALUES ('01', '果汁', 1, 'Y')");
+    exec("INSERT INTO PROD_CLASS (PD_CLASSID, PD_CLASSNAME, SORT_ORD, DM_YN) VALUES ('C1', '鮮榨', 1, 'N')");
+    exec("INSERT INTO LOC_PDC (PDC_NO, BAR_CODE, PROD_ID, PDC_NAME, INV_NAME, STD_PRICE, TAX_KIND, PDC_TYPE, "
+         "PD_CLASSID, STOP_CODE) VALUES ('J1', 'J1', 'J1', '柳橙汁', '柳橙汁', 50, '應稅', '01', 'C1', '0')");
+    fake.running = {true, false};
+    ASSERT_TRUE(run(3012));
+    EXPECT_EQ(w->TypeInq[1]->text(), "果汁");
+    EXPECT_FALSE(w->TypeInq[1]->isHidden());
+    EXPECT_EQ(w->Btn_Pdc[1]->text(), "鮮榨");
+
+    exec("INSERT INTO LOC_TYPE (TYPE_NO, TYPE_NAME, SORT_ORD, M_SHOW) VALUES ('02', '咖啡', 2, 'Y')");
+    EXPECT_TRUE(w->TypeInq[2]->text().isEmpty());
+    ASSERT_TRUE(w->GradBtn66->isHidden());
+    w->GradBtn66->click();
+    EXPECT_EQ(w->TypeInq[2]->text(), "咖啡");
 }
