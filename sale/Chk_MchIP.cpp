@@ -495,6 +495,8 @@ void TFChk_MchIP::GradBtn3Click()
         return;
     if (TagQty_PrnS_Hook)
         TagQty_PrnS_Hook();
+    else
+        ShetLinks::tagQtyReprint();
     // However the reprint window was left, the order loaded for it leaves the open sale again
     // (the void that records nothing); the saved order is not touched.
     FPos_Shet->Timer_Clear->start();

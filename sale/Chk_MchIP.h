@@ -54,8 +54,8 @@ public:
     bool voidedView() const { return m_voided; }
     int keypadTarget() const { return m_target; }  // 1 date, 2 register, 3 number
 
-    // The label and bill reprint window over the loaded lines (shown modally); empty until the
-    // reprint window is part of the program.
+    // A test's stand-in for the label and bill reprint window over the loaded lines (empty: the
+    // real window, shown modally).
     static inline std::function<void()> TagQty_PrnS_Hook;
     // A test's stand-in for the sale screen's member lookup of Edit13 (empty: the real lookup).
     static inline std::function<void()> Get_Vip_Hook;

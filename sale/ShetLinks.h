@@ -1,7 +1,7 @@
 #pragma once
 // The sale screen's calls into services that other parts of the program provide (scratch
 // tables, day sale numbers, invoice numbers, the station's address, the invoice setup window,
-// the member lookup). Each goes through one function here, so the window's code does not
+// the member lookup, the label reprint). Each goes through one function here, so the window's code does not
 // change when a service's own implementation arrives.
 #include <QString>
 
@@ -30,4 +30,7 @@ void invoiceSetup();
 void invoiceSetupWindow(bool electronic);
 // The member lookup on Edit13.
 void getVip(TFPos_Shet* screen);
+// The label and bill reprint window (TFTagQty_PrnS) over the order loaded into the open sale,
+// shown modally and freed.
+void tagQtyReprint();
 }  // namespace ShetLinks

@@ -144,6 +144,7 @@ public:
     TGradBtn* GradBtn10 = nullptr;             // "存" petty cash
     TGradBtn* GradBtn12 = nullptr;             // "存" shift-report notes
     TGradBtn* GradBtn8 = nullptr;              // "更新資料"
+    TGradBtn* GradBtn66 = nullptr;             // "新品" (hidden): loads the type panel again
 
     // --- Timers (created stopped except Timer_Fou).
 #define POS_SHET_DECLARE(name, ms) QTimer* name = nullptr;

@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace {
@@ -84,7 +85,13 @@ void TFPos_Shet::Key_Fun_Card(int code)
         }
         q.finish();
         Ed_ID->clear();
-        ShetLinks::getVip(this);
+        {
+            // The card's own lookup: exact keys, the first member, no chooser; back to 0 also
+            // when the lookup ends the event.
+            Vip_Inq_Flag = 999;
+            const auto flagBack = qScopeGuard([] { Vip_Inq_Flag = 0; });
+            ShetLinks::getVip(this);
+        }
         Vip_Card_Prefix = Publ_Text(QStringLiteral("A61"));
         Vip_Keep = Sal_New == 1 ? QStringLiteral("Y") : QString();
         Card_Keep = Vip_Keep;
@@ -120,6 +127,9 @@ void TFPos_Shet::Key_Fun_Card(int code)
         if (!IC_Card_No.isEmpty() || num(IC_Balance) > 0)
             return;
         App_Key_Type(QStringLiteral("00042"), QStringLiteral("IC輸入購物卡"));
+        // The station's own search keys, whatever a scanned member card set before.
+        Vip_Inq_Mode = Vip_Inq_Keys;
+        Vip_Prev_Code.clear();
         const QString typed = Ed_ID->text().trimmed();
         if (!typed.isEmpty()) {
             Edit13->setText(typed);

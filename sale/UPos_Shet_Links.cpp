@@ -11,6 +11,7 @@
 #include "core/dm_POS.h"
 #include "core/Globals.h"
 #include "office/UInv_Stup.h"
+#include "output/TagQty_PrnS.h"
 #include "sale/UPos_Shet.h"
 
 #include <QLineEdit>
@@ -139,6 +140,12 @@ void invoiceSetupWindow(bool electronic)
 void getVip(TFPos_Shet* screen)
 {
     screen->Get_Vip();
+}
+
+void tagQtyReprint()
+{
+    TFTagQty_PrnS dlg(FPos_Shet);
+    TFPos_Shet::showModal(&dlg);
 }
 
 }  // namespace ShetLinks

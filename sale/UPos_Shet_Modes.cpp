@@ -113,7 +113,20 @@ void TFPos_Shet::Key_Fun_Mode(int code)
         break;
     }
     case 4007: buyerNumber(); break;
-    case 4008: notBuilt(code); break;
+    case 4008: {
+        // The roll setup of the invoice printer in use; receipts (A10 1) have none.
+        if (Inv_Kind == 3) {
+            if (Chk_Manager() != QLatin1String("OK"))
+                break;
+            ShetLinks::invoiceSetupWindow(true);
+        } else if (Inv_Kind == 0 || Inv_Kind == 2) {
+            ShetLinks::invoiceSetupWindow(false);
+        } else {
+            break;
+        }
+        Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+        break;
+    }
     case 3011:
         Con_Form(QStringLiteral("\r\n是否上傳銷售資料<> !!"));
         if (Con_Result == 1 && !companions().start(QString::fromLatin1(Companion::BatchUpload.file), {"0"}))

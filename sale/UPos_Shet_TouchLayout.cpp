@@ -140,6 +140,13 @@ void TFPos_Shet::buildTouchPanels(QWidget* page, QBoxLayout* centre)
         options->addWidget(f, (n - 1) / 9, (n - 1) % 9);
     }
     centre->addLayout(options, 1);
+
+    // Reloads the type panel after new products came; kept hidden.
+    GradBtn66 = new TGradBtn(page);
+    GradBtn66->setObjectName(QStringLiteral("GradBtn66"));
+    GradBtn66->setText(QStringLiteral("新品"));
+    GradBtn66->setFocusPolicy(Qt::NoFocus);
+    GradBtn66->hide();
 }
 
 void TFPos_Shet::bindTouchEvents()
@@ -175,6 +182,7 @@ void TFPos_Shet::bindTouchEvents()
     plain(BtnDown, &TFPos_Shet::BtnDownClick);
     plain(GradBtnUP, &TFPos_Shet::GradBtnUPClick);
     plain(GradBtnDOWN, &TFPos_Shet::GradBtnDOWNClick);
+    plain(GradBtn66, &TFPos_Shet::GetInq_Type);
 
     // Function page.
     plain(GradBtn10, &TFPos_Shet::GradBtn10Click);

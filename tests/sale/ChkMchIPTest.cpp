@@ -7,6 +7,7 @@
 #include "core/ui/GradBtn.h"
 #include "core/ui/wwDBGridEx.h"
 #include "sale/Chk_MchIP.h"
+#include "output/TagQty_PrnS.h"
 #include "sale/OrderInquiry.h"
 
 #include <QApplication>
@@ -15,10 +16,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -364,6 +367,54 @@ TEST_F(ChkMchIP, ReprintLoadsAnyOrderThenTheClearTimerDropsIt)
     inq->GradBtn3Click();
     EXPECT_EQ(reprints, 1);
     EXPECT_NE(inq->result(), QDialog::Accepted);
+}
+
+// The whole way of a reprint from the sale screen: Ctrl+F11 opens the inquiry, "補印" loads the
+// order and opens "選印標籤" over its lines; leaving it arms the clear timer, which drops the
+// reloaded order from the open sale and leaves the saved one as it was.
+TEST_F(ChkMchIP, ReprintButtonOpensTheReprintWindowOverTheOrder)
+{
+    // The inquiry key on: the station made again, so that it loads the key.
+    param("K09", "Y");
+    delete w;
+    create();
+    w->Edit4->setText("001");
+    dlg.shown.clear();
+    saveOrder("115/12/14", "000200005", 2);
+    QStringList rows;
+    QString pickup;
+    TFPos_Shet::Shet_ShowModal = [&](QDialog* d) {
+        modals << QStringLiteral("%1|%2").arg(QString::fromLatin1(d->metaObject()->className()), d->windowTitle());
+        d->show();
+        if (auto* inquiry = qobject_cast<TFChk_MchIP*>(d)) {
+            inquiry->Ed_Date->setText("115/12/14");
+            inquiry->Ed_Mch_No->setText("0002");
+            inquiry->EdKeyIn->setText("5");
+            QTest::mouseClick(inquiry->GradBtn3, Qt::LeftButton);
+        } else if (auto* reprint = qobject_cast<TFTagQty_PrnS*>(d)) {
+            const QAbstractItemModel* m = reprint->wwDBGridEx1->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                rows << m->index(r, 1).data().toString() + ' ' + m->index(r, 4).data().toString().trimmed() + ' ' +
+                            m->index(r, 9).data().toString().trimmed();
+            pickup = reprint->pickupNo();
+            QTest::mouseClick(reprint->fcImageBtn1, Qt::LeftButton);
+        }
+        d->hide();
+        return 0;
+    };
+    w->Timer_Open->stop();
+    w->show();
+    w->Ed_ID->setFocus();
+    QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_EQ(modals, QStringList({"TFChk_MchIP|查詢作業...", "TFTagQty_PrnS|選印標籤"}));
+    EXPECT_EQ(rows, QStringList({"01 1 K1", "02 1 P2"}));
+    EXPECT_EQ(pickup, "0042");
+    EXPECT_EQ(Chg_Sal_No, "00005");
+    EXPECT_TRUE(dlg.shown.isEmpty()) << qPrintable(dlg.texts().join('|'));
+    ASSERT_TRUE(w->Timer_Clear->isActive());
+    w->Timer_ClearTimer();
+    EXPECT_EQ(openLines(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000200005'").toInt(), 2);
 }
 
 // "作廢/刪單": the order moves to the voided pair stamped with the window's date, the list is

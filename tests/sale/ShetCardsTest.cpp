@@ -12,6 +12,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/FrmDataModHttp.h"
 #include "core/Globals.h"
+#include "core/StationValues.h"
 #include "platform/CardReaders.h"
 #include "platform/SilentRefusal.h"
 #include "platform/StationSettings.h"
@@ -336,6 +337,31 @@ TEST_F(ShetCards, ShoppingCardNamesTheMemberWithoutPaying)
     exec(QStringLiteral("DELETE FROM LOC_KEY"));
     EXPECT_FALSE(key(3010));
     EXPECT_EQ(auditRows(QStringLiteral("00042")), 0);
+}
+
+// The card read looks its holder up by exact keys, whatever partial matching the station uses:
+// a member whose number merely contains the holder's is not taken (it sorts first by name).
+// The shopping card searches by the station's keys again, after a scanned member card chose
+// others.
+TEST_F(ShetCards, CardLookupsUseTheirOwnSearchKeys)
+{
+    param("A26", "2");
+    exec(QStringLiteral("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, MEMBER_PHONE) "
+                        "VALUES ('M1000', 'C1000', 'AAA', '0912000111')"));
+    make();
+    Vip_Inq_Mode = 0;
+    ASSERT_TRUE(key(3002));
+    EXPECT_EQ(w->Edit13->text(), QStringLiteral("M100"));
+    EXPECT_EQ(w->Edit14->text().trimmed(), QStringLiteral("陳小華"));
+    EXPECT_EQ(Vip_Inq_Flag, 0);
+    ASSERT_TRUE(key(3004));
+
+    // Phone numbers are keys of A26 2, not of the card-or-number search a member card set.
+    Vip_Inq_Mode = 1;
+    w->Ed_ID->setText(QStringLiteral("0912000111"));
+    ASSERT_TRUE(key(3010));
+    EXPECT_EQ(Vip_Inq_Mode, 2);
+    EXPECT_EQ(w->Edit13->text(), QStringLiteral("M1000"));
 }
 
 TEST_F(ShetCards, MifareCardReadOnTheSaleScreen)

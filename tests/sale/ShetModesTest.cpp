@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/ui/GradBtn.h"
 #include "platform/Companions.h"
 #include "platform/SilentRefusal.h"
 
@@ -259,4 +260,75 @@ TEST_F(ShetModes, CompanionsStartWithZeroAndTheDownloadWaitIsBounded)
     EXPECT_TRUE(log.contains("下載程式未回應 (2 秒): TFDownload")) << log.toStdString();
     EXPECT_TRUE(log.contains("下載程式等待逾時 (5 秒): TFDownload")) << log.toStdString();
     EXPECT_TRUE(log.contains("下載程式無法啟動: PosDownload")) << log.toStdString();
+}
+
+// F8 by the invoice printer kind: the two-part setup for 0 and 2, the three-part one behind the
+// supervisor for 3, nothing for receipts; after a window the next number is read again, and
+// read only (the roll does not move, whatever request was pending).
+TEST_F(ShetModes, InvoiceSetupByPrinterKindThenTheNextNumberIsReadAgain)
+{
+    create();
+    const int port = Inv_Port, kind = Inv_Kind;
+    Inv_Port = 1;
+    w->Edit3->setText("Y");
+    exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
+         "('115', '12', 'AB', 'AB00000101', 'AB00000249', 'NN')");
+    struct Case {
+        int kind;
+        const char* password;  // the supervisor's answer; nullptr: not asked
+        const char* window;    // nullptr: none
+    };
+    const Case cases[] = {
+        {0, nullptr, "TFInv_Stup|二聯式發票設定"},
+        {2, nullptr, "TFInv_Stup|二聯式發票設定"},
+        {3, "OK", "TFInv_Stup3|三聯式發票設定"},
+        {3, "NO", nullptr},
+        {1, nullptr, nullptr},
+        {5, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString at = QStringLiteral("A10 %1 %2").arg(c.kind).arg(c.password ? c.password : "-");
+        Inv_Kind = c.kind;
+        Inv_Step = 1;
+        modals.clear();
+        dlg.shown.clear();
+        dlg.passwordAnswers = c.password ? QStringList{c.password} : QStringList{};
+        w->Edit10->setText("old");
+        ASSERT_TRUE(run(4008)) << qPrintable(at);
+        EXPECT_EQ(modals, c.window ? QStringList{QString::fromUtf8(c.window)} : QStringList{}) << qPrintable(at);
+        QStringList asked;
+        for (const auto& s : dlg.shown)
+            asked << s.kind;
+        EXPECT_EQ(asked, c.password ? QStringList{"Chk_Manager"} : QStringList{}) << qPrintable(at);
+        EXPECT_EQ(w->Edit10->text(), c.window ? "AB00000101" : "old") << qPrintable(at);
+        EXPECT_EQ(Inv_Step, c.window ? 0 : 1) << qPrintable(at);
+        EXPECT_EQ(scalar("SELECT INV_USE FROM LOC_WORD").toString(), "AB00000101") << qPrintable(at);
+    }
+    Inv_Step = 0;
+    Inv_Port = port;
+    Inv_Kind = kind;
+}
+
+// New products from the download reach the touch page: the type panel loads again after the
+// companion went, and by the hidden "新品" button.
+TEST_F(ShetModes, TypePanelLoadsAgainAfterTheDownloadAndByItsButton)
+{
+    create();
+    w->GetInq_Type();
+    EXPECT_TRUE(w->TypeInq[1]->text().isEmpty());
+    exec("INSERT INTO LOC_TYPE (TYPE_NO, TYPE_NAME, SORT_ORD, M_SHOW) VALUES ('01', '果汁', 1, 'Y')");
+    exec("INSERT INTO PROD_CLASS (PD_CLASSID, PD_CLASSNAME, SORT_ORD, DM_YN) VALUES ('C1', '鮮榨', 1, 'N')");
+    exec("INSERT INTO LOC_PDC (PDC_NO, BAR_CODE, PROD_ID, PDC_NAME, INV_NAME, STD_PRICE, TAX_KIND, PDC_TYPE, "
+         "PD_CLASSID, STOP_CODE) VALUES ('J1', 'J1', 'J1', '柳橙汁', '柳橙汁', 50, '應稅', '01', 'C1', '0')");
+    fake.running = {true, false};
+    ASSERT_TRUE(run(3012));
+    EXPECT_EQ(w->TypeInq[1]->text(), "果汁");
+    EXPECT_FALSE(w->TypeInq[1]->isHidden());
+    EXPECT_EQ(w->Btn_Pdc[1]->text(), "鮮榨");
+
+    exec("INSERT INTO LOC_TYPE (TYPE_NO, TYPE_NAME, SORT_ORD, M_SHOW) VALUES ('02', '咖啡', 2, 'Y')");
+    EXPECT_TRUE(w->TypeInq[2]->text().isEmpty());
+    ASSERT_TRUE(w->GradBtn66->isHidden());
+    w->GradBtn66->click();
+    EXPECT_EQ(w->TypeInq[2]->text(), "咖啡");
 }
