@@ -369,8 +369,9 @@ TEST_F(AfterSaveTest, InstitutionCompanionAnswers)
             EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(" | "));
         }
         const bool failed = c.message && QString::fromUtf8(c.message).startsWith("ERR");
-        if (failed)
+        if (failed) {
             EXPECT_TRUE(errLog().contains(QString::fromUtf8(c.message) + " 000100007")) << qPrintable(label);
+        }
         // A failed hand-off gets no nudge and no speech; every case readies the next sale.
         EXPECT_EQ(comp.keys.isEmpty(), failed) << qPrintable(label);
         EXPECT_EQ(Voice_Text == "earlier", failed) << qPrintable(label);

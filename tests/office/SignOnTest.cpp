@@ -101,8 +101,9 @@ TEST_F(SignOnTest, GuardsShowTheirMessageAndWriteNothing)
         EXPECT_EQ(dlg.shown.first().text, c.message);
         EXPECT_TRUE(w->isVisible());
         EXPECT_NE(w->result(), QDialog::Accepted);
-        if (c.message == SignOn::MsgWrongPassword)
+        if (c.message == SignOn::MsgWrongPassword) {
             EXPECT_TRUE(w->Edit7->text().isEmpty());
+        }
         EXPECT_EQ(rows("LOC_LOGIN"), 0);
         EXPECT_EQ(rows("LOC_DATE"), 0);
         EXPECT_TRUE(comps.started.isEmpty());

@@ -516,11 +516,13 @@ TEST_F(ShetTenderTest, CheckoutPageAndPrintChoicePictures)
     choice.hide();
     // Written where the build asks for them (the committed pictures of the two windows).
     const QByteArray pageOut = qgetenv("POS_CHECKOUT_SCREENSHOT");
-    if (!pageOut.isEmpty())
+    if (!pageOut.isEmpty()) {
         EXPECT_TRUE(page.save(QString::fromLocal8Bit(pageOut)));
+    }
     const QByteArray choiceOut = qgetenv("POS_PRINT_CHOICE_SCREENSHOT");
-    if (!choiceOut.isEmpty())
+    if (!choiceOut.isEmpty()) {
         EXPECT_TRUE(dialog.save(QString::fromLocal8Bit(choiceOut)));
+    }
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(ShetTouchDemo, TypeClassMediumSugarToppingThenSmall)
     w->Timer_Open->stop();
     QApplication::processEvents();
     const QByteArray out = qgetenv("POS_ORDERING_SCREENSHOT");
-    if (!out.isEmpty())
+    if (!out.isEmpty()) {
         EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(out)));
+    }
 }
