@@ -53,8 +53,6 @@ TEST(SaleVoidRules, NumbersKeypadAndCardRouting)
     EXPECT_TRUE(SaleVoidRules::cardMessage(CardAnswer::Failed).startsWith("ERR3_<IC晶片Card 異常DEL>"));
 }
 
-#if __has_include("reports/SavedSaleVoid.h")
-
 class SaleVoidWindowTest : public StationFixture {
 protected:
     void SetUp() override
@@ -193,5 +191,3 @@ TEST_F(SaleVoidWindowTest, ListsAndLinesOfTheCurrentPair)
     QTest::mousePress(w->findChild<QPushButton*>("SBN03"), Qt::LeftButton);
     EXPECT_EQ(w->ED_NO->text(), "3");
 }
-
-#endif
