@@ -43,8 +43,9 @@ public:
     {
         auto steps = m_steps;
         auto poll = std::make_shared<std::function<void()>>();
+        auto steady = std::make_shared<int>(0);
         const QDeadlineTimer deadline(ms);
-        *poll = [steps, deadline, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        *poll = [steps, steady, deadline, weak = std::weak_ptr<std::function<void()>>(poll)] {
             auto again = [weak] {
                 if (auto p = weak.lock())
                     QTimer::singleShot(10, [p] { (*p)(); });
@@ -76,17 +77,29 @@ public:
             }
             if (!front || !focus || front->windowHandle() != focus ||
                 QString::fromLatin1(front->metaObject()->className()) != wanted) {
+                *steady = 0;
                 again();
                 return;
             }
-            const Step step = steps->takeFirst();
+            // Typed once the window has stayed in front for two polls (its activation done).
+            if (++*steady < 2) {
+                again();
+                return;
+            }
+            Step step = steps->takeFirst();
             again();  // first: a key of this step may open a modal window
             QPointer<QWindow> target(focus);
-            for (const Stroke& s : step.strokes) {
-                if (!target || QGuiApplication::focusWindow() != target)
-                    break;  // the window went away (its Enter closed it)
+            while (!step.strokes.isEmpty()) {
+                if (!target || QGuiApplication::focusWindow() != target) {
+                    // Another window came in front: the rest waits until this one is back.
+                    steps->prepend(step);
+                    *steady = 0;
+                    return;
+                }
+                const Stroke s = step.strokes.takeFirst();
                 QTest::keyClick(target.data(), s.key, s.mods);
             }
+            *steady = 0;
         };
         QTimer::singleShot(0, [poll] { (*poll)(); });
         while (!m_steps->isEmpty() && !deadline.hasExpired())
