@@ -42,6 +42,9 @@ void TFPos_Shet::Timer_OpenTimer()
         showModal(signOn.get());
     }
     Ini_Data();
+    // The cashier types the first code as soon as the sign-on closes: it goes to the entry
+    // field, which no control had before (the window had never had a focused control).
+    Ed_ID->setFocus();
 }
 
 bool TFPos_Shet::openPortWarn(QSerialPort* port, int n)
