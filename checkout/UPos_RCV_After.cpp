@@ -40,15 +40,27 @@ void logQuietly(const QString& text)
     }
 }
 
-// A kitchen-station mode, read from the station parameters at each save ("0" when missing).
-QString stationMode(const QString& code)
+// The kitchen-station modes, read from the station parameters at each save ("0" when missing),
+// in one statement: each statement of its own would start a transaction of its own.
+QStringList stationModes(const QStringList& codes)
 {
+    QStringList modes(codes.size(), QStringLiteral("0"));
+    QList<bool> seen(codes.size(), false);
+    QStringList marks(codes.size(), QStringLiteral("?"));
     QSqlQuery q(DM->Database1());
-    q.prepare(QStringLiteral("SELECT SDATA FROM LOC_PUBL WHERE ID_NO = ?"));
-    q.addBindValue(code);
-    if (q.exec() && q.next())
-        return q.value(0).toString().trimmed();
-    return QStringLiteral("0");
+    q.prepare(QStringLiteral("SELECT ID_NO, SDATA FROM LOC_PUBL WHERE ID_NO IN (%1)").arg(marks.join(", ")));
+    for (const QString& c : codes)
+        q.addBindValue(c);
+    if (q.exec())
+        while (q.next()) {
+            const QString id = q.value(0).toString().trimmed();
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                if (!seen[i] && codes[i] == id) {
+                    seen[i] = true;
+                    modes[i] = q.value(1).toString().trimmed();
+                }
+        }
+    return modes;
 }
 
 QList<QSqlRecord> rowsOf(const QString& table)
@@ -188,9 +200,9 @@ void TFPOS_Rcv::After_Save()
             Prn_Line_Count = 0;
         }
         // 8. Kitchen tickets: at once, or through the print-server companion.
-        const AfterSaveRules::TicketPlan plan = AfterSaveRules::ticketPlan(
-            stationMode(QStringLiteral("Us0")), stationMode(QStringLiteral("Us1")),
-            stationMode(QStringLiteral("Us2")), Publ_Text(QStringLiteral("A14")));
+        const QStringList modes = stationModes({QStringLiteral("Us0"), QStringLiteral("Us1"), QStringLiteral("Us2")});
+        const AfterSaveRules::TicketPlan plan =
+            AfterSaveRules::ticketPlan(modes[0], modes[1], modes[2], Publ_Text(QStringLiteral("A14")));
         for (int station : plan.printNow)
             w->Prn_Prin(station);
         if (plan.queueServer &&

@@ -174,10 +174,10 @@ int rowCount(QSqlDatabase db, const QString& table)
     return q.exec("SELECT COUNT(*) FROM " + quoteName(table)) && q.next() ? q.value(0).toInt() : 0;
 }
 
-bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error)
+namespace {
+
+QString createSql(const Layout& l)
 {
-    if (exists(db, l.table))
-        return true;
     QStringList cols;
     for (const Field& f : l.fields)
         cols << quoteName(f.name) + ' ' + sqlType(f);
@@ -185,14 +185,38 @@ bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error)
     for (const char* k : l.key)
         key << quoteName(k);
     cols << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(", "));
-    return run(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(l.table), cols.join(", ")), error);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(l.table), cols.join(", "));
+}
+
+// The statement a table was created with; empty when there is no such table.
+QString storedCreateSql(QSqlDatabase db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    q.addBindValue(table);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+}  // namespace
+
+bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error)
+{
+    if (exists(db, l.table))
+        return true;
+    return run(db, createSql(l), error);
 }
 
 bool recreate(QSqlDatabase db, const Layout& l, QString* error)
 {
-    if (exists(db, l.table) && !run(db, "DROP TABLE " + quoteName(l.table), error))
+    const QString create = createSql(l);
+    const QString stored = storedCreateSql(db, QString::fromLatin1(l.table));
+    // A table made by this very statement is only emptied: dropping and creating it changes the
+    // schema, which costs every statement on the scratch file a new parse.
+    if (stored == create)
+        return run(db, "DELETE FROM " + quoteName(l.table), error);
+    if (!stored.isEmpty() && !run(db, "DROP TABLE " + quoteName(l.table), error))
         return false;
-    return createIfMissing(db, l, error);
+    return run(db, create, error);
 }
 
 void logRows(QSqlDatabase db, const QString& table, const QString& why)

@@ -48,16 +48,22 @@ PosLine TFPos_Shet::lineFromFields() const
 
 void TFPos_Shet::lineToFields(const PosLine& l)
 {
-#define POS_LINE_SET(column, field) field->setText(l.column);
+    // A field already holding its value is left alone: every line shown sets some eighty fields,
+    // and setting a text lays it out again even when it is the same.
+    const auto set = [](QLineEdit* field, const QString& text) {
+        if (field->text() != text)
+            field->setText(text);
+    };
+#define POS_LINE_SET(column, field) set(field, l.column);
     POS_LINE_FIELDS(POS_LINE_SET)
 #undef POS_LINE_SET
-    ED_OR->setText(l.Ord_No);
-    Ed_Prn_Qty->setText(l.Prn_Qty);
+    set(ED_OR, l.Ord_No);
+    set(Ed_Prn_Qty, l.Prn_Qty);
     if (Memo2->toPlainText() != l.sMemo)
         Memo2->setPlainText(l.sMemo);
-    Ed_Pdc_show_Tmp->setText(l.Pdc_Show_Tmp);
-    Ed_iDis_Share->setText(QStringLiteral("0"));
-    Ed_iTTT_Share->setText(QStringLiteral("0"));
+    set(Ed_Pdc_show_Tmp, l.Pdc_Show_Tmp);
+    set(Ed_iDis_Share, QStringLiteral("0"));
+    set(Ed_iTTT_Share, QStringLiteral("0"));
     Vip_Price_Flag = int(Money::wholeOr(l.iPRICE_FLAG, 2));
 }
 

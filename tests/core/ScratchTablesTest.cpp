@@ -136,6 +136,14 @@ TEST_F(ScratchTablesTest, CopiesGoByFieldName)
     EXPECT_EQ(got, QString("114/03/05 000003 001 P1 3 C1").split(' '));
     q.finish();
     EXPECT_FALSE(ScratchTables::copyRowsByName(tmp(), "Pos_Data", "LOC_MAIN", &err));
+    // A second copy holds only the lines of the second sale.
+    run("DELETE FROM Pos_Data");
+    run("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('01', 'P2'), ('02', 'P3')");
+    ASSERT_TRUE(ScratchTables::replaceWithCopy(tmp(), "Pos_Data", "Pos_Data1", &err)) << qPrintable(err);
+    EXPECT_EQ(fields("Pos_Data1"), fields("Pos_Data"));
+    ASSERT_TRUE(q.exec("SELECT group_concat(Pdc_No) FROM (SELECT Pdc_No FROM Pos_Data1 ORDER BY rowid)") && q.next());
+    EXPECT_EQ(q.value(0).toString(), QString("P2,P3"));
+    q.finish();
 }
 
 TEST(ScratchGrid, OpenSaleGridCaptions)
