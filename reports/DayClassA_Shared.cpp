@@ -70,17 +70,5 @@ InvRangeSelection TFDayClassA::rangeSelection(const QString& selector) const
 
 bool TFDayClassA::Inv_S_E(const QString& selector, ReportLines& r)
 {
-    QStringList numbers;
-    QString error;
-    if (!invoiceNumbers(DM->Database1(), rangeSelection(selector), &numbers, &error)) {
-        r.error = error;
-        return false;
-    }
-    const QList<InvRange> ranges = invoiceRanges(numbers);
-    if (!storeInvoiceRanges(DM->Tmp_Database(), ranges, &error)) {
-        r.error = error;
-        return false;
-    }
-    appendInvoiceRanges(r, ranges);
-    return true;
+    return printInvoiceRanges(DM->Database1(), DM->Tmp_Database(), rangeSelection(selector), r);
 }

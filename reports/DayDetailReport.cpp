@@ -4,6 +4,7 @@
 #include "reports/GiftVouchers.h"
 #include "platform/Text950.h"
 #include "reports/ReportText.h"
+#include "reports/VoidedSales.h"
 
 #include <QSqlQuery>
 
@@ -14,8 +15,6 @@ using ReportText::right;
 using ReportText::shortest;
 
 namespace {
-
-QString stored(const QVariant& v) { return Money::storedText(v).trimmed(); }
 
 struct Sale {
     QString salNo;
@@ -39,95 +38,6 @@ void deletedLines(ReportLines& r, const Deleted& d)
     r.encoded(first);
     const QString name = d.known ? d.name : d.pdcNo + QString(16, ' ');
     r.encoded(Text950::cutBytes(Text950::encode(name + QString(19, ' ')), 24));
-}
-
-// 7. The voided sales of the shift with their invoice numbers.
-bool voidSection(QSqlDatabase db, const ReportShift& s, ReportLines& r)
-{
-    r.text(QStringLiteral("發票作廢數明細"));
-    QSqlQuery q(db);
-    const QString where = QStringLiteral("SAL_DATE = ? AND MAN_CODE = ? AND MCH_NO = ? AND CLASS_NO = ?");
-    const QVariantList binds{s.salDate, s.manCode, s.mchNo, s.classNo};
-    if (!reportQuery(q, QStringLiteral("SELECT SAL_NO, SAL_AMT FROM LOC_MAID WHERE ") + where + " ORDER BY SAL_DATE, SAL_NO",
-             binds, r))
-        return false;
-    QList<std::pair<QString, qint64>> voided;
-    while (q.next())
-        voided.append({q.value(0).toString(), ReportText::whole(q.value(1))});
-    if (voided.isEmpty()) {
-        r.text(QStringLiteral(".....(無)..."));
-        r.dash();
-        return true;
-    }
-    QSqlQuery n(db);
-    if (!reportQuery(n,
-             QStringLiteral("SELECT DISTINCT SAL_NO, CO_NAME FROM LOC_MASD WHERE SAL_DATE = ? AND SAL_NO IN "
-                            "(SELECT SAL_NO FROM LOC_MAID WHERE ")
-                 + where + ") ORDER BY SAL_NO, CO_NAME",
-             QVariantList{s.salDate} + binds, r))
-        return false;
-    std::map<QString, QStringList> numbers;
-    while (n.next())
-        numbers[n.value(0).toString()].append(n.value(1).toString());
-    qint64 amount = 0, count = 0;
-    for (const auto& [salNo, amt] : voided) {
-        r.text(QStringLiteral(" ") + salNo + QStringLiteral(" ........"));
-        amount += amt;
-        for (const QString& no : numbers[salNo]) {
-            r.text(QStringLiteral("   NO:") + no);
-            ++count;
-        }
-    }
-    r.dash();
-    r.amount(9, QStringLiteral("作廢額:"), shortest(amount));
-    r.count(5, QStringLiteral("發票作廢數:"), count);
-    r.dash();
-    return true;
-}
-
-// 8. The gift vouchers of the shift, with their sums.
-bool giftSection(QSqlDatabase db, const ReportShift& s, ReportLines& r)
-{
-    qint64 qty = 0, amt = 0;
-    int rows = 0;
-    if (!appendGiftDetail(db, QStringLiteral("G.SAL_DATE = ? AND G.MAN_CODE = ? AND G.CLASS_NO = ?"),
-                          {s.salDate, s.manCode, s.classNo}, r, &qty, &amt, &rows))
-        return false;
-    if (rows == 0)
-        return true;
-    r.shortDash();
-    r.encoded(ReportText::blanks(9) + Text950::encode(QStringLiteral("數量:")) + right(shortest(qty), 8));
-    r.encoded(ReportText::blanks(9) + Text950::encode(QStringLiteral("合計:")) + right(shortest(amt), 8));
-    r.dash();
-    return true;
-}
-
-// 9. The consumption vouchers of the business date, of every cashier, register and shift.
-bool consumerSection(QSqlDatabase db, const ReportShift& s, ReportLines& r)
-{
-    QSqlQuery q(db);
-    if (!reportQuery(q,
-             QStringLiteral("SELECT SAL_NO, CONSUMER FROM LOC_MAIN WHERE SAL_DATE = ? AND CONSUMER > 0 "
-                            "ORDER BY SAL_DATE, SAL_NO"),
-             {s.salDate}, r))
-        return false;
-    bool any = false;
-    qint64 sum = 0;
-    while (q.next()) {
-        if (!any)
-            r.text(QStringLiteral(".(消費券明細)..."));
-        any = true;
-        r.text(q.value(0).toString() + QStringLiteral(">") + stored(q.value(1)));
-        sum += ReportText::whole(q.value(1));
-    }
-    if (!any) {
-        r.text(QStringLiteral(".(無消費券資料)..."));
-        return true;
-    }
-    r.shortDash();
-    r.encoded(ReportText::blanks(9) + Text950::encode(QStringLiteral("合計:")) + right(shortest(sum), 8));
-    r.dash();
-    return true;
 }
 
 }  // namespace
@@ -248,8 +158,13 @@ ReportLines dayDetailReport(QSqlDatabase db, const DayDetailInput& in)
         r.count(9, QStringLiteral("刪除數:"), deletedCount);
         r.dash();
     }
-    // 7-9.
-    if (!voidSection(db, s, r) || !giftSection(db, s, r) || !consumerSection(db, s, r))
+    // 7. The voided sales, 8. the gift vouchers of the shift, 9. the consumption vouchers of the
+    // business date, of every cashier, register and shift.
+    if (!appendVoidedSales(db, s.salDate, QStringLiteral("MAN_CODE = ? AND MCH_NO = ? AND CLASS_NO = ?"),
+                           {s.manCode, s.mchNo, s.classNo}, true, r)
+        || !appendVoucherSection(db, GiftList, QStringLiteral("G.SAL_DATE = ? AND G.MAN_CODE = ? AND G.CLASS_NO = ?"),
+                                 {s.salDate, s.manCode, s.classNo}, true, r)
+        || !appendConsumerVouchers(db, QStringLiteral("SAL_DATE = ?"), {s.salDate}, r))
         return r;
     // 10.
     r.finish(in.printer.cmdSet, in.printer.cut);

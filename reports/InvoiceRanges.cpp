@@ -95,3 +95,20 @@ bool storeInvoiceRanges(QSqlDatabase tmp, const QList<InvRange>& ranges, QString
     }
     return true;
 }
+
+bool printInvoiceRanges(QSqlDatabase db, QSqlDatabase tmp, const InvRangeSelection& sel, ReportLines& r)
+{
+    QStringList numbers;
+    QString error;
+    if (!invoiceNumbers(db, sel, &numbers, &error)) {
+        r.error = error;
+        return false;
+    }
+    const QList<InvRange> ranges = invoiceRanges(numbers);
+    if (!storeInvoiceRanges(tmp, ranges, &error)) {
+        r.error = error;
+        return false;
+    }
+    appendInvoiceRanges(r, ranges);
+    return true;
+}

@@ -41,3 +41,7 @@ bool invoiceNumbers(QSqlDatabase db, const InvRangeSelection& sel, QStringList* 
 
 // Keeps the ranges of the last call in the scratch table Inv_Prin (emptied first).
 bool storeInvoiceRanges(QSqlDatabase tmp, const QList<InvRange>& ranges, QString* error);
+
+// What the report window's Inv_S_E does: reads the numbers of the selection, keeps their
+// ranges in Inv_Prin and appends them; false with r.error set on a database error.
+bool printInvoiceRanges(QSqlDatabase db, QSqlDatabase tmp, const InvRangeSelection& sel, ReportLines& r);

@@ -56,6 +56,12 @@ qint64 whole(const QString& stored) { return Money::whole(stored); }
 
 qint64 whole(const QVariant& stored) { return Money::whole(Money::storedText(stored)); }
 
+qint64 wholeValue(const QVariant& stored)
+{
+    const Number n = value(stored);
+    return n.v.den == 1 ? n.v.num : 0;
+}
+
 QString shortest(const Number& n)
 {
     if (n.v.den == 1)

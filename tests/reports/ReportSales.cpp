@@ -11,9 +11,7 @@
 
 namespace ReportSales {
 
-namespace {
-
-void exec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {})
+void exec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db);
     ASSERT_TRUE(q.prepare(sql)) << qPrintable(q.lastError().text()) << qPrintable(sql);
@@ -21,6 +19,8 @@ void exec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {})
         q.bindValue(i, binds.at(i));
     ASSERT_TRUE(q.exec()) << qPrintable(q.lastError().text()) << qPrintable(sql);
 }
+
+namespace {
 
 struct Line {
     QString pdcNo, qty, price, amt, coName;

@@ -16,6 +16,7 @@
 // Products: P001 珍珠奶茶 45 and P002 紅茶 30 (type 01 飲料部), P003 A菜包子 25 (type 02 食品部).
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 namespace ReportSales {
 
@@ -24,5 +25,7 @@ inline const QString Day2 = QStringLiteral("115/12/16");
 
 // Writes the products, staff, shifts and sales; fails the test on any error.
 void load(QSqlDatabase db);
+// Runs a statement with bound values; fails the test on error.
+void exec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {});
 
 }  // namespace ReportSales
