@@ -57,3 +57,14 @@ void inTransaction(QSqlDatabase db, const std::function<void()>& body)
         throw std::runtime_error(error.toStdString());
     }
 }
+
+ReadTransaction::ReadTransaction(QSqlDatabase db) : m_db(std::move(db)), m_own(m_db.transaction()) {}
+
+ReadTransaction::~ReadTransaction() { end(); }
+
+void ReadTransaction::end()
+{
+    if (m_own)
+        m_db.commit();
+    m_own = false;
+}

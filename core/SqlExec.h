@@ -21,3 +21,19 @@ bool inTransaction(QSqlDatabase db, QString* error, const std::function<bool()>&
 // Runs body inside one transaction of db: committed when body returns, rolled back when it
 // throws (the error is thrown on) or when the commit fails (thrown with the engine's message).
 void inTransaction(QSqlDatabase db, const std::function<void()>& body);
+
+// A run of reads in one transaction of db (one transaction per statement would cost a start and
+// a commit each): started here, committed by end() or at the end of the scope. When the caller
+// has a transaction open already, the reads run inside it and it is left alone.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(QSqlDatabase db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    void end();
+
+private:
+    QSqlDatabase m_db;
+    bool m_own;
+};

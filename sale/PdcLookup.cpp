@@ -65,23 +65,14 @@ QString columnText(const QVariant& v)
 PdcLookup::PdcLookup(QSqlDatabase db) : m_db(std::move(db)) {}
 PdcLookup::~PdcLookup() = default;
 
-QSqlQuery& PdcLookup::prepared(int which, const char* sql, QString* error, bool* ok)
+bool PdcLookup::prepare(QSqlQuery& q, const char* sql, QString* error)
 {
-    auto& q = m_q[which];
-    *ok = true;
-    if (!q) {
-        q = std::make_unique<QSqlQuery>(m_db);
-        q->setForwardOnly(true);
-        if (!q->prepare(QString::fromLatin1(sql))) {
-            if (error)
-                *error = q->lastError().text();
-            *ok = false;
-            q.reset();
-            static QSqlQuery none;
-            return none;
-        }
-    }
-    return *q;
+    q.setForwardOnly(true);
+    if (q.prepare(QString::fromLatin1(sql)))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
 }
 
 bool PdcLookup::findProduct(const ProductQuery& pq, std::optional<ProductRow>* row, QString* error)
@@ -93,9 +84,8 @@ bool PdcLookup::findProduct(const ProductQuery& pq, std::optional<ProductRow>* r
     const bool useKey = !tooLong(pq.key);
     if (!useKey && !usePrefix && !useCheck)
         return true;
-    bool ok = false;
-    QSqlQuery& q = prepared(0, kProductSql, error, &ok);
-    if (!ok)
+    QSqlQuery q(m_db);
+    if (!prepare(q, kProductSql, error))
         return false;
     const QVariant key = bindOrNull(useKey, pq.key);
     const QVariant prefix = bindOrNull(usePrefix, pq.entryText);
@@ -116,9 +106,8 @@ bool PdcLookup::productHolds(const QString& code, bool* holds, QString* error)
     *holds = false;
     if (tooLong(code))
         return true;
-    bool ok = false;
-    QSqlQuery& q = prepared(1, kHoldsSql, error, &ok);
-    if (!ok || !run(q, {code, code, code}, error))
+    QSqlQuery q(m_db);
+    if (!prepare(q, kHoldsSql, error) || !run(q, {code, code, code}, error))
         return false;
     *holds = q.next();
     q.finish();
@@ -130,9 +119,8 @@ bool PdcLookup::findPackage(const QString& barcode, std::optional<PackageRow>* r
     row->reset();
     if (tooLong(barcode))
         return true;
-    bool ok = false;
-    QSqlQuery& q = prepared(2, kPackageSql, error, &ok);
-    if (!ok || !run(q, {barcode}, error))
+    QSqlQuery q(m_db);
+    if (!prepare(q, kPackageSql, error) || !run(q, {barcode}, error))
         return false;
     if (q.next()) {
         auto t = [&](int i) { return columnText(q.value(i)); };
@@ -148,9 +136,8 @@ bool PdcLookup::classDiscount(const QString& memClass, const QString& pdClass, s
     discount->reset();
     if (tooLong(memClass) || tooLong(pdClass))
         return true;
-    bool ok = false;
-    QSqlQuery& q = prepared(3, kClassSql, error, &ok);
-    if (!ok || !run(q, {memClass, pdClass}, error))
+    QSqlQuery q(m_db);
+    if (!prepare(q, kClassSql, error) || !run(q, {memClass, pdClass}, error))
         return false;
     if (q.next())
         *discount = columnText(q.value(0));

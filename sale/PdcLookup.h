@@ -2,13 +2,14 @@
 // Product, package and class-discount lookups of item entry, on the station database. Every
 // value travels as a bound parameter; "begins with" is STARTING WITH, so a "%" or "_" in a
 // code is an ordinary character. A code longer than the columns is simply not found.
-// The statements are prepared once per object; the object lives with the window that uses it
-// and must not outlive its connection.
+// Each lookup prepares its statement and runs in the caller's transaction when one is open, else
+// in one of its own that ends with the lookup: a statement kept prepared would keep its first
+// transaction, and with it the rows as they were then. The object must not outlive its
+// connection.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 // The columns of LOC_PDC that item entry reads. Prices are the columns' texts ("35", "35.5";
@@ -50,9 +51,8 @@ public:
                        QString* error);
 
 private:
-    QSqlQuery& prepared(int which, const char* sql, QString* error, bool* ok);
+    bool prepare(QSqlQuery& q, const char* sql, QString* error);
     QSqlDatabase m_db;
-    std::unique_ptr<QSqlQuery> m_q[4];
 };
 
 // The text of a column value: a whole DOUBLE as its integer digits ("1000000", never "1e+06"),

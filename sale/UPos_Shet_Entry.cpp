@@ -5,6 +5,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
@@ -158,7 +159,12 @@ void TFPos_Shet::KeyIN_PUB()
     // 10. Price barcode: a price prefix on 13 characters that no product holds whole.
     PdcLookup& lookup = pdcLookup();
     QString error;
-    auto dbFailed = [&] { Msg_Box(QStringLiteral("商品資料讀取失敗: ") + error + kEnter); };
+    // Steps 10 to 13 read the station database in one transaction, ended before any message.
+    ReadTransaction reads(DM->Database1());
+    auto dbFailed = [&] {
+        reads.end();
+        Msg_Box(QStringLiteral("商品資料讀取失敗: ") + error + kEnter);
+    };
     bool priceBarcode = false;
     qint64 embeddedPrice = 0;
     if (EntryRules::byteLength(text) == 13 && Chk_Sea(text.left(2)) == "Y") {
@@ -169,6 +175,7 @@ void TFPos_Shet::KeyIN_PUB()
             const EntryRules::PriceBarcode pb = EntryRules::splitPriceBarcode(text, Publ_Int(QStringLiteral("A49")));
             const auto price = EntryRules::wholeNumber(pb.priceText);
             if (!price) {
+                reads.end();
                 Msg_Box(QStringLiteral("<條碼價格>不是整數..(") + pb.priceText + QStringLiteral(")") + kEnter);
                 return;
             }
@@ -194,6 +201,7 @@ void TFPos_Shet::KeyIN_PUB()
     std::optional<ProductRow> product;
     if (!lookup.findProduct({key, text, Publ_Text(QStringLiteral("A39")) == "Y"}, &product, &error))
         return dbFailed();
+    reads.end();
 
     // 14. Not found.
     if (!product) {

@@ -37,24 +37,6 @@ QString marks(qsizetype n)
     return m.join(", ");
 }
 
-// The reads of one run share one transaction of the station database (one transaction per
-// statement costs a commit each); when the caller has one open already, they run inside it.
-class ReadScope {
-public:
-    ReadScope() : m_db(DM->Database1()), m_own(m_db.transaction()) {}
-    ~ReadScope() { end(); }
-    void end()
-    {
-        if (m_own)
-            m_db.commit();
-        m_own = false;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_own;
-};
-
 // Tot_Busy stays 1 while a run works and gets its earlier value back however the run ends.
 struct BusyScope {
     int saved = Tot_Busy;
@@ -163,7 +145,7 @@ void TFPos_Shet::Show_TOT_SUB()
         return;
     }
     try {
-        ReadScope reads;
+        ReadTransaction reads(DM->Database1());
         showTotals(lines, totalsReads());
     } catch (const std::exception& e) {
         Msg_Box(QStringLiteral("合計計算失敗: ") + QString::fromStdString(e.what()));
@@ -202,7 +184,7 @@ void TFPos_Shet::Show_TOT()
     try {
         // What the run reads of the station database, once and in one read transaction: the
         // sale's group definitions and threshold promotions and the inputs of the totals.
-        ReadScope reads;
+        ReadTransaction reads(DM->Database1());
         QSqlDatabase db1 = DM->Database1();
         QSet<QString> bills, codes;
         for (const PosLine& l : lines) {

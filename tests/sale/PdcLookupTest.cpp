@@ -131,3 +131,23 @@ TEST_F(PdcLookupTest, ADatabaseErrorIsReported)
     EXPECT_FALSE(l.findPackage("PK6", &pkg, &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(PdcLookupTest, AKeptLookupSeesRowsChangedAfterItsFirstUse)
+{
+    // The sale screen keeps its lookup; products downloaded while it is open are found.
+    PdcLookup l(db());
+    std::optional<ProductRow> row;
+    std::optional<PackageRow> package;
+    QString error;
+    ASSERT_TRUE(l.findProduct({"Q1", "Q1", false}, &row, &error)) << qPrintable(error);
+    ASSERT_TRUE(l.findPackage("Q1", &package, &error)) << qPrintable(error);
+    EXPECT_FALSE(row);
+    product("Q1", "Q1", nullptr, nullptr, 12);
+    ASSERT_TRUE(l.findProduct({"Q1", "Q1", false}, &row, &error)) << qPrintable(error);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->stdPrice, "12");
+    exec("UPDATE LOC_PDC SET STD_PRICE = 15 WHERE PDC_NO = 'Q1'");
+    ASSERT_TRUE(l.findProduct({"Q1", "Q1", false}, &row, &error)) << qPrintable(error);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->stdPrice, "15");
+}
