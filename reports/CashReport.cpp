@@ -13,7 +13,7 @@
 #include <QSqlQuery>
 
 #include <map>
-#include <optional>
+#include <tuple>
 
 namespace CashReport {
 
@@ -41,18 +41,6 @@ struct Where {
         return *this;
     }
 };
-
-// Codes compared as the database compares them: trailing blanks do not count.
-bool same(const QString& stored, const QString& code)
-{
-    QString s = stored;
-    while (s.endsWith(' '))
-        s.chop(1);
-    QString c = code;
-    while (c.endsWith(' '))
-        c.chop(1);
-    return s == c;
-}
 
 struct Sale {
     Number amt, discount, allowance, health, coupons, gifts, storedValue, cashGifts, consumer, visa;
@@ -87,7 +75,6 @@ private:
     ReportLines r;
     QList<Sale> sales;
     qint64 sums[3] = {0, 0, 0};
-    std::optional<QList<ViewPos2Row>> view;
 
     bool invoiced() const { return k.invoicedAnswers.contains(in.answer); }
 
@@ -241,20 +228,6 @@ private:
         return true;
     }
 
-    bool viewRows()
-    {
-        if (view)
-            return true;
-        QList<ViewPos2Row> rows;
-        QString error;
-        if (!ReportViews::viewPos2(db, in.salDate, &rows, &error)) {
-            r.error = error;
-            return false;
-        }
-        view = rows;
-        return true;
-    }
-
     // Invoices of earlier days voided on the report date: (date, number, amount) and their sum.
     QList<QStringList> voidedEarlier;
     qint64 earlier = 0;
@@ -304,14 +277,25 @@ private:
                 {stored(c.value(0)).trimmed(), stored(c.value(1)).trimmed(), stored(c.value(2)).trimmed()});
             earlier += wholeValue(c.value(2));
         }
-        // 3-4. The special-price allowance of department "01".
-        if (!viewRows())
+        // 3-4. The special-price allowance of department "01" on VIEW_POS2's lines, read grouped
+        // by the values it is worked out from.
+        Where s;
+        s.add(QStringLiteral("A.SAL_DATE = ?"), in.salDate).add(QStringLiteral("B.SAL_DATE = ?"), in.salDate);
+        s.add(QStringLiteral("A.MCH_NO = ?"), in.mchNo).add(QStringLiteral("A.CLASS_NO = ?"), in.classNo);
+        if (k.cashier)
+            s.add(QStringLiteral("A.MAN_CODE = ?"), in.manCode);
+        s.add(QStringLiteral("D.PD_DEPID = '01'"));
+        QSqlQuery p(db);
+        if (!select(p,
+                    QStringLiteral("SELECT B.STD_PRICE_BAS, B.U_PRICE, B.SAL_QTY, B.TTT_AMT_N, COUNT(*) ") + ReportViews::ViewPos2From
+                        + QStringLiteral("WHERE %1 GROUP BY B.STD_PRICE_BAS, B.U_PRICE, B.SAL_QTY, B.TTT_AMT_N").arg(s.sql),
+                    s.binds))
             return false;
         qint64 special = 0;
-        for (const ViewPos2Row& row : *view)
-            if (same(row.MCH_NO, in.mchNo) && same(row.CLASS_NO, in.classNo)
-                && (!k.cashier || same(row.MAN_CODE, in.manCode)) && same(row.PD_DEPID, QStringLiteral("01")))
-                special += row.iSPC_AMT;
+        while (p.next())
+            special += ReportViews::specialPriceAllowance(ReportText::value(p.value(0)), ReportText::value(p.value(1)),
+                                                          ReportText::value(p.value(2)), ReportText::value(p.value(3)))
+                       * p.value(4).toLongLong();
         // 5. Two-part invoices: the sales less the last lists of sums A and B.
         const qint64 a = sums[int(Sum::A)], b = sums[int(Sum::B)];
         if (a != 0 || b != 0)
@@ -366,15 +350,23 @@ private:
         return true;
     }
 
-    // The department ledger of the whole date.
+    // The department ledger of VIEW_POS2's lines of the whole date, read grouped by amount.
     bool departments()
     {
         r.text(QStringLiteral("部門帳"));
-        if (!viewRows())
+        QSqlQuery q(db);
+        if (!select(q,
+                    QStringLiteral("SELECT D.PD_DEPID, D.PD_DEPNAME, B.AMT, COUNT(*) ") + ReportViews::ViewPos2From
+                        + QStringLiteral("WHERE A.SAL_DATE = ? AND B.SAL_DATE = ? GROUP BY D.PD_DEPID, D.PD_DEPNAME, B.AMT"),
+                    {in.salDate, in.salDate}))
             return false;
         std::map<std::pair<QString, QString>, Number> groups;
-        for (const ViewPos2Row& row : *view)
-            groups[{row.PD_DEPID, row.PD_DEPNAME}] += row.AMT;
+        while (q.next()) {
+            Number& sum = groups[{q.value(0).toString(), q.value(1).toString()}];
+            const Number amt = ReportText::value(q.value(2));
+            for (qint64 n = q.value(3).toLongLong(); n > 0; --n)
+                sum += amt;
+        }
         if (groups.empty()) {
             r.text(QStringLiteral("         無資料.."));
         } else {

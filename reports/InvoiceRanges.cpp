@@ -52,7 +52,7 @@ void appendInvoiceRanges(ReportLines& out, const QList<InvRange>& ranges)
 bool invoiceNumbers(QSqlDatabase db, const InvRangeSelection& sel, QStringList* out, QString* error)
 {
     QString sql = QStringLiteral(
-        "SELECT B.CO_NAME FROM LOC_MAST B JOIN LOC_MAIN A ON A.SAL_DATE = B.SAL_DATE AND A.SAL_NO = B.SAL_NO "
+        "SELECT A.SAL_DATE, A.SAL_NO, B.CO_NAME FROM LOC_MAST B JOIN LOC_MAIN A ON A.SAL_DATE = B.SAL_DATE AND A.SAL_NO = B.SAL_NO "
         "WHERE A.SAL_DATE = ? AND A.MCH_NO = ? AND A.CO_CODE = 'Y' AND A.INV3_SW = '7'");
     QVariantList binds{sel.salDate, sel.mchNo};
     if (sel.selector == QLatin1String("9")) {
@@ -62,14 +62,15 @@ bool invoiceNumbers(QSqlDatabase db, const InvRangeSelection& sel, QStringList* 
         out->clear();
         return true;
     }
-    sql += QStringLiteral(" ORDER BY A.SAL_DATE, A.SAL_NO, B.CO_NAME");
+    // A number once per sale (a sale's lines mostly carry the same one).
+    sql += QStringLiteral(" GROUP BY A.SAL_DATE, A.SAL_NO, B.CO_NAME ORDER BY A.SAL_DATE, A.SAL_NO, B.CO_NAME");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!execBound(q, sql, binds, error))
         return false;
     out->clear();
     while (q.next())
-        out->append(q.value(0).toString().trimmed());
+        out->append(q.value(2).toString().trimmed());
     return true;
 }
 

@@ -34,8 +34,8 @@ struct InvRangeSelection {
     QString salDate, mchNo, manCode, classNo;
 };
 
-// The invoice numbers of the selection in sale order: the lines of Loc_Mast whose header in
-// Loc_Main has the invoice switch "Y" and the two-part kind "7". false + *error on a
+// The invoice numbers of the selection in sale order, each once per sale: the lines of Loc_Mast
+// whose header in Loc_Main has the invoice switch "Y" and the two-part kind "7". false + *error on a
 // database error.
 bool invoiceNumbers(QSqlDatabase db, const InvRangeSelection& sel, QStringList* out, QString* error);
 

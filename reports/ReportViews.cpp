@@ -43,14 +43,23 @@ bool viewPos(QSqlDatabase db, const QString& salDate, const PosFilter& f, QList<
     return true;
 }
 
+qint64 specialPriceAllowance(const ReportText::Number& base, const ReportText::Number& price,
+                             const ReportText::Number& qty, const ReportText::Number& tttAmtN)
+{
+    // ((base - price) * qty) + TTT_AMT_N as one exact fraction, then rounded.
+    const ReportText::Number diff = base - price;
+    const __int128 num = static_cast<__int128>(diff.v.num) * qty.v.num * tttAmtN.v.den
+                         + static_cast<__int128>(tttAmtN.v.num) * diff.v.den * qty.v.den;
+    const __int128 den = static_cast<__int128>(diff.v.den) * qty.v.den * tttAmtN.v.den;
+    return Money::roundHalfAway(num, den);
+}
+
 bool viewPos2(QSqlDatabase db, const QString& salDate, QList<ViewPos2Row>* out, QString* error)
 {
     const QString sql = QStringLiteral(
         "SELECT A.SAL_DATE, A.SAL_NO, A.MCH_NO, A.MAN_CODE, A.CLASS_NO, B.PDC_NO, B.SAL_QTY, B.AMT, C.PDC_TYPE, "
-        "B.TTT_SHARE, B.DIS_SHARE, D.PD_DEPID, D.PD_DEPNAME, B.STD_PRICE, B.U_PRICE, B.STD_PRICE_BAS, B.TTT_AMT_N "
-        "FROM LOC_MAST B JOIN LOC_MAIN A ON A.SAL_DATE = B.SAL_DATE AND A.SAL_NO = B.SAL_NO "
-        "LEFT JOIN LOC_PDC C ON C.PDC_NO = B.PDC_NO LEFT JOIN LOC_TYPE D ON D.TYPE_NO = C.PDC_TYPE "
-        "WHERE A.SAL_DATE = ? AND B.SAL_DATE = ? ORDER BY A.SAL_NO, B.ORD_NO");
+        "B.TTT_SHARE, B.DIS_SHARE, D.PD_DEPID, D.PD_DEPNAME, B.STD_PRICE, B.U_PRICE, B.STD_PRICE_BAS, B.TTT_AMT_N ")
+        + ViewPos2From + QStringLiteral("WHERE A.SAL_DATE = ? AND B.SAL_DATE = ? ORDER BY A.SAL_NO, B.ORD_NO");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!execBound(q, sql, {salDate, salDate}, error))
@@ -73,14 +82,8 @@ bool viewPos2(QSqlDatabase db, const QString& salDate, QList<ViewPos2Row>* out, 
         r.PD_DEPNAME = q.value(12).toString();
         r.STD_PRICE = ReportText::value(q.value(13));
         r.U_PRICE = ReportText::value(q.value(14));
-        const ReportText::Number base = ReportText::value(q.value(15));
         r.TTT_AMT_N = ReportText::value(q.value(16));
-        // ((base - price) * qty) + TTT_AMT_N as one exact fraction, then rounded.
-        const ReportText::Number diff = base - r.U_PRICE;
-        const __int128 num = static_cast<__int128>(diff.v.num) * r.SAL_QTY.v.num * r.TTT_AMT_N.v.den
-                             + static_cast<__int128>(r.TTT_AMT_N.v.num) * diff.v.den * r.SAL_QTY.v.den;
-        const __int128 den = static_cast<__int128>(diff.v.den) * r.SAL_QTY.v.den * r.TTT_AMT_N.v.den;
-        r.iSPC_AMT = Money::roundHalfAway(num, den);
+        r.iSPC_AMT = specialPriceAllowance(ReportText::value(q.value(15)), r.U_PRICE, r.SAL_QTY, r.TTT_AMT_N);
         out->append(r);
     }
     return true;

@@ -33,6 +33,17 @@ struct ViewPos2Row {
 
 namespace ReportViews {
 
+// The special-price allowance of a line: (base - price) * qty + tttAmtN, rounded to a whole
+// number (halves away from zero).
+qint64 specialPriceAllowance(const ReportText::Number& base, const ReportText::Number& price,
+                             const ReportText::Number& qty, const ReportText::Number& tttAmtN);
+
+// The join of VIEW_POS2: the lines B of LOC_MAST with their header A in LOC_MAIN, product C
+// and product type D (the date conditions are the caller's).
+inline const QString ViewPos2From = QStringLiteral(
+    "FROM LOC_MAST B JOIN LOC_MAIN A ON A.SAL_DATE = B.SAL_DATE AND A.SAL_NO = B.SAL_NO "
+    "LEFT JOIN LOC_PDC C ON C.PDC_NO = B.PDC_NO LEFT JOIN LOC_TYPE D ON D.TYPE_NO = C.PDC_TYPE ");
+
 // Optional filters of VIEW_POS on the header's register, cashier and shift (empty: any).
 struct PosFilter {
     QString mchNo, manCode, classNo;

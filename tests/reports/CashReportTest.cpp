@@ -153,13 +153,22 @@ TEST_F(CashReportTest, HandoverListsSumsAndTotalsOfTheCashier)
     EXPECT_TRUE(t.contains(" AB12345248->249   2 張"));
     EXPECT_EQ(t.last(), QString::fromLatin1("\x1b\x7a\x01"));
 
-    // Answer 3: invoiced sales only in the totals, and the gift voucher lines.
+    // Answer 3: invoiced sales only in the totals, and the gift voucher lines: one sale line for
+    // two vouchers of a sale.
+    exec("INSERT INTO LOC_GIVE (SAL_DATE, SAL_NO, MAN_CODE, CLASS_NO, PRICE, QTY, SAL_AMT) "
+         "VALUES (?, '000100004', '001', '1', 100, 1, 100)",
+         {ReportSales::Day1});
     const QStringList t3 = texts(handover(CashSales::input(3, "Y", "1")), 0);
     EXPECT_TRUE(t3.contains(" 日各班現金報表3"));
     EXPECT_TRUE(t3.contains("  來客數: 6 人次"));
     EXPECT_TRUE(t3.contains("(印二聯單)明細"));
-    EXPECT_TRUE(t3.contains("000100004>50"));
-    EXPECT_TRUE(t3.contains("         >50 * 1 = 50"));
+    const qsizetype sale = t3.indexOf("000100004>50");
+    ASSERT_GT(sale, 0);
+    QStringList vouchers = t3.mid(sale + 1, 2);
+    vouchers.sort();
+    EXPECT_EQ(vouchers, QStringList({"         >100 * 1 = 100", "         >50 * 1 = 50"}));
+    EXPECT_EQ(t3.value(sale + 3), "         ---------------");
+    EXPECT_TRUE(t3.contains("         數量:       2"));
     EXPECT_TRUE(t3.contains(" 00001.09:30:00 班:1"));
     EXPECT_TRUE(t3.contains("   001 -->MGR(管理)"));
     EXPECT_FALSE(t3.contains(" 00001.09:31:00 班:2"));

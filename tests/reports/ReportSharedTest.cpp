@@ -141,8 +141,9 @@ TEST_F(ReportSalesTest, InvoiceNumbersOfTwoPartInvoicesOnly)
     QStringList out;
     QString error;
     ASSERT_TRUE(invoiceNumbers(db(), {"5", ReportSales::Day1, "0001", "", ""}, &out, &error)) << qPrintable(error);
-    // Kind 3 (AB12399001), no invoice (000100006), other registers, modes and days stay out.
-    EXPECT_EQ(out, QStringList({"AB12345248", "AB12345248", "AB12345249", "AB12345250", "AB12345251", "AB12345252"}));
+    // Kind 3 (AB12399001), no invoice (000100006), other registers, modes and days stay out; a
+    // number carried by two lines of a sale comes once.
+    EXPECT_EQ(out, QStringList({"AB12345248", "AB12345249", "AB12345250", "AB12345251", "AB12345252"}));
     ASSERT_TRUE(invoiceNumbers(db(), {"9", ReportSales::Day1, "0002", "002", "2"}, &out, &error));
     EXPECT_EQ(out, QStringList({"AC00000001"}));
     ASSERT_TRUE(invoiceNumbers(db(), {"9", ReportSales::Day1, "0002", "001", "2"}, &out, &error));
