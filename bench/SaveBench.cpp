@@ -3,12 +3,11 @@
 // typed card. The print seams do nothing and the print choice is answered at once, so the
 // figure is the station's own work; forced writes stay on, as a new database has them.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_SaveBench
-#include "bench/support/SaleGenerator.h"
+#include "bench/support/GeneratedStation.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/ScriptedDialogs.h"
 #include "core/dm_POS.h"
-#include "platform/ProgramFolder.h"
 #include "sale/UPos_Shet.h"
 #include "tests/checkout/SaleSample.h"
 
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -79,57 +77,38 @@ BENCHMARK(BM_SavePub_TypedCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    ProgramFolder::setHomeOverride(dir.path());
-    ScriptedDialogs dialogs;
-    setDialogs(&dialogs);
-    DM = new TDM();
-    int code = 0;
-    if (!DM->Load(&code)) {
-        std::fprintf(stderr, "station database: %s\n", qPrintable(DM->lastError()));
-        return 1;
-    }
     SaleGenOptions o;
     o.lastDay = kToday.addDays(-1);
     o.days = 30;
     o.salesPerDay = 1000;
-    QString error;
-    if (!generateSales(DM->Database1(), o, &error)) {
-        std::fprintf(stderr, "sales generator: %s\n", qPrintable(error));
-        return 1;
-    }
-    {
+    TFPos_Shet* w = nullptr;
+    GeneratedRunHooks hooks;
+    hooks.setUp = [&w] {
         QSqlQuery q(DM->Database1());
         if (q.exec("SELECT MON$FORCED_WRITES FROM MON$DATABASE") && q.next())
             std::printf("stored sales %lld, forced writes %s\n", static_cast<long long>(storedSales()),
                         q.value(0).toInt() == 1 ? "on" : "off");
-    }
-    Sign_Date = rocDate(kToday);
-    Sign_Man = QStringLiteral("001");
-    Sign_Mch = QStringLiteral("0001");
-    Sign_Class = QStringLiteral("1");
-    // The print seams do nothing; the print choice and every modal window answer at once.
-    TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
-    TFPos_Shet::Inv_Prin_App_Hook = [](const QByteArray&, const QString&, const QByteArray&) {};
-    TFPos_Shet::Inv_Prin_Hook = [] {};
-    TFPos_Shet::Inv_Prin3_Hook = [] {};
-    TFPos_Shet::Inv_PrinLQ_Hook = [] {};
-    TFPos_Shet::Prn_Prin_Hook = [](int) {};
-    auto* w = new TFPos_Shet();
-    FPos_Shet = w;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& s : dialogs.shown)
-        std::fprintf(stderr, "%s: %s\n", qPrintable(s.kind), qPrintable(s.text));
-    delete w;
-    FPos_Shet = nullptr;
-    TFPos_Shet::Shet_ShowModal = nullptr;
-    delete DM;
-    DM = nullptr;
-    setDialogs(nullptr);
-    return 0;
+        Sign_Date = rocDate(kToday);
+        Sign_Man = QStringLiteral("001");
+        Sign_Mch = QStringLiteral("0001");
+        Sign_Class = QStringLiteral("1");
+        // The print seams do nothing; the print choice and every modal window answer at once.
+        TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
+        TFPos_Shet::Inv_Prin_App_Hook = [](const QByteArray&, const QString&, const QByteArray&) {};
+        TFPos_Shet::Inv_Prin_Hook = [] {};
+        TFPos_Shet::Inv_Prin3_Hook = [] {};
+        TFPos_Shet::Inv_PrinLQ_Hook = [] {};
+        TFPos_Shet::Prn_Prin_Hook = [](int) {};
+        w = new TFPos_Shet();
+        FPos_Shet = w;
+        return true;
+    };
+    hooks.tearDown = [&w](const ScriptedDialogs& dialogs) {
+        for (const auto& s : dialogs.shown)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(s.kind), qPrintable(s.text));
+        delete w;
+        FPos_Shet = nullptr;
+        TFPos_Shet::Shet_ShowModal = nullptr;
+    };
+    return runOnGeneratedSales(argc, argv, o, hooks);
 }

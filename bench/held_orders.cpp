@@ -2,10 +2,9 @@
 // tables (one SQLite transaction each, the data module's journal settings), and listing the
 // 2,000 orders of one day on the inquiry's own list connection into its grid model.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_held_orders
-#include "bench/support/SaleGenerator.h"
+#include "bench/support/GeneratedStation.h"
 #include "core/ScriptedDialogs.h"
 #include "core/dm_POS.h"
-#include "platform/ProgramFolder.h"
 #include "sale/HeldOrders.h"
 #include "sale/ListConnection.h"
 #include "sale/OrderInquiry.h"
@@ -16,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -91,38 +89,11 @@ BENCHMARK(BM_ListOrdersOfADay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    ProgramFolder::setHomeOverride(dir.path());
-    ScriptedDialogs dialogs;
-    setDialogs(&dialogs);
-    DM = new TDM();
-    int code = 0;
-    if (!DM->Load(&code)) {
-        std::fprintf(stderr, "station database: %s\n", qPrintable(DM->lastError()));
-        return 1;
-    }
-    if (!DM->NewTable_StartUp()) {
-        std::fprintf(stderr, "scratch tables: %s\n", qPrintable(DM->lastError()));
-        return 1;
-    }
     SaleGenOptions o;
     o.lastDay = kToday;
     o.days = 1;
     o.salesPerDay = 2000;
-    QString error;
-    if (!generateSales(DM->Database1(), o, &error)) {
-        std::fprintf(stderr, "sales generator: %s\n", qPrintable(error));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ListConnection::remove(QStringLiteral("SQLCon_Loc_bench"));
-    delete DM;
-    DM = nullptr;
-    setDialogs(nullptr);
-    return 0;
+    GeneratedRunHooks hooks;
+    hooks.tearDown = [](const ScriptedDialogs&) { ListConnection::remove(QStringLiteral("SQLCon_Loc_bench")); };
+    return runOnGeneratedSales(argc, argv, o, hooks);
 }

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-int runOnGeneratedSales(int argc, char** argv, const SaleGenOptions& o)
+int runOnGeneratedSales(int argc, char** argv, const SaleGenOptions& o, const GeneratedRunHooks& hooks)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,10 +29,14 @@ int runOnGeneratedSales(int argc, char** argv, const SaleGenOptions& o)
     } else if (!generateSales(DM->Database1(), o, &error)) {
         std::fprintf(stderr, "sales generator: %s\n", qPrintable(error));
         code = 1;
+    } else if (hooks.setUp && !hooks.setUp()) {
+        code = 1;
     } else {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        if (hooks.tearDown)
+            hooks.tearDown(dialogs);
         code = 0;
     }
     delete DM;
