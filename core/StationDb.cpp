@@ -50,6 +50,8 @@ QString quoted(const QString& s)
     return '\'' + r + '\'';
 }
 
+}  // namespace
+
 QString statusText(const ISC_STATUS* status)
 {
     QString msg;
@@ -62,7 +64,6 @@ QString statusText(const ISC_STATUS* status)
     }
     return msg;
 }
-}  // namespace
 
 bool createEmpty(const QString& connectString, const QString& user, const QString& password, QString* error)
 {

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 // Where the station database lives and how the station logs in (station.ini [Database]).
 struct StationDbConfig {
     QString path;      // a local file, or "host[/port]:path" for a Firebird server
@@ -16,6 +18,8 @@ struct StationDbConfig {
 };
 
 namespace StationDb {
+// The engine's messages of a client-library status vector, one a line.
+QString statusText(const intptr_t* status);
 // Creates an empty database (DEFAULT CHARACTER SET UTF8) at a local path. false + *error on failure.
 bool createEmpty(const QString& connectString, const QString& user, const QString& password, QString* error);
 // The statements of the creation script, in file order, read from the program's resources.

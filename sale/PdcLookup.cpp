@@ -3,7 +3,6 @@
 #include "sale/EntryRules.h"
 
 #include <QLocale>
-#include <QSqlError>
 #include <QVariant>
 
 #include <cmath>
@@ -30,22 +29,12 @@ const char* kPackageSql =
     "P_PRICE2 FROM PROD_SALE WHERE SAL_BARCODE = " CODE;
 const char* kClassSql =
     "SELECT FIRST 1 DISCOUNT FROM MEMLEVEL_PDCLASS_DIS WHERE MEM_CLASSID = " CODE " AND PD_CLASSID = " CODE;
+const char* kPublSql = "SELECT FIRST 1 SDATA FROM LOC_PUBL WHERE ID_NO = " CODE;
 #undef CODE
 
 bool tooLong(const QString& s) { return s.size() > kBindWidth; }
 
 QVariant bindOrNull(bool use, const QString& s) { return use ? QVariant(s) : QVariant(QMetaType(QMetaType::QString)); }
-
-bool run(QSqlQuery& q, const QVariantList& binds, QString* error)
-{
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (q.exec())
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
 
 }  // namespace
 
@@ -62,17 +51,20 @@ QString columnText(const QVariant& v)
     return v.toString();
 }
 
-PdcLookup::PdcLookup(QSqlDatabase db) : m_db(std::move(db)) {}
+PdcLookup::PdcLookup(QSqlDatabase db) : m_reads(std::move(db)) {}
 PdcLookup::~PdcLookup() = default;
 
-bool PdcLookup::prepare(QSqlQuery& q, const char* sql, QString* error)
+bool PdcLookup::firstRow(const char* sql, const QVariantList& binds, QVariantList* row, bool* found, QString* error)
 {
-    q.setForwardOnly(true);
-    if (q.prepare(QString::fromLatin1(sql)))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
+    std::vector<QVariantList> rows;
+    *found = false;
+    if (!m_reads.select(sql, binds, 1, &rows, error))
+        return false;
+    if (!rows.empty()) {
+        *row = std::move(rows.front());
+        *found = true;
+    }
+    return true;
 }
 
 bool PdcLookup::findProduct(const ProductQuery& pq, std::optional<ProductRow>* row, QString* error)
@@ -84,20 +76,18 @@ bool PdcLookup::findProduct(const ProductQuery& pq, std::optional<ProductRow>* r
     const bool useKey = !tooLong(pq.key);
     if (!useKey && !usePrefix && !useCheck)
         return true;
-    QSqlQuery q(m_db);
-    if (!prepare(q, kProductSql, error))
-        return false;
     const QVariant key = bindOrNull(useKey, pq.key);
     const QVariant prefix = bindOrNull(usePrefix, pq.entryText);
     const QVariant check = bindOrNull(useCheck, pq.entryText.left(pq.entryText.size() - 1));
-    if (!run(q, {key, key, key, prefix, key, key, key, prefix, check}, error))
+    QVariantList v;
+    bool found = false;
+    if (!firstRow(kProductSql, {key, key, key, prefix, key, key, key, prefix, check}, &v, &found, error))
         return false;
-    if (q.next()) {
-        auto t = [&](int i) { return columnText(q.value(i)); };
+    if (found) {
+        auto t = [&](int i) { return columnText(v.value(i)); };
         *row = ProductRow{t(0),  t(1),  t(2),  t(3),  t(4),  t(5),  t(6),  t(7),  t(8),  t(9),  t(10), t(11),
                           t(12), t(13), t(14), t(15), t(16), t(17), t(18), t(19), t(20), t(21), t(22), t(23)};
     }
-    q.finish();
     return true;
 }
 
@@ -106,12 +96,8 @@ bool PdcLookup::productHolds(const QString& code, bool* holds, QString* error)
     *holds = false;
     if (tooLong(code))
         return true;
-    QSqlQuery q(m_db);
-    if (!prepare(q, kHoldsSql, error) || !run(q, {code, code, code}, error))
-        return false;
-    *holds = q.next();
-    q.finish();
-    return true;
+    QVariantList v;
+    return firstRow(kHoldsSql, {code, code, code}, &v, holds, error);
 }
 
 bool PdcLookup::findPackage(const QString& barcode, std::optional<PackageRow>* row, QString* error)
@@ -119,14 +105,26 @@ bool PdcLookup::findPackage(const QString& barcode, std::optional<PackageRow>* r
     row->reset();
     if (tooLong(barcode))
         return true;
-    QSqlQuery q(m_db);
-    if (!prepare(q, kPackageSql, error) || !run(q, {barcode}, error))
+    QVariantList v;
+    bool found = false;
+    if (!firstRow(kPackageSql, {barcode}, &v, &found, error))
         return false;
-    if (q.next()) {
-        auto t = [&](int i) { return columnText(q.value(i)); };
+    if (found) {
+        auto t = [&](int i) { return columnText(v.value(i)); };
         *row = PackageRow{t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9)};
     }
-    q.finish();
+    return true;
+}
+
+bool PdcLookup::firstText(const char* sql, const QVariantList& binds, std::optional<QString>* text, QString* error)
+{
+    text->reset();
+    QVariantList v;
+    bool found = false;
+    if (!firstRow(sql, binds, &v, &found, error))
+        return false;
+    if (found)
+        *text = columnText(v.value(0));
     return true;
 }
 
@@ -134,13 +132,11 @@ bool PdcLookup::classDiscount(const QString& memClass, const QString& pdClass, s
                               QString* error)
 {
     discount->reset();
-    if (tooLong(memClass) || tooLong(pdClass))
-        return true;
-    QSqlQuery q(m_db);
-    if (!prepare(q, kClassSql, error) || !run(q, {memClass, pdClass}, error))
-        return false;
-    if (q.next())
-        *discount = columnText(q.value(0));
-    q.finish();
-    return true;
+    return tooLong(memClass) || tooLong(pdClass) || firstText(kClassSql, {memClass, pdClass}, discount, error);
+}
+
+bool PdcLookup::publData(const QString& idNo, std::optional<QString>* sdata, QString* error)
+{
+    sdata->reset();
+    return tooLong(idNo) || firstText(kPublSql, {idNo}, sdata, error);
 }

@@ -2,12 +2,12 @@
 // Product, package and class-discount lookups of item entry, on the station database. Every
 // value travels as a bound parameter; "begins with" is STARTING WITH, so a "%" or "_" in a
 // code is an ordinary character. A code longer than the columns is simply not found.
-// Each lookup prepares its statement and runs in the caller's transaction when one is open, else
-// in one of its own that ends with the lookup: a statement kept prepared would keep its first
-// transaction, and with it the rows as they were then. The object must not outlive its
-// connection.
+// The statements are prepared once and kept; each lookup (or a batch of them) runs in a short
+// read-only read-committed transaction of its own, so a product added or repriced while the sale
+// screen is open is found at the next scan. The object must not outlive its connection.
+#include "core/KeptReads.h"
+
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -49,10 +49,16 @@ public:
     // column; empty when NULL).
     bool classDiscount(const QString& memClass, const QString& pdClass, std::optional<QString>* discount,
                        QString* error);
+    // SDATA of the LOC_PUBL row with that ID_NO (text of the column; empty when NULL).
+    bool publData(const QString& idNo, std::optional<QString>* sdata, QString* error);
+
+    // Lookups that share one read transaction, ended by end() or at the end of the scope.
+    KeptReads::Batch batch() { return KeptReads::Batch(m_reads); }
 
 private:
-    bool prepare(QSqlQuery& q, const char* sql, QString* error);
-    QSqlDatabase m_db;
+    bool firstRow(const char* sql, const QVariantList& binds, QVariantList* row, bool* found, QString* error);
+    bool firstText(const char* sql, const QVariantList& binds, std::optional<QString>* text, QString* error);
+    KeptReads m_reads;
 };
 
 // The text of a column value: a whole DOUBLE as its integer digits ("1000000", never "1e+06"),

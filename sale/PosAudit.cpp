@@ -110,19 +110,27 @@ QString Get_Sea(int mode, const QString& pdcName)
     }
 }
 
-QString Chk_Sea(const QSqlDatabase& db, const QString& prefix, const QString& extraPrefix)
+QString Chk_Sea(const QString& prefix, const QString& extraPrefix,
+                const std::function<std::optional<QString>(const QString& idNo)>& sdata)
 {
     if (!extraPrefix.isEmpty() && extraPrefix == prefix)
         return QStringLiteral("Y");
     const QString code = QStringLiteral("*") + prefix;
     if (code.size() > 3)  // no parameter code is longer
         return QStringLiteral("N");
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT SDATA FROM LOC_PUBL WHERE ID_NO = ?"));
-    q.addBindValue(code);
-    if (!q.exec() || !q.next())
-        return QStringLiteral("N");
-    return q.value(0).toString();
+    return sdata(code).value_or(QStringLiteral("N"));
+}
+
+QString Chk_Sea(const QSqlDatabase& db, const QString& prefix, const QString& extraPrefix)
+{
+    return Chk_Sea(prefix, extraPrefix, [&db](const QString& code) -> std::optional<QString> {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT SDATA FROM LOC_PUBL WHERE ID_NO = ?"));
+        q.addBindValue(code);
+        if (!q.exec() || !q.next())
+            return std::nullopt;
+        return q.value(0).toString();
+    });
 }
 
 QString Chk_Sea(const QString& prefix)

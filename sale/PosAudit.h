@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <span>
 
 // One audit code and its text.
@@ -82,6 +84,10 @@ QString Get_Sea(int mode, const QString& pdcName);
 // (Sea_TT_Prefix, from "*TT") when it equals the prefix, else the stored sData of the row
 // "*" + prefix, else "N".
 QString Chk_Sea(const QSqlDatabase& db, const QString& prefix, const QString& extraPrefix);
+// The same rule with the row read by sdata (the stored text of the row with that ID_NO; empty
+// when there is none or it cannot be read).
+QString Chk_Sea(const QString& prefix, const QString& extraPrefix,
+                const std::function<std::optional<QString>(const QString& idNo)>& sdata);
 QString Chk_Sea(const QString& prefix);  // on DM->Database1() with Sea_TT_Prefix
 
 // The back-office product search hook: always the empty text.

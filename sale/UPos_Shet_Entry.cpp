@@ -5,7 +5,6 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
-#include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
@@ -160,14 +159,21 @@ void TFPos_Shet::KeyIN_PUB()
     PdcLookup& lookup = pdcLookup();
     QString error;
     // Steps 10 to 13 read the station database in one transaction, ended before any message.
-    ReadTransaction reads(DM->Database1());
+    KeptReads::Batch reads = lookup.batch();
     auto dbFailed = [&] {
         reads.end();
         Msg_Box(QStringLiteral("商品資料讀取失敗: ") + error + kEnter);
     };
     bool priceBarcode = false;
     qint64 embeddedPrice = 0;
-    if (EntryRules::byteLength(text) == 13 && Chk_Sea(text.left(2)) == "Y") {
+    auto publData = [&lookup](const QString& idNo) -> std::optional<QString> {
+        std::optional<QString> sdata;
+        QString ignored;  // a row that cannot be read counts as no price prefix
+        if (!lookup.publData(idNo, &sdata, &ignored))
+            return std::nullopt;
+        return sdata;
+    };
+    if (EntryRules::byteLength(text) == 13 && Chk_Sea(text.left(2), Sea_TT_Prefix, publData) == "Y") {
         bool holds = false;
         if (!lookup.productHolds(text, &holds, &error))
             return dbFailed();
