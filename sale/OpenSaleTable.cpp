@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
+
 namespace OpenSaleTable {
 
 namespace {
@@ -120,6 +122,32 @@ const QString& insertSql()
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY CAST(Ord_No AS INTEGER), Ord_No");
+
+// The insert of a new line, kept prepared on its connection: the open sale gets one at every
+// scan, and preparing the statement of a hundred columns costs more than running it. Only the
+// query is kept, never a copy of the connection, so a connection can still be removed; the
+// driver finalises the statement when it closes, and a query of a closed or removed connection
+// is made again.
+bool execKeptInsert(QSqlDatabase db, const QVariantList& binds, QString* error)
+{
+    static std::map<QString, QSqlQuery> kept;
+    auto run = [&](QSqlQuery& q) {
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds.at(i));
+        return q.exec();
+    };
+    auto it = kept.find(db.connectionName());
+    if (it != kept.end() && it->second.driver() == db.driver() && db.isOpen() && run(it->second))
+        return true;
+    QSqlQuery q(db);
+    if (!q.prepare(insertSql()) || !run(q)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    kept.insert_or_assign(db.connectionName(), std::move(q));
+    return true;
+}
 
 }  // namespace
 
@@ -234,10 +262,9 @@ WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QStr
     if (base + 1 > MaxLines)
         return WriteResult::TooManyLines;
     line->Ord_No = ordNoText(base + 1);
-    QSqlQuery q(db);
     QVariantList binds = values(*line);
     binds.prepend(line->Ord_No);
-    if (!execBound(q, insertSql(), binds, error))
+    if (!execKeptInsert(db, binds, error))
         return WriteResult::Failed;
     *lineNo = base + 1;
     return WriteResult::Written;
