@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/ScratchWidths.h"
 #include "core/dm_POS.h"
 #include "platform/StationSettings.h"
 
@@ -201,9 +202,9 @@ QString storedCreateSql(QSqlDatabase db, const QString& table)
 
 bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error)
 {
-    if (exists(db, l.table))
-        return true;
-    return run(db, createSql(l), error);
+    if (!exists(db, l.table) && !run(db, createSql(l), error))
+        return false;
+    return ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
 }
 
 bool recreate(QSqlDatabase db, const Layout& l, QString* error)
@@ -213,10 +214,11 @@ bool recreate(QSqlDatabase db, const Layout& l, QString* error)
     // A table made by this very statement is only emptied: dropping and creating it changes the
     // schema, which costs every statement on the scratch file a new parse.
     if (stored == create)
-        return run(db, "DELETE FROM " + quoteName(l.table), error);
+        return run(db, "DELETE FROM " + quoteName(l.table), error)
+            && ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
     if (!stored.isEmpty() && !run(db, "DROP TABLE " + quoteName(l.table), error))
         return false;
-    return run(db, create, error);
+    return run(db, create, error) && ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
 }
 
 void logRows(QSqlDatabase db, const QString& table, const QString& why)
@@ -382,6 +384,17 @@ QSqlDatabase TDM::Tmp_Database()
             QSqlQuery q(db);
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            // Text fields are cut to their widths at every write of this connection; the tables
+            // a previous run left get their cut again here.
+            QString error;
+            bool cutOn = true;
+            for (const ScratchTables::Layout& l : ScratchTables::all())
+                if (cutOn && ScratchTables::exists(db, l.table))
+                    cutOn = ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), &error);
+            if (!cutOn) {
+                m_lastError = error;
+                db.close();
+            }
         }
     }
     return db;

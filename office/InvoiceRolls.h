@@ -44,7 +44,7 @@ std::optional<Period> findRange(QSqlDatabase db, const QString& yy, const QStrin
 // ends the roll. Returns an empty text, or why nothing was stored.
 struct RollInput {
     QString yy, mm, word, number;
-    QString rangeIni, rangeEnd;  // electronic invoices only
+    QString rangeIni{}, rangeEnd{};  // electronic invoices only
     bool electronic = false;
 };
 QString storeRoll(QSqlDatabase db, const RollInput& in);

@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite \
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite libsqlite3-dev \
   qt6-serialport-dev libqt6serialport6 \
   qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \

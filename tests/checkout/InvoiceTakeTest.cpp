@@ -135,7 +135,7 @@ TEST_F(InvoiceTakeTest, ARefusedOrFailedSaveLeavesTheRollAsItWas)
     // A line that cannot be stored rolls the numbers back with the sale.
     roll("AB00000100");
     SaleSnapshot bad = sale(3);
-    bad.lines[1].set("Sal_Qty", "123456");
+    bad.lines[1].set("Bar_Code", "471000000000000001");  // the line table holds fifteen characters
     fill(bad);
     EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
     EXPECT_EQ(rollState(), "NN AB00000100");

@@ -61,7 +61,7 @@ TEST_F(SaveTransTest, AStoredSaleGivesTheOpenSaleItsInvoiceNumbers)
 TEST_F(SaveTransTest, AFailedSaveIsRolledBackToldLoggedAndRescued)
 {
     SaleSnapshot s = sampleSale(3);
-    s.lines[1].set("Sal_Qty", "123456");  // the line table holds five characters
+    s.lines[1].set("Bar_Code", "471000000000000001");  // the line table holds fifteen characters
     fill(s);
     Tab_Main = "Loc_Main_OK";
     Tab_Mast = "Loc_Mast_OK";

@@ -1,9 +1,11 @@
 #include "core/ScratchTables.h"
+#include "core/ScratchWidths.h"
 #include "core/dm_POS.h"
 #include "platform/StationSettings.h"
 #include "tests/support/StationFixture.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -144,6 +146,67 @@ TEST_F(ScratchTablesTest, CopiesGoByFieldName)
     ASSERT_TRUE(q.exec("SELECT group_concat(Pdc_No) FROM (SELECT Pdc_No FROM Pos_Data1 ORDER BY rowid)") && q.next());
     EXPECT_EQ(q.value(0).toString(), QString("P2,P3"));
     q.finish();
+}
+
+TEST(ScratchWidths, CutCountsCodePage950BytesAndKeepsWholeCharacters)
+{
+    const struct {
+        const char* text;
+        int n;
+        const char* kept;
+    } cases[] = {
+        {"ABCDE", 3, "ABC"},      {"AB", 3, "AB"},         {"", 3, ""},
+        {"珍珠奶茶", 4, "珍珠"},  {"珍珠奶茶", 5, "珍珠"}, {"A珍珠", 4, "A珍"},
+        {"A珍B", 3, "A珍"},       {"珍", 1, ""},           {"😀ABC", 2, "😀A"},  // not in the code page: one '?'
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScratchWidths::cut(QString::fromUtf8(c.text), c.n), QString::fromUtf8(c.kept))
+            << c.text << " in " << c.n;
+}
+
+TEST_F(ScratchTablesTest, WritesCutTextFieldsToTheirWidths)
+{
+    ASSERT_TRUE(DM->NewTable_StartUp()) << qPrintable(DM->lastError());
+    // Pdc_Name 40, Co_Name 10, Sal_Qty 5; 21 Chinese characters take 42 bytes.
+    const QString name = QString(21, QChar(0x73cd));
+    QSqlQuery q(tmp());
+    q.prepare("INSERT INTO Pos_Data (Ord_No, Pdc_Name, Co_Name, Sal_Qty, Dis_Amt) VALUES ('01', ?, ?, ?, ?)");
+    q.addBindValue(name);
+    q.addBindValue("AB珍珠奶茶CD");
+    q.addBindValue(123456);  // a number into a text field: stored as its text, cut too
+    q.addBindValue(1234567.5);
+    ASSERT_TRUE(q.exec()) << qPrintable(q.lastError().text());
+    ASSERT_TRUE(q.exec("SELECT Pdc_Name, Co_Name, Sal_Qty, Dis_Amt FROM Pos_Data") && q.next());
+    EXPECT_EQ(q.value(0).toString(), QString(20, QChar(0x73cd)));
+    EXPECT_EQ(q.value(1).toString(), QString("AB珍珠奶茶"));
+    EXPECT_EQ(q.value(2).toString(), QString("12345"));
+    EXPECT_EQ(q.value(3).toDouble(), 1234567.5);
+    q.finish();
+
+    // An update is cut the same way; a text that fits is stored as it stands.
+    run("UPDATE Pos_Data SET Co_Name = '0123456789AB', Taste = '少冰 半糖' WHERE Ord_No = '01'");
+    ASSERT_TRUE(q.exec("SELECT Co_Name, Taste FROM Pos_Data") && q.next());
+    EXPECT_EQ(q.value(0).toString(), QString("0123456789"));
+    EXPECT_EQ(q.value(1).toString(), QString("少冰 半糖"));
+    q.finish();
+
+    // Raw printer bytes travel as blobs and are never touched.
+    const QByteArray raw = QByteArray(60, '\xb0');
+    q.prepare("INSERT INTO Prn_Data (id, TXT_data) VALUES (1, ?)");
+    q.addBindValue(raw);
+    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(q.exec("SELECT TXT_data FROM Prn_Data") && q.next());
+    EXPECT_EQ(q.value(0).toByteArray(), raw);
+    q.finish();
+
+    // The copy into the last saved sale and a reopened connection keep the cut.
+    QString err;
+    ASSERT_TRUE(ScratchTables::replaceWithCopy(tmp(), "Pos_Data", "Pos_Data1", &err)) << qPrintable(err);
+    QSqlDatabase::database(TDM::TMP).close();
+    run("UPDATE Pos_Data1 SET Co_Name = '珍珠奶茶紅茶綠' WHERE Ord_No = '01'");
+    QSqlQuery again(tmp());
+    ASSERT_TRUE(again.exec("SELECT Co_Name FROM Pos_Data1") && again.next()) << qPrintable(again.lastError().text());
+    EXPECT_EQ(again.value(0).toString(), QString("珍珠奶茶紅"));
 }
 
 TEST(ScratchGrid, OpenSaleGridCaptions)

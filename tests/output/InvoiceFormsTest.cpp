@@ -143,8 +143,9 @@ TEST(InvoiceForms, ThreePartAndDotMatrixGoldenBytes)
         EXPECT_EQ(bytes, golden);
         EXPECT_EQ(Inv_Page, c.pages);
         EXPECT_EQ(Inv_Head_Done, 0);
-        if (c.lq)
+        if (c.lq) {
             EXPECT_EQ(LQ_Page_Total, c.pages);
+        }
     }
 }
 

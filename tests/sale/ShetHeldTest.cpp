@@ -134,6 +134,11 @@ TEST_F(ShetHeld, EveryLineFieldSurvivesHoldAndRecall)
     for (const QVariant& v : values)
         q.addBindValue(v);
     ASSERT_TRUE(q.exec());
+    // What the line holds after its fields were cut to their widths.
+    ASSERT_TRUE(q.exec("SELECT * FROM Pos_Data") && q.next());
+    for (int i = 0; i < fields.count(); ++i)
+        values[i] = q.value(i);
+    q.finish();
     const HeldOrders::SaleLevel level{"12345678", "Y", "M001", "Y", "VIP"};
     QString error;
     ASSERT_TRUE(HeldOrders::hold(tmpDb(), "115/12/01", "00003", level, &error)) << error.toStdString();

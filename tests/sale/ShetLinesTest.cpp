@@ -67,7 +67,7 @@ protected:
         w->Ed_Sal_Code->setText(salCode);
         w->ED_PSale_Flag->setText(psaleFlag);
         w->ED_Send_OR->setText(send);
-        w->Ed_Temp->setText("少冰少冰少冰少冰少冰少冰少冰");
+        w->Ed_Temp->setText("LESS-ICE-HALF-SW");
         Tmp_Upd = 0;
         w->App_PUB();
     }
@@ -121,8 +121,8 @@ TEST_F(ShetLines, DeleteTakesTheLinkedLineWithItsOptions)
             r << q.value(i).toString();
         rows << r.join('|');
     }
-    EXPECT_EQ(rows, QStringList({"01|" + sale + "|P1|2|30|60|銷|少冰少冰少冰少冰少冰少冰",
-                                 "02|" + sale + "|G1|1|0|0|贈|少冰少冰少冰少冰少冰少冰"}));
+    EXPECT_EQ(rows, QStringList({"01|" + sale + "|P1|2|30|60|銷|LESS-ICE-HAL",
+                                 "02|" + sale + "|G1|1|0|0|贈|LESS-ICE-HAL"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD WHERE SAL_NO = ?", {sale}).toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD").toInt(), 1);
     EXPECT_EQ(audits(), QStringList{"00004 單一刪除"});
@@ -153,7 +153,8 @@ TEST_F(ShetLines, DeleteWhileASavedSaleIsChangedUsesItsNumberForTheOptions)
 TEST_F(ShetLines, FailedDeleteIsShownAndTheLineStays)
 {
     open();
-    add(QString(25, 'X'));  // wider than the log's product column
+    exec("ALTER TABLE LOC_DELE ADD CONSTRAINT LOC_DELE_REFUSED CHECK (PDC_NO <> 'XXXX')");
+    add("XXXX");  // the log refuses this line
     option(w->Edit6->text() + w->Edit2->text(), "01");
     select("01");
     w->Key_Fun(4003);

@@ -212,8 +212,9 @@ TEST_F(ShetVoid, SilentFormsAskNothing)
         EXPECT_EQ(count("LOC_MASD"), c.headers * 2);
         EXPECT_EQ(scalar("SELECT DATA FROM LOC_NO WHERE KEYID = 'POS1151215'").toString(), c.counter);
         EXPECT_EQ(printed.calls, c.headers);
-        if (c.headers)
+        if (c.headers) {
             EXPECT_EQ(printed.recall, 999);
+        }
         EXPECT_EQ(count("LOC_MAST_ADD"), 0);
         EXPECT_EQ(lines(), 0);
         EXPECT_TRUE(IC_Card_No.isEmpty());
