@@ -51,15 +51,16 @@ public:
         state->deadline = QDeadlineTimer(ms);
         state->failed = false;
         state->running = true;
+        const int round = ++state->round;
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [state, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        *poll = [state, round, weak = std::weak_ptr<std::function<void()>>(poll)] {
             // Each call schedules at most one next call, so one chain of polls runs, also
             // through the nested event loops of the modal windows the keys open.
             auto again = [weak] {
                 if (auto p = weak.lock())
                     QTimer::singleShot(10, [p] { (*p)(); });
             };
-            if (!state->running)
+            if (!state->running || state->round != round)
                 return;
             if (state->failed || state->deadline.hasExpired()) {
                 state->failed = true;
@@ -134,6 +135,7 @@ private:
         QDeadlineTimer deadline;  // for the next key
         bool failed = false;
         bool running = false;  // the polls stop once run() is back at its own level
+        int round = 0;         // a poll of an earlier run() that fires late does nothing
         QPointer<QWidget> last;
         int steady = 0;
         QString why;  // what the keys last waited for
