@@ -57,11 +57,7 @@ protected:
 
 }  // namespace
 
-// Disabled in the suite: on a loaded machine the offscreen window system does not always make the
-// sale screen the active window again after the sign-on closes, so the keys find no focus
-// widget and the code arrives cut; the test then waits on the message box it opened. It passes
-// on an idle machine (--gtest_also_run_disabled_tests).
-TEST_F(ShetKeysBlackBox, DISABLED_SignOnCodeQuantityAndDeleteByKeys)
+TEST_F(ShetKeysBlackBox, SignOnCodeQuantityAndDeleteByKeys)
 {
     product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
     exec("DELETE FROM LOC_KEY");
