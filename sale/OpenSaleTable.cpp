@@ -70,6 +70,11 @@ const std::vector<ReadColumn>& readColumns()
         v.push_back({"sMemo", &PosLine::sMemo});
         v.push_back({"Pdc_Show_Tmp", &PosLine::Pdc_Show_Tmp});
         v.push_back({"iPRICE_FLAG", &PosLine::iPRICE_FLAG});
+        v.push_back({"PRN_YN", &PosLine::PRN_YN});
+        v.push_back({"Per", &PosLine::Per});
+        v.push_back({"Per_Amt", &PosLine::Per_Amt});
+        v.push_back({"Dis_Share", &PosLine::Dis_Share});
+        v.push_back({"TTT_Share", &PosLine::TTT_Share});
         return v;
     }();
     return c;
@@ -215,6 +220,14 @@ int lineCount(QSqlDatabase db, QString* error)
         return -1;
     }
     return q.value(0).toInt();
+}
+
+void setWrittenConstants(PosLine& line)
+{
+    for (const Column& c : columns())
+        for (const ReadColumn& r : readColumns())
+            if (!c.member && qstrcmp(c.name, r.first) == 0)
+                line.*(r.second) = QString::fromLatin1(c.constant);
 }
 
 bool store(QSqlDatabase db, const PosLine& line, QString* error) { return store(db, {&line}, error); }

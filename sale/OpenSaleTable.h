@@ -33,6 +33,9 @@ enum class WriteResult { Written, NotFound, TooManyLines, Failed };
 // (TooManyLines, nothing written, *lineNo unchanged). Every write composes Pdc_Show_Tmp and sets
 // Prn_Qty to the quantity.
 WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QString* error);
+// Sets the columns every write gives a constant (Per, Per_Amt, Dis_Share, TTT_Share) as the
+// row holds them after the write.
+void setWrittenConstants(PosLine& line);
 // Stores a line over its row as it stands (the promotion engine's own writes).
 bool store(QSqlDatabase db, const PosLine& line, QString* error);
 // The same for several lines, with one prepared statement.

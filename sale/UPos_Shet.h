@@ -33,6 +33,7 @@ struct SaleSnapshot;
 class PdcLookup;
 class DisplayLink;
 class QSqlQueryModel;
+class PosGridModel;
 
 class QCheckBox;
 class QCloseEvent;
@@ -389,6 +390,8 @@ public:
     static inline std::function<void(int)> Inv_Prin_OnLine_Hook;
     // Reloads the sale grid DBGridEh1 from the open-sale table.
     void refreshPosGrid();
+    // Shows these lines in the grid: the open-sale table as a run has just written it.
+    void refreshPosGrid(const std::vector<PosLine>& lines);
 
     // Opens a port on COM n; a device that cannot set DTR/RTS still counts as open.
     // Shows "Can't open specified port (COMn)." and returns false when it cannot be opened.
@@ -622,8 +625,8 @@ private:
     bool m_tagBusy = false;  // a label job or its recovery is talking to the label printer
     void bindOutputEvents();
     QString m_curOrdNo;                        // current line of the open sale
-    QSqlQueryModel* m_posGrid = nullptr;       // DBGridEh1's rows
-    bool m_posGridDressed = false;             // its captions and alignment are set
+    PosGridModel* m_posGrid = nullptr;         // DBGridEh1's rows
+    void posGridShown();                       // widths and current line after a fill
     // The member percent a level band replaced, per sale and member.
     QString m_levelKey, m_levelBase, m_levelSet;
     bool m_levelActive = false;

@@ -14,6 +14,7 @@
 #include "platform/Companions.h"
 #include "platform/StationSettings.h"
 #include "sale/OpenSaleTable.h"
+#include "sale/PosGridModel.h"
 #include "sale/PosLine.h"
 
 #include <QCheckBox>
@@ -22,8 +23,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QItemSelectionModel>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
 
@@ -103,7 +102,7 @@ void TFPos_Shet::DBGridEh1MouseUp()
     // The touched row is the current line.
     const QModelIndex at = DBGridEh1->selectionModel() ? DBGridEh1->selectionModel()->currentIndex() : QModelIndex();
     if (at.isValid() && m_posGrid)
-        m_curOrdNo = m_posGrid->record(at.row()).value(QStringLiteral("Ord_No")).toString();
+        m_curOrdNo = m_posGrid->ordNo(at.row());
     // Income and expense items, temporary and open-price items are not brought up.
     PosLine cur;
     bool found = false;

@@ -13,6 +13,7 @@
 #include "platform/SilentRefusal.h"
 #include "sale/LineAmounts.h"
 #include "sale/OpenSaleTable.h"
+#include "sale/PosGridModel.h"
 #include "sale/PosLine.h"
 #include "sale/Promotions.h"
 
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 
@@ -159,11 +159,8 @@ void TFPos_Shet::setCurrentLine(const QString& ordNo)
     m_curOrdNo = ordNo;
     if (!m_posGrid)
         return;
-    const int col = m_posGrid->record().indexOf(QStringLiteral("Ord_No"));
-    if (col < 0)
-        return;
     for (int r = 0; r < m_posGrid->rowCount(); ++r)
-        if (m_posGrid->data(m_posGrid->index(r, col)).toString() == ordNo) {
+        if (m_posGrid->ordNo(r) == ordNo) {
             DBGridEh1->selectRow(r);
             return;
         }
@@ -198,36 +195,38 @@ bool TFPos_Shet::Pos_Move(int delta)
 
 void TFPos_Shet::refreshPosGrid()
 {
-    const auto& cols = ScratchTables::posDataGrid();
     if (!m_posGrid) {
-        m_posGrid = new QSqlQueryModel(this);
+        m_posGrid = new PosGridModel(this);
         DBGridEh1->setModel(m_posGrid);
     }
-    QStringList names;
-    for (const auto& c : cols)
-        names << QStringLiteral("\"%1\"").arg(QLatin1String(c.field));
-    QSqlQuery q(DM->Tmp_Database());
-    q.exec(QStringLiteral("SELECT %1 FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER), Ord_No").arg(names.join(", ")));
-    m_posGrid->setQuery(std::move(q));
-    while (m_posGrid->canFetchMore())
-        m_posGrid->fetchMore();
-    // Captions and alignment stay with the model once set; the widths go back to the default
-    // at every reset of the rows, so they are set again.
-    const int charWidth = DBGridEh1->fontMetrics().averageCharWidth();
-    for (int i = 0; i < int(cols.size()); ++i) {
-        const auto& c = cols[size_t(i)];
-        if (c.width > 0)
-            DBGridEh1->setColumnWidth(i, (c.width + 1) * charWidth);
-        if (m_posGridDressed)
-            continue;
-        m_posGrid->setHeaderData(i, Qt::Horizontal,
-                                 c.caption && *c.caption ? QString::fromUtf8(c.caption) : QString::fromLatin1(c.field));
-        const Qt::Alignment a = c.align == ScratchTables::GridColumn::Right    ? Qt::AlignRight
-                                : c.align == ScratchTables::GridColumn::Center ? Qt::AlignHCenter
-                                                                               : Qt::AlignLeft;
-        m_posGrid->setHeaderData(i, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
-    }
-    m_posGridDressed = true;
-    setCurrentLine(m_curOrdNo);
+    QString error;
+    if (!m_posGrid->load(DM->Tmp_Database(), &error))
+        qWarning("sale grid: %s", qPrintable(error));
+    posGridShown();
 }
 
+void TFPos_Shet::refreshPosGrid(const std::vector<PosLine>& lines)
+{
+    if (!m_posGrid) {
+        m_posGrid = new PosGridModel(this);
+        DBGridEh1->setModel(m_posGrid);
+    }
+    m_posGrid->setLines(lines);
+    posGridShown();
+}
+
+void TFPos_Shet::posGridShown()
+{
+    if (m_posGrid->wasReset()) {
+        // The widths go back to the default at every reset of the rows.
+        const auto& cols = ScratchTables::posDataGrid();
+        const int charWidth = DBGridEh1->fontMetrics().averageCharWidth();
+        for (int i = 0; i < int(cols.size()); ++i)
+            if (cols[size_t(i)].width > 0)
+                DBGridEh1->setColumnWidth(i, (cols[size_t(i)].width + 1) * charWidth);
+    } else if (DBGridEh1->selectionModel()) {
+        // Texts changed in place: the selection starts again as after a reset.
+        DBGridEh1->selectionModel()->reset();
+    }
+    setCurrentLine(m_curOrdNo);
+}

@@ -29,13 +29,27 @@
 
 namespace {
 
-QString marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(", ");
-}
+// A read prepared once and run again with other values; a failure is thrown.
+class BoundReader {
+public:
+    BoundReader(QSqlDatabase db, const QString& sql) : m_q(db)
+    {
+        m_q.setForwardOnly(true);
+        if (!m_q.prepare(sql))
+            throw std::runtime_error(m_q.lastError().text().toStdString());
+    }
+    QSqlQuery& run(const QVariantList& binds)
+    {
+        for (int i = 0; i < binds.size(); ++i)
+            m_q.bindValue(i, binds.at(i));
+        if (!m_q.exec())
+            throw std::runtime_error(m_q.lastError().text().toStdString());
+        return m_q;
+    }
+
+private:
+    QSqlQuery m_q;
+};
 
 // Tot_Busy stays 1 while a run works and gets its earlier value back however the run ends.
 struct BusyScope {
@@ -193,32 +207,28 @@ void TFPos_Shet::Show_TOT()
             else
                 codes.insert(l.Bar_Code);
         }
+        // One statement per table, run once per bill id or code: a list of values in one
+        // statement costs the engine far more to prepare than the runs of a short one.
         if (!bills.isEmpty()) {
-            QVariantList b(bills.begin(), bills.end());
-            QSqlQuery q = execBoundOrThrow(db1,
-                                           QStringLiteral("SELECT MASTERBILLID, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE "
-                                                          "FROM PTSALE WHERE MASTERBILLID IN (%1) "
-                                                          "ORDER BY MASTERBILLID, TEMPPRODID")
-                                               .arg(marks(b.size())),
-                                           b);
-            while (q.next()) {
-                const QString id = q.value(0).toString().trimmed();
-                if (!in.groups.contains(id))
-                    in.groups.insert(id, {Money::storedText(q.value(1)), Money::storedText(q.value(2)),
-                                          Money::storedText(q.value(3))});
+            BoundReader q(db1, QStringLiteral("SELECT FIRST 1 PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE FROM PTSALE "
+                                              "WHERE MASTERBILLID = ? ORDER BY TEMPPRODID"));
+            for (const QString& id : std::as_const(bills)) {
+                QSqlQuery& r = q.run({id});
+                if (r.next())
+                    in.groups.insert(id, {Money::storedText(r.value(0)), Money::storedText(r.value(1)),
+                                          Money::storedText(r.value(2))});
             }
         }
         if (in.promotionsOn && !codes.isEmpty()) {
-            QVariantList binds(codes.begin(), codes.end());
-            const QString sql = QStringLiteral("SELECT * FROM PROMOTION WHERE TEMPPRODID IN (%1) AND PSALE_FLAG "
-                                               "STARTING WITH '5' AND INI_DATE || INI_TIME <= ? AND "
-                                               "END_DATE || END_TIME >= ?")
-                                    .arg(marks(binds.size()));
-            binds << in.moment << in.moment;
-            QSqlQuery q = execBoundOrThrow(db1, sql, binds);
-            while (q.next()) {
-                PromotionRow row = PromotionRow::fromRecord(q.record());
-                in.thresholds[row.TEMPPRODID].push_back(std::move(row));
+            BoundReader q(db1, QStringLiteral("SELECT * FROM PROMOTION WHERE TEMPPRODID = ? AND PSALE_FLAG "
+                                              "STARTING WITH '5' AND INI_DATE || INI_TIME <= ? AND "
+                                              "END_DATE || END_TIME >= ?"));
+            for (const QString& code : std::as_const(codes)) {
+                QSqlQuery& r = q.run({code, in.moment, in.moment});
+                while (r.next()) {
+                    PromotionRow row = PromotionRow::fromRecord(r.record());
+                    in.thresholds[row.TEMPPRODID].push_back(std::move(row));
+                }
             }
         }
         const SaleTotals::Input totalsIn = totalsReads();
@@ -268,6 +278,10 @@ void TFPos_Shet::Show_TOT()
     }
     if (res.storedThroughWrite)
         Tmp_Upd = 1;
+    // The lines in memory are now the table's rows.
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!(lines[i] == stored[i]))
+            OpenSaleTable::setWrittenConstants(lines[i]);
 
     // Stored-value top-ups against the card balance read before the sale.
     IC_Use_Amt = res.topUp;
@@ -287,9 +301,15 @@ void TFPos_Shet::Show_TOT()
     Ed_MMS_DIS->setText(Money::text(res.groupDiscount));
 
     // 8. The grid follows the table again; the line ED_OR is the current line.
-    if (!ED_OR->text().isEmpty())
-        Pos_Locate(ED_OR->text());
-    refreshPosGrid();
+    const auto lineOf = [&lines](const QString& ordNo) -> const PosLine* {
+        for (const PosLine& l : lines)
+            if (l.Ord_No == ordNo)
+                return &l;
+        return nullptr;
+    };
+    if (!ED_OR->text().isEmpty() && lineOf(ED_OR->text()))
+        setCurrentLine(ED_OR->text());
+    refreshPosGrid(lines);
 
     // 9.
     auto copyTotals = [this] {
@@ -301,8 +321,9 @@ void TFPos_Shet::Show_TOT()
         copyTotals();
         FPOS_Rcv->Sub_Tot();
     }
-    // 10.
-    Show_Pub();
+    // 10. The current line as the run left it.
+    if (const PosLine* cur = m_curOrdNo.isEmpty() ? nullptr : lineOf(m_curOrdNo))
+        lineToFields(*cur);
     if (Disp_Hold == 6)
         Disp_Hold = 1;
     else if (Void_Busy != 999)

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/dm_POS.h"
+#include "sale/PosGridModel.h"
 #include "sale/TasteRows.h"
 
 #include <QFrame>
@@ -12,8 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QItemSelectionModel>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 
 namespace {
@@ -107,7 +106,7 @@ QStringList TFPos_Shet::selectedLines() const
     QStringList inModelOrder;
     if (m_posGrid && DBGridEh1->selectionModel())
         for (const QModelIndex& i : DBGridEh1->selectionModel()->selectedRows())
-            inModelOrder << m_posGrid->record(i.row()).value(QStringLiteral("Ord_No")).toString();
+            inModelOrder << m_posGrid->ordNo(i.row());
     // selectedRows() answers in model order: the order of the touches comes from the record.
     QStringList out;
     for (const QString& ordNo : m_selOrder)
@@ -173,7 +172,7 @@ void TFPos_Shet::reselect(const QStringList& lines)
         return;
     QItemSelection sel;
     for (int r = 0; r < m_posGrid->rowCount(); ++r)
-        if (lines.contains(m_posGrid->record(r).value(QStringLiteral("Ord_No")).toString()))
+        if (lines.contains(m_posGrid->ordNo(r)))
             sel.select(m_posGrid->index(r, 0), m_posGrid->index(r, m_posGrid->columnCount() - 1));
     DBGridEh1->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
 }

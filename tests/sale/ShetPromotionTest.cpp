@@ -5,11 +5,14 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
+#include "sale/PosGridModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QItemSelectionModel>
 #include <QSqlQuery>
+#include <QTableView>
 
 namespace {
 
@@ -292,4 +295,46 @@ TEST_F(ShetPromotion, DatabaseErrorLeavesTheLines)
     EXPECT_TRUE(dlg.shown.first().text.startsWith(QStringLiteral("促銷計算失敗")));
     EXPECT_EQ(col("01", "Amt"), "10");
     EXPECT_EQ(col("01", "TTT_Amt_N"), "30");
+}
+
+TEST_F(ShetPromotion, GridAndLineFieldsFollowTheTableAfterARun)
+{
+    exec("INSERT INTO PTSALE (MASTERBILLID, TEMPPRODID, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE) "
+         "VALUES ('M1', 'X', 3, 100, 90)");
+    threshold("T1");
+    create();
+    add("A", "2", "40", "*", "M1", "90");
+    add("B", "1", "35", "*", "M1");
+    add("T1", "1", "80");
+    add("O1", "1", "500");
+    // Columns other routines set: the print mark, the checkout's share.
+    QSqlQuery(DM->Tmp_Database()).exec("UPDATE Pos_Data SET PRN_YN = 'Y', TTT_Share = 7");
+
+    // The quantity of line 02 changes: the group is complete and reprices line 01 too.
+    w->Pos_Locate("02");
+    w->Show_Pub();
+    w->Ed_Qty->setText("2");
+    Tmp_Upd = 1;
+    w->AMT_PUB();
+    w->Tmp_App();
+    ASSERT_EQ(col("01", "TTT_Amt_N"), "11");
+    ASSERT_EQ(col("04", "TTT_Share"), "7");  // a line the run left alone keeps it
+
+    PosGridModel table;
+    ASSERT_TRUE(table.load(DM->Tmp_Database(), nullptr));
+    const QAbstractItemModel* shown = w->DBGridEh1->model();
+    ASSERT_EQ(shown->rowCount(), 4);
+    ASSERT_EQ(shown->columnCount(), table.columnCount());
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < table.columnCount(); ++c)
+            EXPECT_EQ(shown->index(r, c).data().toString(), table.index(r, c).data().toString())
+                << "row " << r << " column " << shown->headerData(c, Qt::Horizontal).toString().toStdString();
+    EXPECT_EQ(w->DBGridEh1->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(w->DBGridEh1->selectionModel()->selectedRows().value(0).row(), 1);
+
+    // The line fields hold line 02 as stored.
+    EXPECT_EQ(w->ED_OR->text(), "02");
+    EXPECT_EQ(w->ED_AMT->text(), col("02", "Amt"));
+    EXPECT_EQ(w->Ed_iTTT_Amt_N->text(), col("02", "TTT_Amt_N"));
+    EXPECT_EQ(w->Ed_iSub_Amt->text(), col("02", "Sub_Amt"));
 }
