@@ -50,11 +50,13 @@ bool fill(QSqlDatabase db)
     return db.commit();
 }
 
-void BM_ScanToPricedLine(benchmark::State& state)
+// promotionRun false: the run is held back as while one is busy (Tmp_App skips it).
+void scanRounds(benchmark::State& state, bool promotionRun)
 {
     TFPos_Shet& w = *g_shet;
     const QByteArray scanned = code(54321).toLatin1() + "\r";
     for (auto _ : state) {
+        Tot_Busy = promotionRun ? 0 : 1;
         for (const QString& c : ScanFraming::feed(Scan_Buf, scanned))
             w.Scan_Deliver(c);
         state.PauseTiming();
@@ -63,8 +65,16 @@ void BM_ScanToPricedLine(benchmark::State& state)
         Line_No = 10;
         state.ResumeTiming();
     }
+    Tot_Busy = 0;
 }
+
+void BM_ScanToPricedLine(benchmark::State& state) { scanRounds(state, true); }
 BENCHMARK(BM_ScanToPricedLine)->Unit(benchmark::kMillisecond);
+
+// The entry's own part of a scan: the code's framing, the lookups, the line's fields and its
+// row in Pos_Data, without the promotion run.
+void BM_ScanWithoutPromotionRun(benchmark::State& state) { scanRounds(state, false); }
+BENCHMARK(BM_ScanWithoutPromotionRun)->Unit(benchmark::kMillisecond);
 
 // The product lookup alone, for comparison.
 void BM_ProductLookup(benchmark::State& state)
