@@ -257,17 +257,26 @@ void TFPos_Shet::Show_TOT()
         if (!ok)
             error = q.lastError().text();
     }
+    QSqlQuery insert(tmp);
+    if (ok && !res.groupRows.empty()) {
+        ok = insert.prepare(QStringLiteral("INSERT INTO MMS_Data (masterbillid, A_Qty, B_Price, C_Qty, D_Amt, E_Dis, "
+                                           "F_Amt, G_Bas, H_Price, Y_Qty, Z_Amt, TXT_data) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"));
+        if (!ok)
+            error = insert.lastError().text();
+    }
     for (const PromotionEngine::GroupRow& g : res.groupRows) {
         if (!ok)
             break;
-        QSqlQuery q(tmp);
-        ok = execBound(q,
-                       QStringLiteral("INSERT INTO MMS_Data (masterbillid, A_Qty, B_Price, C_Qty, D_Amt, E_Dis, F_Amt, "
-                                      "G_Bas, H_Price, Y_Qty, Z_Amt, TXT_data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                       {g.billId, g.A_Qty, g.B_Price, g.C_Qty, g.D_Amt, g.E_Dis, g.F_Amt, g.G_Bas, g.H_Price, g.Y_Qty,
-                        g.txtData()},
-                       &error);
+        const QVariantList binds = {g.billId, g.A_Qty, g.B_Price, g.C_Qty, g.D_Amt,    g.E_Dis,
+                                    g.F_Amt,  g.G_Bas, g.H_Price, g.Y_Qty, g.txtData()};
+        for (int i = 0; i < binds.size(); ++i)
+            insert.bindValue(i, binds.at(i));
+        ok = insert.exec();
+        if (!ok)
+            error = insert.lastError().text();
     }
+    insert.finish();
     if (!ok || !tmp.commit()) {
         if (ok)
             error = tmp.lastError().text();
