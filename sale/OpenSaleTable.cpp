@@ -251,10 +251,17 @@ int lineCount(QSqlDatabase db, QString* error)
 
 void setWrittenConstants(PosLine& line)
 {
-    for (const Column& c : columns())
-        for (const ReadColumn& r : readColumns())
-            if (!c.member && qstrcmp(c.name, r.first) == 0)
-                line.*(r.second) = QString::fromLatin1(c.constant);
+    using Constant = std::pair<QString PosLine::*, QString>;
+    static const std::vector<Constant> constants = [] {
+        std::vector<Constant> v;
+        for (const Column& c : columns())
+            for (const ReadColumn& r : readColumns())
+                if (!c.member && qstrcmp(c.name, r.first) == 0)
+                    v.push_back({r.second, QString::fromLatin1(c.constant)});
+        return v;
+    }();
+    for (const Constant& c : constants)
+        line.*(c.first) = c.second;
 }
 
 bool store(QSqlDatabase db, const PosLine& line, QString* error) { return store(db, {&line}, error); }

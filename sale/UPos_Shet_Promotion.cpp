@@ -220,13 +220,14 @@ void TFPos_Shet::Show_TOT()
             }
         }
         if (in.promotionsOn && !codes.isEmpty()) {
-            BoundReader q(db1, QStringLiteral("SELECT * FROM PROMOTION WHERE TEMPPRODID = ? AND PSALE_FLAG "
+            BoundReader q(db1, QStringLiteral("SELECT %1 FROM PROMOTION WHERE TEMPPRODID = ? AND PSALE_FLAG "
                                               "STARTING WITH '5' AND INI_DATE || INI_TIME <= ? AND "
-                                              "END_DATE || END_TIME >= ?"));
+                                              "END_DATE || END_TIME >= ?")
+                                   .arg(PromotionRow::selectList()));
             for (const QString& code : std::as_const(codes)) {
                 QSqlQuery& r = q.run({code, in.moment, in.moment});
                 while (r.next()) {
-                    PromotionRow row = PromotionRow::fromRecord(r.record());
+                    PromotionRow row = PromotionRow::fromQuery(r);
                     in.thresholds[row.TEMPPRODID].push_back(std::move(row));
                 }
             }
