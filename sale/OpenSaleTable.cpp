@@ -4,12 +4,14 @@
 #include "core/SqlExec.h"
 #include "platform/Text950.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
 #include <map>
+#include <memory>
 
 namespace OpenSaleTable {
 
@@ -128,30 +130,57 @@ const QString& insertSql()
 
 const QString kOrder = QStringLiteral(" ORDER BY CAST(Ord_No AS INTEGER), Ord_No");
 
-// The insert of a new line, kept prepared on its connection: the open sale gets one at every
-// scan, and preparing the statement of a hundred columns costs more than running it. Only the
-// query is kept, never a copy of the connection, so a connection can still be removed; the
-// driver finalises the statement when it closes, and a query of a closed or removed connection
-// is made again.
-bool execKeptInsert(QSqlDatabase db, const QVariantList& binds, QString* error)
+// Statements kept prepared with their connection (a child of its driver, so they go with it):
+// they name some ninety columns, and parsing them again at every line change costs more than
+// running them. Closing the connection ends its statements; a kept one is then prepared again.
+class KeptStatements : public QObject {
+public:
+    using QObject::QObject;
+    std::map<const QString*, std::unique_ptr<QSqlQuery>> queries;
+};
+
+// Runs the kept statement of sql (a text that lives as long as the program) with these values.
+// The caller ends a read with finish(), so that no statement holds the table between two runs.
+QSqlQuery* runKept(QSqlDatabase db, const QString& sql, const QVariantList& binds, QString* error)
 {
-    static std::map<QString, QSqlQuery> kept;
-    auto run = [&](QSqlQuery& q) {
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        return q.exec();
-    };
-    auto it = kept.find(db.connectionName());
-    if (it != kept.end() && it->second.driver() == db.driver() && db.isOpen() && run(it->second))
-        return true;
-    QSqlQuery q(db);
-    if (!q.prepare(insertSql()) || !run(q)) {
+    QSqlDriver* driver = db.driver();
+    if (!driver) {
         if (error)
-            *error = q.lastError().text();
-        return false;
+            *error = QStringLiteral("no database connection");
+        return nullptr;
     }
-    kept.insert_or_assign(db.connectionName(), std::move(q));
-    return true;
+    auto* kept = driver->findChild<KeptStatements*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!kept)
+        kept = new KeptStatements(driver);
+    std::unique_ptr<QSqlQuery>& q = kept->queries[&sql];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!q || attempt == 1) {
+            q = std::make_unique<QSqlQuery>(db);
+            q->setForwardOnly(true);
+            if (!q->prepare(sql))
+                break;
+        }
+        for (int i = 0; i < binds.size(); ++i)
+            q->bindValue(i, binds.at(i));
+        if (q->exec())
+            return q.get();
+    }
+    if (error)
+        *error = q->lastError().text();
+    q.reset();
+    return nullptr;
+}
+
+const QString& findSql()
+{
+    static const QString s = readSql() + QStringLiteral(" WHERE Ord_No = ?");
+    return s;
+}
+
+const QString& loadSql()
+{
+    static const QString s = readSql() + kOrder;
+    return s;
 }
 
 }  // namespace
@@ -176,29 +205,27 @@ QString gridText(const PosLine& line)
 bool load(QSqlDatabase db, std::vector<PosLine>* lines, QString* error)
 {
     lines->clear();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(readSql() + kOrder)) {
-        if (error)
-            *error = q.lastError().text();
+    QSqlQuery* q = runKept(db, loadSql(), {}, error);
+    if (!q)
         return false;
-    }
-    while (q.next())
-        lines->push_back(fromQuery(q));
+    lines->reserve(64);
+    while (q->next())
+        lines->push_back(fromQuery(*q));
+    q->finish();
     return true;
 }
 
 bool find(QSqlDatabase db, const QString& ordNo, PosLine* line, bool* found, QString* error)
 {
     *found = false;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!execBound(q, readSql() + QStringLiteral(" WHERE Ord_No = ?"), {ordNo}, error))
+    QSqlQuery* q = runKept(db, findSql(), {ordNo}, error);
+    if (!q)
         return false;
-    if (q.next()) {
+    if (q->next()) {
         *found = true;
-        *line = fromQuery(q);
+        *line = fromQuery(*q);
     }
+    q->finish();
     return true;
 }
 
@@ -224,35 +251,44 @@ int lineCount(QSqlDatabase db, QString* error)
 
 void setWrittenConstants(PosLine& line)
 {
-    for (const Column& c : columns())
-        for (const ReadColumn& r : readColumns())
-            if (!c.member && qstrcmp(c.name, r.first) == 0)
-                line.*(r.second) = QString::fromLatin1(c.constant);
+    using Constant = std::pair<QString PosLine::*, QString>;
+    static const std::vector<Constant> constants = [] {
+        std::vector<Constant> v;
+        for (const Column& c : columns())
+            for (const ReadColumn& r : readColumns())
+                if (!c.member && qstrcmp(c.name, r.first) == 0)
+                    v.push_back({r.second, QString::fromLatin1(c.constant)});
+        return v;
+    }();
+    for (const Constant& c : constants)
+        line.*(c.first) = c.second;
 }
 
 bool store(QSqlDatabase db, const PosLine& line, QString* error) { return store(db, {&line}, error); }
 
+namespace {
+
+// Overwrites the row of the line; *rows gets the number of rows it matched.
+bool overwrite(QSqlDatabase db, const PosLine& line, int* rows, QString* error)
+{
+    QVariantList binds = values(line);
+    binds << line.Ord_No;
+    QSqlQuery* q = runKept(db, updateSql(), binds, error);
+    if (!q)
+        return false;
+    *rows = q->numRowsAffected();
+    q->finish();
+    return true;
+}
+
+}  // namespace
+
 bool store(QSqlDatabase db, const std::vector<const PosLine*>& lines, QString* error)
 {
-    if (lines.empty())
-        return true;
-    QSqlQuery q(db);
-    if (!q.prepare(updateSql())) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const PosLine* line : lines) {
-        const QVariantList binds = values(*line);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        q.bindValue(int(binds.size()), line->Ord_No);
-        if (!q.exec()) {
-            if (error)
-                *error = q.lastError().text();
+    int rows = 0;
+    for (const PosLine* line : lines)
+        if (!overwrite(db, *line, &rows, error))
             return false;
-        }
-    }
     return true;
 }
 
@@ -261,12 +297,10 @@ WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QStr
     line->Prn_Qty = line->Sal_Qty;
     line->Pdc_Show_Tmp = gridText(*line);
     if (update) {
-        bool found = false;
-        if (!contains(db, line->Ord_No, &found, error))
+        int rows = 0;
+        if (!overwrite(db, *line, &rows, error))
             return WriteResult::Failed;
-        if (!found)
-            return WriteResult::NotFound;
-        return store(db, *line, error) ? WriteResult::Written : WriteResult::Failed;
+        return rows == 0 ? WriteResult::NotFound : WriteResult::Written;
     }
     const int count = lineCount(db, error);
     if (count < 0)
@@ -277,8 +311,11 @@ WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QStr
     line->Ord_No = ordNoText(base + 1);
     QVariantList binds = values(*line);
     binds.prepend(line->Ord_No);
-    if (!execKeptInsert(db, binds, error))
+    // Kept prepared too: the open sale gets a new line at every scan.
+    QSqlQuery* q = runKept(db, insertSql(), binds, error);
+    if (!q)
         return WriteResult::Failed;
+    q->finish();
     *lineNo = base + 1;
     return WriteResult::Written;
 }

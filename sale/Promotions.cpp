@@ -5,25 +5,50 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace {
+
+struct RowColumn {
+    const char* name;
+    QString PromotionRow::*member;
+};
+
+#define PROMOTION_COLUMN(c) {#c, &PromotionRow::c}
+const RowColumn kColumns[] = {
+    PROMOTION_COLUMN(MASTERBILLID), PROMOTION_COLUMN(TEMPPRODID), PROMOTION_COLUMN(INI_DATE),
+    PROMOTION_COLUMN(INI_TIME),     PROMOTION_COLUMN(END_DATE),   PROMOTION_COLUMN(END_TIME),
+    PROMOTION_COLUMN(PSALE_FLAG),   PROMOTION_COLUMN(PSALE_PRICE), PROMOTION_COLUMN(VIP_PRICE),
+    PROMOTION_COLUMN(OVER_AMT),     PROMOTION_COLUMN(SEC_DIS),    PROMOTION_COLUMN(REASON),
+    PROMOTION_COLUMN(POINT_YN),     PROMOTION_COLUMN(PLIMIT_QTY), PROMOTION_COLUMN(G_PROD_ID),
+};
+#undef PROMOTION_COLUMN
+
+}  // namespace
+
 PromotionRow PromotionRow::fromRecord(const QSqlRecord& r)
 {
     PromotionRow p;
-    auto get = [&r](const char* name) { return Money::storedText(r.value(QLatin1String(name))); };
-    p.MASTERBILLID = get("MASTERBILLID");
-    p.TEMPPRODID = get("TEMPPRODID");
-    p.INI_DATE = get("INI_DATE");
-    p.INI_TIME = get("INI_TIME");
-    p.END_DATE = get("END_DATE");
-    p.END_TIME = get("END_TIME");
-    p.PSALE_FLAG = get("PSALE_FLAG");
-    p.PSALE_PRICE = get("PSALE_PRICE");
-    p.VIP_PRICE = get("VIP_PRICE");
-    p.OVER_AMT = get("OVER_AMT");
-    p.SEC_DIS = get("SEC_DIS");
-    p.REASON = get("REASON");
-    p.POINT_YN = get("POINT_YN");
-    p.PLIMIT_QTY = get("PLIMIT_QTY");
-    p.G_PROD_ID = get("G_PROD_ID");
+    for (const RowColumn& c : kColumns)
+        p.*(c.member) = Money::storedText(r.value(QLatin1String(c.name)));
+    return p;
+}
+
+const QString& PromotionRow::selectList()
+{
+    static const QString s = [] {
+        QStringList names;
+        for (const RowColumn& c : kColumns)
+            names << QLatin1String(c.name);
+        return names.join(QStringLiteral(", "));
+    }();
+    return s;
+}
+
+PromotionRow PromotionRow::fromQuery(const QSqlQuery& q)
+{
+    PromotionRow p;
+    int i = 0;
+    for (const RowColumn& c : kColumns)
+        p.*(c.member) = Money::storedText(q.value(i++));
     return p;
 }
 

@@ -2,6 +2,7 @@
 // A row of the promotion table and what it does to a line when it is applied.
 #include "sale/PosLine.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 
@@ -9,6 +10,10 @@ struct PromotionRow {
     QString MASTERBILLID, TEMPPRODID, INI_DATE, INI_TIME, END_DATE, END_TIME, PSALE_FLAG, PSALE_PRICE, VIP_PRICE,
         OVER_AMT, SEC_DIS, REASON, POINT_YN, PLIMIT_QTY, G_PROD_ID;
     static PromotionRow fromRecord(const QSqlRecord& r);
+    // The columns above as a select list ("MASTERBILLID, TEMPPRODID, ..."), and a row of a query
+    // that selects them in that order.
+    static const QString& selectList();
+    static PromotionRow fromQuery(const QSqlQuery& q);
 };
 
 // Who pays the member price: a member is set and either the member discount does not follow

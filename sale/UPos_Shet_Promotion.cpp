@@ -25,6 +25,8 @@
 #include <QSqlRecord>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -62,39 +64,45 @@ struct BusyScope {
 
 SaleTotals::Input TFPos_Shet::totalsReads()
 {
-    QSqlDatabase db1 = DM->Database1();
-    SaleTotals::Input in;
-    // Eco-cup and own-cup options of the sale.
-    QSqlQuery o = execBoundOrThrow(db1,
-                                   QStringLiteral("SELECT ORD_NO, PDC_NO, PDC_NAME, U_PRICE FROM LOC_MAST_ADD "
-                                                  "WHERE SAL_DATE = ? AND SAL_NO = ? AND PDC_NAME IN (?, ?)"),
-                                   {Edit1->text(), Edit6->text() + Edit2->text(), QStringLiteral("環保杯"),
-                                    QStringLiteral("自帶杯")});
-    while (o.next())
-        in.cupOptions.push_back(
-            {o.value(0).toString(), o.value(1).toString(), o.value(2).toString(), Money::storedText(o.value(3))});
-
-    // The point promotion in force: its date window and its time window, each on its own.
+    // One statement for the three reads (each statement costs the engine a preparation):
+    // 1 the sale's eco-cup and own-cup options; 2 the point promotion in force, its date window
+    // and its time window each on its own; 3 the level bands of the member's class.
     const QString day = ShetRules::rocToGregorian(Edit1->text());
     const QString time = posClock().now().toString(QStringLiteral("HH:mm"));
-    QSqlQuery p = execBoundOrThrow(db1,
-                                   QStringLiteral("SELECT POINT_COUNT FROM POINT_PROMOTION WHERE INI_DATE <= ? AND "
-                                                  "END_DATE >= ? AND INI_TIME <= ? AND END_TIME >= ? "
-                                                  "ORDER BY INI_DATE || MASTERBILLID DESC"),
-                                   {day, day, time, time});
-    in.pointMult = p.next() ? int(Money::whole(Money::storedText(p.value(0)))) : 1;
-
-    // The level bands of the member's class.
+    SaleTotals::Input in;
     in.classId = Ed_CLASS_ID->text();
-    if (!in.classId.isEmpty()) {
-        QSqlQuery b = execBoundOrThrow(db1,
-                                       QStringLiteral("SELECT LO_AMT, HI_AMT, I_DISCOUNT FROM MEMDIS_LEVEL "
-                                                      "WHERE CLASS_ID = ? ORDER BY LO_AMT"),
-                                       {in.classId});
-        while (b.next())
-            in.bands.push_back(
-                {Money::storedText(b.value(0)), Money::storedText(b.value(1)), Money::storedText(b.value(2))});
+    QSqlQuery q = execBoundOrThrow(
+        DM->Database1(),
+        QStringLiteral(
+            "SELECT 1, ORD_NO, PDC_NO, PDC_NAME, U_PRICE, CAST(NULL AS DOUBLE PRECISION), "
+            "CAST(NULL AS DOUBLE PRECISION) FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ? AND PDC_NAME IN (?, ?) "
+            "UNION ALL SELECT 2, NULL, NULL, NULL, POINT_COUNT, NULL, NULL FROM (SELECT FIRST 1 POINT_COUNT FROM "
+            "POINT_PROMOTION WHERE INI_DATE <= ? AND END_DATE >= ? AND INI_TIME <= ? AND END_TIME >= ? "
+            "ORDER BY INI_DATE || MASTERBILLID DESC) "
+            "UNION ALL SELECT 3, NULL, NULL, NULL, LO_AMT, HI_AMT, I_DISCOUNT FROM MEMDIS_LEVEL WHERE CLASS_ID = ?"),
+        {Edit1->text(), Edit6->text() + Edit2->text(), QStringLiteral("環保杯"), QStringLiteral("自帶杯"), day, day, time,
+         time, in.classId.isEmpty() ? QVariant() : QVariant(in.classId)});
+    std::optional<int> pointMult;
+    std::vector<std::pair<double, SaleTotals::LevelBand>> bands;
+    while (q.next()) {
+        switch (q.value(0).toInt()) {
+        case 1:
+            in.cupOptions.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                     Money::storedText(q.value(4))});
+            break;
+        case 2:
+            pointMult = int(Money::whole(Money::storedText(q.value(4))));
+            break;
+        case 3:
+            bands.push_back({q.value(4).toDouble(),
+                             {Money::storedText(q.value(4)), Money::storedText(q.value(5)), Money::storedText(q.value(6))}});
+            break;
+        }
     }
+    in.pointMult = pointMult.value_or(1);
+    std::stable_sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& b : bands)
+        in.bands.push_back(std::move(b.second));
     return in;
 }
 
@@ -220,13 +228,14 @@ void TFPos_Shet::Show_TOT()
             }
         }
         if (in.promotionsOn && !codes.isEmpty()) {
-            BoundReader q(db1, QStringLiteral("SELECT * FROM PROMOTION WHERE TEMPPRODID = ? AND PSALE_FLAG "
+            BoundReader q(db1, QStringLiteral("SELECT %1 FROM PROMOTION WHERE TEMPPRODID = ? AND PSALE_FLAG "
                                               "STARTING WITH '5' AND INI_DATE || INI_TIME <= ? AND "
-                                              "END_DATE || END_TIME >= ?"));
+                                              "END_DATE || END_TIME >= ?")
+                                   .arg(PromotionRow::selectList()));
             for (const QString& code : std::as_const(codes)) {
                 QSqlQuery& r = q.run({code, in.moment, in.moment});
                 while (r.next()) {
-                    PromotionRow row = PromotionRow::fromRecord(r.record());
+                    PromotionRow row = PromotionRow::fromQuery(r);
                     in.thresholds[row.TEMPPRODID].push_back(std::move(row));
                 }
             }
@@ -257,17 +266,26 @@ void TFPos_Shet::Show_TOT()
         if (!ok)
             error = q.lastError().text();
     }
+    QSqlQuery insert(tmp);
+    if (ok && !res.groupRows.empty()) {
+        ok = insert.prepare(QStringLiteral("INSERT INTO MMS_Data (masterbillid, A_Qty, B_Price, C_Qty, D_Amt, E_Dis, "
+                                           "F_Amt, G_Bas, H_Price, Y_Qty, Z_Amt, TXT_data) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"));
+        if (!ok)
+            error = insert.lastError().text();
+    }
     for (const PromotionEngine::GroupRow& g : res.groupRows) {
         if (!ok)
             break;
-        QSqlQuery q(tmp);
-        ok = execBound(q,
-                       QStringLiteral("INSERT INTO MMS_Data (masterbillid, A_Qty, B_Price, C_Qty, D_Amt, E_Dis, F_Amt, "
-                                      "G_Bas, H_Price, Y_Qty, Z_Amt, TXT_data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                       {g.billId, g.A_Qty, g.B_Price, g.C_Qty, g.D_Amt, g.E_Dis, g.F_Amt, g.G_Bas, g.H_Price, g.Y_Qty,
-                        g.txtData()},
-                       &error);
+        const QVariantList binds = {g.billId, g.A_Qty, g.B_Price, g.C_Qty, g.D_Amt,    g.E_Dis,
+                                    g.F_Amt,  g.G_Bas, g.H_Price, g.Y_Qty, g.txtData()};
+        for (int i = 0; i < binds.size(); ++i)
+            insert.bindValue(i, binds.at(i));
+        ok = insert.exec();
+        if (!ok)
+            error = insert.lastError().text();
     }
+    insert.finish();
     if (!ok || !tmp.commit()) {
         if (ok)
             error = tmp.lastError().text();

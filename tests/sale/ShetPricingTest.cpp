@@ -123,6 +123,33 @@ TEST_F(ShetPricing, OverwriteOfAMissingLineWritesNothing)
     EXPECT_EQ(tmp("SELECT Amt FROM Pos_Data").toString(), "150");
 }
 
+TEST_F(ShetPricing, LinesStayReachableAfterTheScratchFileIsOpenedAgain)
+{
+    create();
+    stage("P1", QStringLiteral("紅茶"), "1", "30");
+    w->App_PUB();
+    // Closing the connection ends the statements kept with it.
+    DM->Tmp_Database().close();
+    stage("P2", QStringLiteral("綠茶"), "2", "35");
+    w->App_PUB();
+    EXPECT_EQ(ordNos(), QStringList({"01", "02"}));
+    EXPECT_EQ(w->DBGridEh1->model()->rowCount(), 2);
+    EXPECT_EQ(w->Ed_Tot->text(), "100");
+
+    DM->Tmp_Database().close();
+    w->Pos_Locate("01");
+    w->Show_Pub();
+    EXPECT_EQ(w->Ed_Pdc_No->text(), "P1");
+    w->Ed_Qty->setText("3");
+    Tmp_Upd = 1;
+    w->AMT_PUB();
+    w->Tmp_App();
+    EXPECT_EQ(tmp("SELECT Amt FROM Pos_Data WHERE Ord_No = '01'").toString(), "90");
+    EXPECT_EQ(w->Ed_Tot->text(), "160");
+    for (const auto& d : dlg.shown)
+        EXPECT_FALSE(d.text.contains(QStringLiteral("失敗"))) << d.text.toStdString();
+}
+
 TEST_F(ShetPricing, TotBusyIsClearedOnEveryWayOut)
 {
     create();

@@ -338,3 +338,28 @@ TEST_F(ShetPromotion, GridAndLineFieldsFollowTheTableAfterARun)
     EXPECT_EQ(w->Ed_iTTT_Amt_N->text(), col("02", "TTT_Amt_N"));
     EXPECT_EQ(w->Ed_iSub_Amt->text(), col("02", "Sub_Amt"));
 }
+
+TEST_F(ShetPromotion, TotalsReadBandsInOrderAndTheSaleCupOptions)
+{
+    // Overlapping bands stored out of order: the lowest start is tried first. Another class's
+    // band and another sale's option row do not count.
+    exec("INSERT INTO MEMDIS_LEVEL (CLASS_ID, LO_AMT, HI_AMT, I_DISCOUNT) VALUES ('A', 100, 1000, 80)");
+    exec("INSERT INTO MEMDIS_LEVEL (CLASS_ID, LO_AMT, HI_AMT, I_DISCOUNT) VALUES ('A', 0, 1000, 90)");
+    exec("INSERT INTO MEMDIS_LEVEL (CLASS_ID, LO_AMT, HI_AMT, I_DISCOUNT) VALUES ('B', 0, 1000, 50)");
+    param("CPT", "0");
+    create();
+    w->Edit13->setText("M1");
+    w->Ed_CLASS_ID->setText("A");
+    w->Edit15->setText("95");
+    const QString saleNo = w->Edit6->text() + w->Edit2->text();
+    exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO, PDC_NAME, U_PRICE) "
+         "VALUES (?, ?, '01', '1', 'O1', ?, -5)",
+         {w->Edit1->text(), saleNo, QStringLiteral("自帶杯")});
+    exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO, PDC_NAME, U_PRICE) "
+         "VALUES (?, 'X', '01', '1', 'O1', ?, -50)",
+         {w->Edit1->text(), QStringLiteral("自帶杯")});
+    add("O1", "2", "100");
+    EXPECT_EQ(w->Edit15->text(), "90");
+    EXPECT_EQ(w->Ed_DisCount->text(), "20");
+    EXPECT_EQ(w->Label67->text(), QStringLiteral("均單價: 85.0"));  // (180 due - 2 x 5) / 2 cups
+}
