@@ -43,12 +43,12 @@ const QString& PromotionRow::selectList()
     return s;
 }
 
-PromotionRow PromotionRow::fromQuery(const QSqlQuery& q)
+PromotionRow PromotionRow::fromValues(const QVariantList& values)
 {
     PromotionRow p;
     int i = 0;
     for (const RowColumn& c : kColumns)
-        p.*(c.member) = Money::storedText(q.value(i++));
+        p.*(c.member) = Money::storedText(values.value(i++));
     return p;
 }
 

@@ -10,10 +10,10 @@ struct PromotionRow {
     QString MASTERBILLID, TEMPPRODID, INI_DATE, INI_TIME, END_DATE, END_TIME, PSALE_FLAG, PSALE_PRICE, VIP_PRICE,
         OVER_AMT, SEC_DIS, REASON, POINT_YN, PLIMIT_QTY, G_PROD_ID;
     static PromotionRow fromRecord(const QSqlRecord& r);
-    // The columns above as a select list ("MASTERBILLID, TEMPPRODID, ..."), and a row of a query
-    // that selects them in that order.
+    // The columns above as a select list ("MASTERBILLID, TEMPPRODID, ..."), and a row read with
+    // them in that order.
     static const QString& selectList();
-    static PromotionRow fromQuery(const QSqlQuery& q);
+    static PromotionRow fromValues(const QVariantList& values);
 };
 
 // Who pays the member price: a member is set and either the member discount does not follow

@@ -31,6 +31,7 @@ struct Input;
 struct InvSale;
 struct SaleSnapshot;
 class PdcLookup;
+class KeptReads;
 class DisplayLink;
 class QSqlQueryModel;
 class PosGridModel;
@@ -608,6 +609,9 @@ private:
     // Plays the sound file, or shows the missing-file message when the file is not there.
     void playOrWarn(const QString& file, const QString& missingText);
     std::unique_ptr<PdcLookup> m_pdcLookup;  // prepared product lookups of item entry
+    // The repricing run's reads of the station database, kept prepared.
+    KeptReads& runReads();
+    std::unique_ptr<KeptReads> m_runReads;
     bool m_inEntry = false;                  // item entry is running (a scan then is not entered)
 
     void setCurrentLine(const QString& ordNo);

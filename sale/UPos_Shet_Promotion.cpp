@@ -6,6 +6,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/KeptReads.h"
 #include "core/Money.h"
 #include "core/SqlExec.h"
 #include "core/StationValues.h"
@@ -31,27 +32,15 @@
 
 namespace {
 
-// A read prepared once and run again with other values; a failure is thrown.
-class BoundReader {
-public:
-    BoundReader(QSqlDatabase db, const QString& sql) : m_q(db)
-    {
-        m_q.setForwardOnly(true);
-        if (!m_q.prepare(sql))
-            throw std::runtime_error(m_q.lastError().text().toStdString());
-    }
-    QSqlQuery& run(const QVariantList& binds)
-    {
-        for (int i = 0; i < binds.size(); ++i)
-            m_q.bindValue(i, binds.at(i));
-        if (!m_q.exec())
-            throw std::runtime_error(m_q.lastError().text().toStdString());
-        return m_q;
-    }
-
-private:
-    QSqlQuery m_q;
-};
+// Runs a kept read; a failure is thrown, so the run ends with its message.
+std::vector<QVariantList> readRows(KeptReads& reads, const char* sql, const QVariantList& binds, int maxRows = 100000)
+{
+    std::vector<QVariantList> rows;
+    QString error;
+    if (!reads.select(sql, binds, maxRows, &rows, &error))
+        throw std::runtime_error(error.toStdString());
+    return rows;
+}
 
 // Tot_Busy stays 1 while a run works and gets its earlier value back however the run ends.
 struct BusyScope {
@@ -62,6 +51,13 @@ struct BusyScope {
 
 }  // namespace
 
+KeptReads& TFPos_Shet::runReads()
+{
+    if (!m_runReads)
+        m_runReads = std::make_unique<KeptReads>(DM->Database1());
+    return *m_runReads;
+}
+
 SaleTotals::Input TFPos_Shet::totalsReads()
 {
     // One statement for the three reads (each statement costs the engine a preparation):
@@ -71,31 +67,31 @@ SaleTotals::Input TFPos_Shet::totalsReads()
     const QString time = posClock().now().toString(QStringLiteral("HH:mm"));
     SaleTotals::Input in;
     in.classId = Ed_CLASS_ID->text();
-    QSqlQuery q = execBoundOrThrow(
-        DM->Database1(),
-        QStringLiteral(
-            "SELECT 1, ORD_NO, PDC_NO, PDC_NAME, U_PRICE, CAST(NULL AS DOUBLE PRECISION), "
-            "CAST(NULL AS DOUBLE PRECISION) FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ? AND PDC_NAME IN (?, ?) "
-            "UNION ALL SELECT 2, NULL, NULL, NULL, POINT_COUNT, NULL, NULL FROM (SELECT FIRST 1 POINT_COUNT FROM "
-            "POINT_PROMOTION WHERE INI_DATE <= ? AND END_DATE >= ? AND INI_TIME <= ? AND END_TIME >= ? "
-            "ORDER BY INI_DATE || MASTERBILLID DESC) "
-            "UNION ALL SELECT 3, NULL, NULL, NULL, LO_AMT, HI_AMT, I_DISCOUNT FROM MEMDIS_LEVEL WHERE CLASS_ID = ?"),
-        {Edit1->text(), Edit6->text() + Edit2->text(), QStringLiteral("環保杯"), QStringLiteral("自帶杯"), day, day, time,
-         time, in.classId.isEmpty() ? QVariant() : QVariant(in.classId)});
+    static const char* const kSql =
+        "SELECT 1, ORD_NO, PDC_NO, PDC_NAME, U_PRICE, CAST(NULL AS DOUBLE PRECISION), "
+        "CAST(NULL AS DOUBLE PRECISION) FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ? AND PDC_NAME IN (?, ?) "
+        "UNION ALL SELECT 2, NULL, NULL, NULL, POINT_COUNT, NULL, NULL FROM (SELECT FIRST 1 POINT_COUNT FROM "
+        "POINT_PROMOTION WHERE INI_DATE <= ? AND END_DATE >= ? AND INI_TIME <= ? AND END_TIME >= ? "
+        "ORDER BY INI_DATE || MASTERBILLID DESC) "
+        "UNION ALL SELECT 3, NULL, NULL, NULL, LO_AMT, HI_AMT, I_DISCOUNT FROM MEMDIS_LEVEL WHERE CLASS_ID = ?";
+    const std::vector<QVariantList> rows =
+        readRows(runReads(), kSql,
+                 {Edit1->text(), Edit6->text() + Edit2->text(), QStringLiteral("環保杯"), QStringLiteral("自帶杯"), day,
+                  day, time, time, in.classId.isEmpty() ? QVariant() : QVariant(in.classId)});
     std::optional<int> pointMult;
     std::vector<std::pair<double, SaleTotals::LevelBand>> bands;
-    while (q.next()) {
-        switch (q.value(0).toInt()) {
+    for (const QVariantList& r : rows) {
+        switch (r.value(0).toInt()) {
         case 1:
-            in.cupOptions.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                     Money::storedText(q.value(4))});
+            in.cupOptions.push_back({r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
+                                     Money::storedText(r.value(4))});
             break;
         case 2:
-            pointMult = int(Money::whole(Money::storedText(q.value(4))));
+            pointMult = int(Money::whole(Money::storedText(r.value(4))));
             break;
         case 3:
-            bands.push_back({q.value(4).toDouble(),
-                             {Money::storedText(q.value(4)), Money::storedText(q.value(5)), Money::storedText(q.value(6))}});
+            bands.push_back({r.value(4).toDouble(),
+                             {Money::storedText(r.value(4)), Money::storedText(r.value(5)), Money::storedText(r.value(6))}});
             break;
         }
     }
@@ -167,8 +163,10 @@ void TFPos_Shet::Show_TOT_SUB()
         return;
     }
     try {
-        ReadTransaction reads(DM->Database1());
-        showTotals(lines, totalsReads());
+        KeptReads::Batch reads(runReads());
+        const SaleTotals::Input in = totalsReads();
+        reads.end();
+        showTotals(lines, in);
     } catch (const std::exception& e) {
         Msg_Box(QStringLiteral("合計計算失敗: ") + QString::fromStdString(e.what()));
     }
@@ -206,8 +204,7 @@ void TFPos_Shet::Show_TOT()
     try {
         // What the run reads of the station database, once and in one read transaction: the
         // sale's group definitions and threshold promotions and the inputs of the totals.
-        ReadTransaction reads(DM->Database1());
-        QSqlDatabase db1 = DM->Database1();
+        KeptReads::Batch reads(runReads());
         QSet<QString> bills, codes;
         for (const PosLine& l : lines) {
             if (!l.MMS.isEmpty() && l.V_Code == "*")
@@ -217,28 +214,25 @@ void TFPos_Shet::Show_TOT()
         }
         // One statement per table, run once per bill id or code: a list of values in one
         // statement costs the engine far more to prepare than the runs of a short one.
-        if (!bills.isEmpty()) {
-            BoundReader q(db1, QStringLiteral("SELECT FIRST 1 PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE FROM PTSALE "
-                                              "WHERE MASTERBILLID = ? ORDER BY TEMPPRODID"));
-            for (const QString& id : std::as_const(bills)) {
-                QSqlQuery& r = q.run({id});
-                if (r.next())
-                    in.groups.insert(id, {Money::storedText(r.value(0)), Money::storedText(r.value(1)),
-                                          Money::storedText(r.value(2))});
-            }
+        static const char* const kGroup =
+            "SELECT FIRST 1 PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE FROM PTSALE WHERE MASTERBILLID = ? ORDER BY TEMPPRODID";
+        for (const QString& id : std::as_const(bills)) {
+            const std::vector<QVariantList> r = readRows(runReads(), kGroup, {id}, 1);
+            if (!r.empty())
+                in.groups.insert(id, {Money::storedText(r[0].value(0)), Money::storedText(r[0].value(1)),
+                                      Money::storedText(r[0].value(2))});
         }
         if (in.promotionsOn && !codes.isEmpty()) {
-            BoundReader q(db1, QStringLiteral("SELECT %1 FROM PROMOTION WHERE TEMPPRODID = ? AND PSALE_FLAG "
-                                              "STARTING WITH '5' AND INI_DATE || INI_TIME <= ? AND "
-                                              "END_DATE || END_TIME >= ?")
-                                   .arg(PromotionRow::selectList()));
-            for (const QString& code : std::as_const(codes)) {
-                QSqlQuery& r = q.run({code, in.moment, in.moment});
-                while (r.next()) {
-                    PromotionRow row = PromotionRow::fromQuery(r);
+            static const QByteArray kThreshold =
+                QStringLiteral("SELECT %1 FROM PROMOTION WHERE TEMPPRODID = ? AND PSALE_FLAG STARTING WITH '5' AND "
+                               "INI_DATE || INI_TIME <= ? AND END_DATE || END_TIME >= ?")
+                    .arg(PromotionRow::selectList())
+                    .toUtf8();
+            for (const QString& code : std::as_const(codes))
+                for (const QVariantList& r : readRows(runReads(), kThreshold.constData(), {code, in.moment, in.moment})) {
+                    PromotionRow row = PromotionRow::fromValues(r);
                     in.thresholds[row.TEMPPRODID].push_back(std::move(row));
                 }
-            }
         }
         const SaleTotals::Input totalsIn = totalsReads();
         reads.end();

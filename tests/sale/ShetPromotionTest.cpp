@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QItemSelectionModel>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 
@@ -288,6 +289,11 @@ TEST_F(ShetPromotion, DatabaseErrorLeavesTheLines)
     create();
     add("A", "1", "40", "*", "M1");
     EXPECT_EQ(col("01", "Amt"), "10");
+    // The run keeps its statements prepared, and a table a statement uses cannot be dropped:
+    // a new attachment lets the table go (the run prepares its reads again on it).
+    QSqlDatabase station = DM->Database1();
+    station.close();
+    ASSERT_TRUE(station.open()) << qPrintable(station.lastError().text());
     exec("DROP TABLE PTSALE");
     dlg.shown.clear();
     w->Show_TOT();
