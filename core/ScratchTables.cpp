@@ -202,9 +202,9 @@ QString storedCreateSql(QSqlDatabase db, const QString& table)
 
 bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error)
 {
-    if (!exists(db, l.table) && !run(db, createSql(l), error))
-        return false;
-    return ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
+    if (exists(db, l.table))
+        return true;  // its cut was put on when the connection opened
+    return run(db, createSql(l), error) && ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
 }
 
 bool recreate(QSqlDatabase db, const Layout& l, QString* error)
@@ -212,10 +212,9 @@ bool recreate(QSqlDatabase db, const Layout& l, QString* error)
     const QString create = createSql(l);
     const QString stored = storedCreateSql(db, QString::fromLatin1(l.table));
     // A table made by this very statement is only emptied: dropping and creating it changes the
-    // schema, which costs every statement on the scratch file a new parse.
+    // schema, which costs every statement on the scratch file a new parse; its cut stays.
     if (stored == create)
-        return run(db, "DELETE FROM " + quoteName(l.table), error)
-            && ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
+        return run(db, "DELETE FROM " + quoteName(l.table), error);
     if (!stored.isEmpty() && !run(db, "DROP TABLE " + quoteName(l.table), error))
         return false;
     return run(db, create, error) && ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);

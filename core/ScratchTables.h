@@ -34,7 +34,9 @@ QString filePath();
 
 bool exists(QSqlDatabase db, const QString& table);
 int rowCount(QSqlDatabase db, const QString& table);
-// Drops the table when present and creates it empty from its layout.
+// Drops the table when present and creates it empty from its layout. A table made here gets
+// the cut of its text fields to their widths (ScratchWidths); the scratch connection puts it on
+// the tables already there when it opens.
 bool recreate(QSqlDatabase db, const Layout& l, QString* error);
 // Creates the table only when it is missing.
 bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error);
