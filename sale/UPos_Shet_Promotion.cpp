@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/KeptReads.h"
+#include "core/LogErr.h"
 #include "core/Money.h"
 #include "core/SqlExec.h"
 #include "core/StationValues.h"
@@ -40,6 +41,18 @@ std::vector<QVariantList> readRows(KeptReads& reads, const char* sql, const QVar
     if (!reads.select(sql, binds, maxRows, &rows, &error))
         throw std::runtime_error(error.toStdString());
     return rows;
+}
+
+// A run that cannot read or write ends with its message in the box and in the error log (the
+// box first: a log that cannot be written must not hide the error); the caller goes on with the
+// lines as they were.
+void tellRunError(const QString& text)
+{
+    Msg_Box(text);
+    try {
+        Log_Err(text);
+    } catch (const std::exception&) {
+    }
 }
 
 // Tot_Busy stays 1 while a run works and gets its earlier value back however the run ends.
@@ -159,7 +172,7 @@ void TFPos_Shet::Show_TOT_SUB()
     std::vector<PosLine> lines;
     QString error;
     if (!OpenSaleTable::load(DM->Tmp_Database(), &lines, &error)) {
-        Msg_Box(QStringLiteral("銷售明細讀取失敗: ") + error);
+        tellRunError(QStringLiteral("銷售明細讀取失敗: ") + error);
         return;
     }
     try {
@@ -168,7 +181,7 @@ void TFPos_Shet::Show_TOT_SUB()
         reads.end();
         showTotals(lines, in);
     } catch (const std::exception& e) {
-        Msg_Box(QStringLiteral("合計計算失敗: ") + QString::fromStdString(e.what()));
+        tellRunError(QStringLiteral("合計計算失敗: ") + QString::fromStdString(e.what()));
     }
 }
 
@@ -179,7 +192,7 @@ void TFPos_Shet::Show_TOT()
     std::vector<PosLine> lines;
     QString error;
     if (!OpenSaleTable::load(tmp, &lines, &error)) {
-        Msg_Box(QStringLiteral("銷售明細讀取失敗: ") + error);
+        tellRunError(QStringLiteral("銷售明細讀取失敗: ") + error);
         return;
     }
     const std::vector<PosLine> stored = lines;
@@ -240,13 +253,13 @@ void TFPos_Shet::Show_TOT()
             return showTotals(l, totalsIn);
         });
     } catch (const std::exception& e) {
-        Msg_Box(QStringLiteral("促銷計算失敗, 明細未變更: ") + QString::fromStdString(e.what()));
+        tellRunError(QStringLiteral("促銷計算失敗, 明細未變更: ") + QString::fromStdString(e.what()));
         return;
     }
 
     // The changed lines and the group rows, in one transaction.
     if (!tmp.transaction()) {
-        Msg_Box(QStringLiteral("促銷計算失敗, 明細未變更: ") + tmp.lastError().text());
+        tellRunError(QStringLiteral("促銷計算失敗, 明細未變更: ") + tmp.lastError().text());
         return;
     }
     std::vector<const PosLine*> changed;
@@ -284,7 +297,7 @@ void TFPos_Shet::Show_TOT()
         if (ok)
             error = tmp.lastError().text();
         tmp.rollback();
-        Msg_Box(QStringLiteral("促銷計算失敗, 明細未變更: ") + error);
+        tellRunError(QStringLiteral("促銷計算失敗, 明細未變更: ") + error);
         Show_TOT_SUB();
         return;
     }

@@ -299,6 +299,7 @@ TEST_F(ShetPromotion, DatabaseErrorLeavesTheLines)
     w->Show_TOT();
     ASSERT_FALSE(dlg.shown.isEmpty());
     EXPECT_TRUE(dlg.shown.first().text.startsWith(QStringLiteral("促銷計算失敗")));
+    EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT")).contains(dlg.shown.first().text));
     EXPECT_EQ(col("01", "Amt"), "10");
     EXPECT_EQ(col("01", "TTT_Amt_N"), "30");
 }
