@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,8 @@
 
 namespace {
 
-// The real dialogs, except the message boxes: those are recorded (the walk must show none)
-// and answered at once, so that one unexpected box does not hold the walk up.
+// The real dialogs, except the message boxes: those are recorded (the walk asserts which were
+// shown) and answered at once, so that one unexpected box does not hold the walk up.
 class WalkDialogs : public QtDialogs {
 public:
     QStringList boxes;
@@ -201,7 +202,9 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
     // one of its list's entries.
     QString port;
     QStringList ports;
-    whenInFront("TFPos_Check", [](QWidget* win) { QTest::mouseClick(static_cast<TFPos_Check*>(win)->fcImageBtn1, Qt::LeftButton); });
+    whenInFront("TFPos_Check", [](QWidget* win) {
+        QTest::mouseClick(static_cast<TFPos_Check*>(win)->fcImageBtn1, Qt::LeftButton);
+    });
     whenInFront("TFStr_Publ", [&](QWidget* win) {
         auto* settings = static_cast<TFStr_Publ*>(win);
         port = settings->fieldText("ED_MchPort");
@@ -223,9 +226,14 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
     EXPECT_EQ(port, "7");
     EXPECT_TRUE(ports.contains("7")) << qPrintable(ports.join(','));
     EXPECT_EQ(Sign_Man, "002");
-    const QString date = w->Edit1->text();
-    EXPECT_EQ(date.size(), 9) << qPrintable(date);
-    EXPECT_EQ(w->Edit10->text(), "DM10000000");  // this month's demo invoice roll
+    // The business date is today's (ROC calendar); the current invoice roll is this month's one,
+    // dated when the demo folder was made.
+    const QDate today = QDate::currentDate();
+    const QString date =
+        QStringLiteral("%1/%2").arg(today.year() - 1911, 3, 10, QLatin1Char('0')).arg(today.toString("MM/dd"));
+    EXPECT_EQ(w->Edit1->text(), date);
+    EXPECT_EQ(rows("SELECT YY || '/' || MM FROM LOC_WORD WHERE USE_KEY = 'NN'"), QStringList{date.left(6)});
+    EXPECT_EQ(w->Edit10->text(), "DM10000000");
 
     // A scanned code, then a drink on the touch panel with a sugar level.
     kb.type("TFPos_Shet", "4710000000011\r");
@@ -237,7 +245,9 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
               (QStringList{"4710000000011|1|20|", QStringLiteral("D01013|1|35|少糖,")}));
 
     // Cash 100 and the settle key; the print choice that follows each save is answered "不印".
-    whenInFront("TFInputPRN", [](QWidget* win) { QTest::mouseClick(static_cast<TFInputPRN*>(win)->GradBtn5, Qt::LeftButton); });
+    whenInFront("TFInputPRN", [](QWidget* win) {
+        QTest::mouseClick(static_cast<TFInputPRN*>(win)->GradBtn5, Qt::LeftButton);
+    });
     kb.type("TFPos_Shet", "100");
     kb.press("TFPos_Shet", {{Qt::Key_F10, Qt::NoModifier}});
     ASSERT_TRUE(kb.run());
@@ -254,7 +264,8 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
     EXPECT_EQ(invoice.at(0), '\x1b');
     EXPECT_TRUE(invoice.contains(Text950::encode(QStringLiteral("DEMO礦泉水"))));
     // The drawer kick went to the file of its printer.
-    EXPECT_TRUE(waitFor([&] { return readAll(file("DRAWER_PRN.BIN")).contains(QByteArray("\x1b\x70\x00\x28\x0a", 5)); }));
+    const QByteArray kick("\x1b\x70\x00\x28\x0a", 5);
+    EXPECT_TRUE(waitFor([&] { return readAll(file("DRAWER_PRN.BIN")).contains(kick); }));
 
     // Held: a scanned item held with Shift+F1, then recalled from its button.
     kb.type("TFPos_Shet", "4710000000028\r");
