@@ -26,7 +26,8 @@ QString runInstall(const QByteArray& list)
     EXPECT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath("scripts");
     QDir(dir.path()).mkpath("bin");
-    EXPECT_TRUE(QFile::copy(QStringLiteral(POS_SOURCE_DIR "/scripts/install-deps.sh"), dir.filePath("scripts/install-deps.sh")));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(POS_SOURCE_DIR "/scripts/install-deps.sh"),
+                            dir.filePath("scripts/install-deps.sh")));
     writeScript(dir.filePath("scripts/deb-packages.txt"), list);
     const QString log = dir.filePath("calls.log");
     writeScript(dir.filePath("bin/apt-get"), "#!/bin/sh\necho \"apt-get $*\" >> \"$CALLS\"\n");
