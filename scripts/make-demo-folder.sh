@@ -6,8 +6,9 @@
 # init creates one only when it is missing); DIR must not be a demo folder yet.
 set -euo pipefail
 DEMO="$(realpath -m "${1:?usage: make-demo-folder.sh DIR}")"
+ADMIN="${POS_ADMIN:+$(realpath "$POS_ADMIN")}"
 cd "$(dirname "$0")/.."
-ADMIN="$(realpath "${POS_ADMIN:-build/pos-admin}")"
+ADMIN="${ADMIN:-$PWD/build/pos-admin}"
 if [ -e "$DEMO/DEMO-STATION.TXT" ]; then
   echo "$DEMO is a demo folder already" >&2
   exit 1
