@@ -187,6 +187,13 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     } else {
         doc = how == InvoicePrint::Inv_PrinLQ ? InvDoc::DotMatrix : InvDoc::ThreePart;
     }
+    if (doc == InvDoc::DotMatrix && InvText::whole(snap.Ed_AccTOT) <= 0) {
+        // The dot-matrix head prints blanks for the number of a sale with nothing due: no
+        // number goes on the paper, so none leaves the roll and none is stored with the lines.
+        for (SaleRecord& r : snap.lines)
+            r.set(QStringLiteral("Co_Name"), QString());
+        return {};
+    }
     InvSale s = invoiceSale();
     s.invSwitch = snap.Edit3;
     for (const SaleRecord& r : snap.lines)
