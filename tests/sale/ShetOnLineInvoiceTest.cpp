@@ -136,13 +136,15 @@ TEST_F(ShetOnLineInvoice, ConsecutiveSalesTakeEachPageItsOwnNumber)
     p = paper();
     EXPECT_EQ(coLines(p), QStringList({"CO:AB00000102", QStringLiteral("CO:AB00000103 共:02 頁")})) << p.toStdString();
 
-    // 3. A deleted line gives back no number at the settle: the sale keeps the one it printed.
-    type(code(1));
-    type(code(2));
+    // 3. The eighth item, which the next page's number was taken for, is deleted: that number
+    // goes back at the settle, and only that one.
+    for (int i = 1; i <= 8; ++i)
+        type(code(i));
+    EXPECT_EQ(roll(), "AB00000106");
     w->Key_Fun(4003);
-    ASSERT_EQ(lines().size(), 1);
-    settle("100");
-    EXPECT_EQ(stored("00003"), numbers({{1, "AB00000104"}}));
+    ASSERT_EQ(lines().size(), 7);
+    settle("300");
+    EXPECT_EQ(stored("00003"), numbers({{7, "AB00000104"}}));
     EXPECT_EQ(roll(), "AB00000105");
     p = paper();
     EXPECT_EQ(coLines(p), QStringList({"CO:AB00000104"})) << p.toStdString();
