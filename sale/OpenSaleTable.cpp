@@ -46,12 +46,17 @@ const std::vector<Column>& columns()
     return c;
 }
 
-QVariantList values(const PosLine& line)
+// The printed mark: a new line is not printed yet; a line on the paper stays marked through
+// every later write of it (a repricing run, a change of the line), so it never prints again.
+bool isPrintMark(const Column& c) { return qstrcmp(c.name, "PRN_Code") == 0; }
+
+QVariantList values(const PosLine& line, bool withPrintMark)
 {
     QVariantList out;
     out.reserve(int(columns().size()));
     for (const Column& c : columns())
-        out << (c.member ? QVariant(line.*(c.member)) : QVariant(QString::fromLatin1(c.constant)));
+        if (withPrintMark || !isPrintMark(c))
+            out << (c.member ? QVariant(line.*(c.member)) : QVariant(QString::fromLatin1(c.constant)));
     return out;
 }
 
@@ -107,7 +112,8 @@ const QString& updateSql()
     static const QString s = [] {
         QStringList sets;
         for (const Column& c : columns())
-            sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.name));
+            if (!isPrintMark(c))
+                sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.name));
         return QStringLiteral("UPDATE Pos_Data SET %1 WHERE Ord_No = ?").arg(sets.join(", "));
     }();
     return s;
@@ -271,7 +277,7 @@ namespace {
 // Overwrites the row of the line; *rows gets the number of rows it matched.
 bool overwrite(QSqlDatabase db, const PosLine& line, int* rows, QString* error)
 {
-    QVariantList binds = values(line);
+    QVariantList binds = values(line, false);
     binds << line.Ord_No;
     QSqlQuery* q = runKept(db, updateSql(), binds, error);
     if (!q)
@@ -309,7 +315,7 @@ WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QStr
     if (base + 1 > MaxLines)
         return WriteResult::TooManyLines;
     line->Ord_No = ordNoText(base + 1);
-    QVariantList binds = values(*line);
+    QVariantList binds = values(*line, true);
     binds.prepend(line->Ord_No);
     // Kept prepared too: the open sale gets a new line at every scan.
     QSqlQuery* q = runKept(db, insertSql(), binds, error);
