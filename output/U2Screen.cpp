@@ -178,7 +178,8 @@ void TF2Screen::refreshLines()
     for (const Column& c : kColumns)
         names << QStringLiteral("\"%1\"").arg(QLatin1String(c.field));
     QSqlQuery q(DM->Tmp_Database());
-    if (!q.exec(QStringLiteral("SELECT %1 FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER), Ord_No").arg(names.join(", "))))
+    const QString sql = QStringLiteral("SELECT %1 FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER), Ord_No");
+    if (!q.exec(sql.arg(names.join(", "))))
         throw std::runtime_error(("second screen lines: " + q.lastError().text()).toStdString());
     m_lines->setQuery(std::move(q));
     while (m_lines->canFetchMore())

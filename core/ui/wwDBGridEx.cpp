@@ -172,7 +172,7 @@ void TwwDBGridEx::syncFixed()
     for (int r = 0; r < model()->rowCount(); ++r)
         m_fixedView->setRowHeight(r, rowHeight(r));
     m_fixedView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    m_fixedView->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+    m_fixedView->horizontalHeader()->setHidden(horizontalHeader()->isHidden());
     m_fixedView->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), fixedWidth(),
                              viewport()->height() + horizontalHeader()->height());
     m_fixedView->verticalScrollBar()->setValue(verticalScrollBar()->value());

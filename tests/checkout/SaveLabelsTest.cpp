@@ -1,6 +1,13 @@
 // Sales saved one after another while the label printer does not answer: each gets its own
 // drawer kick and its own labels, kept for the recovery in sale order and printed in that
 // order once the printer is back.
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QSerialPort>
+#include <QTest>
+#include <QTimer>
+
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "platform/StationSettings.h"
@@ -10,13 +17,6 @@
 #include "tests/checkout/SaleSample.h"
 #include "tests/support/FakeLabelPrinter.h"
 
-#include <QDialog>
-#include <QFile>
-#include <QLineEdit>
-#include <QSerialPort>
-#include <QTest>
-#include <QTimer>
-
 namespace {
 
 const QByteArray kKick("\x1b\x70\x00\x28\x0a", 5);
@@ -24,8 +24,7 @@ const QStringList kNames{QStringLiteral("品一"), QStringLiteral("品二"), QSt
 
 class SaveLabels : public CheckoutFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CheckoutFixture::SetUp();
         pty = std::make_unique<PtyPair>(home());
         ASSERT_TRUE(pty->ok());
@@ -42,16 +41,14 @@ protected:
             exec("INSERT INTO LOC_PDC (PDC_NO, PDC_NAME, INV_NAME) VALUES (?, 'x', ?)",
                  {QStringLiteral("S%1").arg(k + 1), kNames.at(k)});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Tag_Port = savedPort;
         Tag_Delay = savedDelay;
         CheckoutFixture::TearDown();
         pty.reset();
     }
     // Sale k (1 to 3): sequence 0000k, one line of product Sk with two cups, no invoice.
-    void save(int k)
-    {
+    void save(int k) {
         SaleSnapshot s = sampleSale(1);
         s.Edit2 = QStringLiteral("%1").arg(k, 5, 10, QChar('0'));
         s.Edit3 = "N";
@@ -61,8 +58,7 @@ protected:
         ASSERT_TRUE(FPOS_Rcv->Save_Sale(false)) << qPrintable(dlg.texts().join(" | "));
     }
     // Where each sale's product line stands in the bytes, in sale order; -1 when missing.
-    static QList<qsizetype> positions(const QByteArray& bytes)
-    {
+    static QList<qsizetype> positions(const QByteArray& bytes) {
         QList<qsizetype> at;
         for (const QString& n : kNames) {
             const QByteArray line = Text950::encode(n + QStringLiteral("$150"));
@@ -78,20 +74,17 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveLabels, ThreeSalesSavedWhileTheLabelPrinterIsSilentKeepTheirKicksAndLabelsInOrder)
-{
+TEST_F(SaveLabels, ThreeSalesSavedWhileTheLabelPrinterIsSilentKeepTheirKicksAndLabelsInOrder) {
     // The print choice is a window of its own: the label timer runs while it is open.
     bool nested = false;
     TFPos_Shet::Shet_ShowModal = [&](QDialog*) {
-        if (nested)
-            (void)QTest::qWaitFor([&] { return !w->Timer_Cash->isActive(); }, 1000);
+        if (nested) (void)QTest::qWaitFor([&] { return !w->Timer_Cash->isActive(); }, 1000);
         return 0;
     };
     // The second and third sales are saved while the first sale's label job waits for the
     // printer's answer.
     printer.onQuery = [&] {
-        if (printer.queries != 1)
-            return;
+        if (printer.queries != 1) return;
         QTimer::singleShot(0, w, [&] {
             nested = true;
             save(2);
@@ -101,8 +94,8 @@ TEST_F(SaveLabels, ThreeSalesSavedWhileTheLabelPrinterIsSilentKeepTheirKicksAndL
     };
     save(1);
     const QString bk = QStringLiteral("Prn_BK.TXT");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(bk).count("PRINT 1,1") >= 6 && !w->Timer_Cash->isActive(); },
-                                15000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return readFile(bk).count("PRINT 1,1") >= 6 && !w->Timer_Cash->isActive(); }, 15000))
         << readFile(bk).count("PRINT 1,1");
     ASSERT_GE(printer.queries, 1);
     EXPECT_EQ(readFile("kick.bin"), kKick + kKick + kKick);

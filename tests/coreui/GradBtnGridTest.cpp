@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -215,9 +216,16 @@ TEST(WwDBGridEx, FixedColumnsStayAtTheLeftWhileTheOthersScroll)
     EXPECT_TRUE(fixed->isColumnHidden(2));
     EXPECT_EQ(fixed->verticalScrollBar()->value(), 10);
     EXPECT_EQ(fixed->rowAt(0), grid.rowAt(0));
+    // Its rows stand level with the grid's, under a title row of its own.
+    EXPECT_FALSE(fixed->horizontalHeader()->isHidden());
+    const auto rowY = [](QTableView* v, int row) {
+        return v->viewport()->mapTo(v->window(), QPoint(0, v->rowViewportPosition(row))).y();
+    };
+    EXPECT_EQ(rowY(fixed, 12), rowY(&grid, 12));
     // The grid's last column is in view to the right of them.
     EXPECT_GE(grid.columnViewportPosition(11), 120);
-    // A column resized in the grid is resized in the fixed view too; none of it shows without fixed columns.
+    // A column resized in the grid is resized in the fixed view too; without fixed columns the
+    // fixed view goes.
     grid.setColumnWidth(1, 80);
     EXPECT_EQ(fixed->columnWidth(1), 80);
     EXPECT_EQ(fixed->width(), 140);

@@ -1,11 +1,11 @@
 // The pole display's writer with a display that does not take data: the job on the wire stays,
 // and of the contents given meanwhile only the newest waits behind it.
-#include "output/DisplayLink.h"
+#include <gtest/gtest.h>
 
 #include <QSerialPort>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "output/DisplayLink.h"
 
 namespace {
 
@@ -17,16 +17,14 @@ public:
     void close() override { QIODevice::close(); }
     qint64 bytesToWrite() const override { return m_pending; }
     // The display takes what it was given.
-    void release()
-    {
+    void release() {
         const qint64 n = m_pending;
         m_pending = 0;
         emit bytesWritten(n);
     }
 
 protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
+    qint64 writeData(const char* data, qint64 len) override {
         writes << QByteArray(data, int(len));
         m_pending += len;
         return len;
@@ -36,8 +34,7 @@ private:
     qint64 m_pending = 0;
 };
 
-DisplayLink::Job job(QSerialPort* port, const QByteArray& bytes)
-{
+DisplayLink::Job job(QSerialPort* port, const QByteArray& bytes) {
     DisplayLink::Job j;
     j.port = port;
     j.comNumber = 4;
@@ -47,8 +44,7 @@ DisplayLink::Job job(QSerialPort* port, const QByteArray& bytes)
 
 }  // namespace
 
-TEST(DisplayLink, ADisplayThatDoesNotTakeDataGetsOnlyTheNewestContentAfterTheOneOnTheWire)
-{
+TEST(DisplayLink, ADisplayThatDoesNotTakeDataGetsOnlyTheNewestContentAfterTheOneOnTheWire) {
     struct Case {
         const char* name;
         bool takesDataLater;  // released while the contents queue, or left to time out
@@ -64,14 +60,11 @@ TEST(DisplayLink, ADisplayThatDoesNotTakeDataGetsOnlyTheNewestContentAfterTheOne
         link.enqueue(job(&port, "first"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !port.writes.isEmpty(); }, 3000));
         // Forty refreshes while the first content is still on the wire, and one for another port.
-        for (int i = 1; i <= 40; ++i)
-            link.enqueue(job(&port, "refresh " + QByteArray::number(i)));
+        for (int i = 1; i <= 40; ++i) link.enqueue(job(&port, "refresh " + QByteArray::number(i)));
         link.enqueue(job(&other, "other"));
-        if (c.takesDataLater)
-            port.release();
+        if (c.takesDataLater) port.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return port.writes.size() >= 2; }, 3000));
-        if (c.takesDataLater)
-            port.release();
+        if (c.takesDataLater) port.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !other.writes.isEmpty(); }, 3000));
         other.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return link.idle(); }, 3000));

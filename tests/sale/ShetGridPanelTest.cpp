@@ -1,21 +1,20 @@
 // The sale screen as a new user sees it on a 1024x768 screen: the sale grid's leading columns in
 // view with their values aligned as set, and the entry field's panel where the class load puts it.
-#include "tests/sale/TouchFixture.h"
-
 #include <QApplication>
-#include <QScrollBar>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+
+#include "tests/sale/TouchFixture.h"
 
 namespace {
 
 class ShetGridPanel : public TouchFixture {
 protected:
-    void openAt1024()
-    {
+    void openAt1024() {
         create();
         w->setWindowState(Qt::WindowNoState);
         w->resize(1024, 768);
@@ -23,20 +22,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         w->Timer_Open->stop();
     }
-    int column(const QString& caption, int from = 0) const
-    {
+    int column(const QString& caption, int from = 0) const {
         QAbstractItemModel* m = w->DBGridEh1->model();
         for (int c = from; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == caption)
-                return c;
+            if (m->headerData(c, Qt::Horizontal).toString() == caption) return c;
         return -1;
     }
 };
 
 }  // namespace
 
-TEST_F(ShetGridPanel, TheLeadingColumnsShowWithoutScrollingAndNumbersAlignRight)
-{
+TEST_F(ShetGridPanel, TheLeadingColumnsShowWithoutScrollingAndNumbersAlignRight) {
     drinks();
     openAt1024();
     // Two sales in a row: the second grid fill sets the widths again.
@@ -66,8 +62,11 @@ TEST_F(ShetGridPanel, TheLeadingColumnsShowWithoutScrollingAndNumbersAlignRight)
         const struct {
             const char* caption;
             Qt::Alignment align;
-        } aligned[] = {{"價", Qt::AlignRight}, {"量", Qt::AlignRight}, {"合計", Qt::AlignRight},
-                       {"序", Qt::AlignHCenter}, {"商品名稱", Qt::AlignLeft}};
+        } aligned[] = {{"價", Qt::AlignRight},
+                       {"量", Qt::AlignRight},
+                       {"合計", Qt::AlignRight},
+                       {"序", Qt::AlignHCenter},
+                       {"商品名稱", Qt::AlignLeft}};
         for (const auto& a : aligned) {
             const QModelIndex i = grid->model()->index(1, column(QString::fromUtf8(a.caption)));
             EXPECT_EQ(Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, a.align)
@@ -79,8 +78,7 @@ TEST_F(ShetGridPanel, TheLeadingColumnsShowWithoutScrollingAndNumbersAlignRight)
     }
 }
 
-TEST_F(ShetGridPanel, TheEntryFieldsPanelIsPlacedAtTheTopRightByTheClassLoad)
-{
+TEST_F(ShetGridPanel, TheEntryFieldsPanelIsPlacedAtTheTopRightByTheClassLoad) {
     drinks();
     openAt1024();
     QFrame* panel = w->findChild<QFrame*>(QStringLiteral("Panel3"));

@@ -1,13 +1,12 @@
 #pragma once
 // A label printer at the far end of a pseudo-terminal pair: it answers each status query with
 // the set byte (or nothing while none is set) and keeps every other byte it receives.
-#include "tests/support/PtyPair.h"
-
 #include <QByteArray>
 #include <QObject>
-
 #include <functional>
 #include <optional>
+
+#include "tests/support/PtyPair.h"
 
 class FakeLabelPrinter {
 public:
@@ -16,7 +15,7 @@ public:
     std::optional<unsigned char> answer;  // the status byte; none: a printer that does not answer
     QByteArray received;                  // what arrived, without the status queries
     int queries = 0;
-    std::function<void()> onQuery;        // after each query was answered (or not)
+    std::function<void()> onQuery;  // after each query was answered (or not)
 
 private:
     QByteArray m_pending;
