@@ -151,9 +151,8 @@ void TFPos_Shet::Timer_CashTimer()
     if (std::none_of(m_cashSales.begin(), m_cashSales.end(), [](const CashSale& s) { return !s.kicked; }))
         m_cashSales.push_back(cashSaleNow(Take_Type->text()));
     // One kick per saved sale, whatever the label printer is doing. A kick that fails is told
-    // and logged by the raw printing; the labels print all the same.
-    // The sales are marked first: a message box of a failed kick runs events, and a save
-    // meanwhile adds its own sale for the next round.
+    // and logged by the raw printing; the labels print all the same. The sales are marked
+    // first: the box of a failed kick runs events, and a save meanwhile queues its own sale.
     int kicks = 0;
     for (CashSale& sale : m_cashSales)
         if (!sale.kicked) {

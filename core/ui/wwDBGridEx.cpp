@@ -3,8 +3,8 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
