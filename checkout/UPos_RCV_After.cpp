@@ -183,7 +183,7 @@ void TFPOS_Rcv::After_Save()
             logQuietly(QStringLiteral("%1 print copy: %2").arg(salNo, error));
         }
         // 5, 6. The label timer runs while the cashier answers the print choice.
-        w->Timer_Cash->start();
+        w->Cash_Queue();
         {
             TFInputPRN dlg(w);
             TFPos_Shet::showModal(&dlg);

@@ -1,4 +1,5 @@
 #pragma once
+#include "output/CupLabel.h"
 #include "output/PrintDrain.h"
 #include "output/PrintQueue.h"
 #include "sale/OpenSaleVoid.h"
@@ -19,6 +20,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <deque>
 
 #include <functional>
 #include <memory>
@@ -143,6 +145,7 @@ public:
     QWidget* bsSkinTabSheet5 = nullptr;        // "點餐"
     QWidget* bsSkinTabSheet11 = nullptr;       // "基本資料"
     QWidget* Panel6 = nullptr;                 // coloured panel switched by cyAdvButton6
+    QFrame* Panel3 = nullptr;                  // the entry field's panel (Ed_ID), placed by the class load
     TGradBtn* GradBtn10 = nullptr;             // "存" petty cash
     TGradBtn* GradBtn12 = nullptr;             // "存" shift-report notes
     TGradBtn* GradBtn8 = nullptr;              // "更新資料"
@@ -316,6 +319,12 @@ public:
     // one raw job on the printer of P05, then the labels of the print copy when the label
     // printer's port (Tag_Port) is 1 to 4. Labels the printer does not take are filed in
     // Prn_BK.TXT and replayed by Timer_Prn_Err once it answers ready.
+    // The save hands each saved sale over with Cash_Queue: its print copy's lines and the
+    // values its labels show are taken then, so a later save cannot overwrite them while the
+    // label printer is busy. Every handed-over sale gets its own kick at the next Timer_Cash;
+    // its labels follow in sale order once the printer is free. Timer_CashTimer called with
+    // no sale handed over takes the print copy as it stands.
+    void Cash_Queue();
     void Timer_CashTimer();
     void TAG_Prin(const QString& takeType);
     void Timer_Prn_ErrTimer();
@@ -627,6 +636,18 @@ private:
     void displayError(const QString& detail);
     void displayWrite(int type, int mode);
     bool m_tagBusy = false;  // a label job or its recovery is talking to the label printer
+    // A saved sale waiting for its kick or its labels.
+    struct CashSale {
+        QList<CupLabel::SaleLine> lines;
+        QString readError;  // the print copy could not be read
+        QString takeType, changedSale, date, salNo, mch;
+        bool kicked = false;
+    };
+    std::deque<CashSale> m_cashSales;
+    CashSale cashSaleNow(const QString& takeType) const;
+    void printLabels(const CashSale& sale);
+    // Runs the waiting label jobs in sale order unless the label printer is busy.
+    void runCashSales();
     void bindOutputEvents();
     QString m_curOrdNo;                        // current line of the open sale
     PosGridModel* m_posGrid = nullptr;         // DBGridEh1's rows

@@ -10,6 +10,7 @@
 #include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/ui/wwDBGridEx.h"
 #include "platform/SilentRefusal.h"
 #include "sale/LineAmounts.h"
 #include "sale/OpenSaleTable.h"
@@ -218,12 +219,13 @@ void TFPos_Shet::refreshPosGrid(const std::vector<PosLine>& lines)
 void TFPos_Shet::posGridShown()
 {
     if (m_posGrid->wasReset()) {
-        // The widths go back to the default at every reset of the rows.
+        // The widths go back to the default at every reset of the rows: a display width of n
+        // characters and a margin of 4 pixels.
         const auto& cols = ScratchTables::posDataGrid();
-        const int charWidth = DBGridEh1->fontMetrics().averageCharWidth();
+        const int charWidth = TwwDBGridEx::displayCharWidth(DBGridEh1);
         for (int i = 0; i < int(cols.size()); ++i)
             if (cols[size_t(i)].width > 0)
-                DBGridEh1->setColumnWidth(i, (cols[size_t(i)].width + 1) * charWidth);
+                DBGridEh1->setColumnWidth(i, cols[size_t(i)].width * charWidth + 4);
     } else if (DBGridEh1->selectionModel()) {
         // Texts changed in place: the selection starts again as after a reset.
         DBGridEh1->selectionModel()->reset();
