@@ -126,6 +126,9 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
 {
     TFPos_Shet* w = FPos_Shet;
     SaleSnapshot s = Sale_Snapshot(cardApproved);
+    // The invoice take inside the transaction gives the lines their numbers; a failure rolls
+    // them back, so the rescue file is made from the lines as they were before.
+    const SaleSnapshot beforeSave = s;
     // The grid over the open sale does not follow the save's pass over the rows.
     if (w->DBGridEh1)
         w->DBGridEh1->setUpdatesEnabled(false);
@@ -160,7 +163,7 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         Tab_Main = QStringLiteral("Loc_Main");
         Tab_Mast = QStringLiteral("Loc_Mast");
     }
-    Backup_Data(s);
+    Backup_Data(rescueSale(beforeSave));
     if (w->DBGridEh1)
         w->DBGridEh1->setUpdatesEnabled(true);
     for (int i = 0; i < 4; ++i)

@@ -138,7 +138,8 @@ TEST_F(InvoiceTakeTest, ARefusedOrFailedSaveLeavesTheRollAsItWas)
     // A line that cannot be stored rolls the numbers back with the sale.
     roll("AB00000100");
     SaleSnapshot bad = sale(3);
-    bad.lines[1].set("Bar_Code", "471000000000000001");  // the line table holds fifteen characters
+    bad.lines[1].set("Taste", "REFUSED");
+    refuseLines("Loc_Mast");
     fill(bad);
     EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
     EXPECT_EQ(rollState(), "NN AB00000100");

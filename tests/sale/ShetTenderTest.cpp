@@ -387,6 +387,47 @@ TEST_F(ShetTenderTest, AllowanceThenCashButtonSettles)
     EXPECT_EQ(w->Ed_DisTTT->text(), "0");
 }
 
+TEST_F(ShetTenderTest, CashButtonAfterACardDeductionIsRefused)
+{
+    // The card pays 100, then the day's numbers are used up and the settle stops. The "$500"
+    // button would pay the sale in cash: refused, the card not asked again, nothing saved.
+    addLine(w);
+    IC_Card_No = "C1";
+    IC_Balance = "1000";
+    int cardWindows = 0;
+    TFPOS_Rcv::IC_Card_Hook = [&cardWindows] {
+        ++cardWindows;
+        IC_Result = "OK";
+        IC_Rtn_No = "C1";
+        IC_Rtn_Amt = "900";
+    };
+    const QString day = SaleNumbers::dayKey(w->Edit1->text());
+    exec("UPDATE OR INSERT INTO LOC_NO (KEYID, DATA) VALUES (?, '99999') MATCHING (KEYID)", {day});
+    ASSERT_TRUE(key(4010));
+    ASSERT_EQ(cardWindows, 1);
+    ASSERT_EQ(Sal_New, 0);
+
+    dlg.shown.clear();
+    exec("UPDATE LOC_NO SET DATA = '0' WHERE KEYID = ?", {day});
+    QTest::mouseClick(w->GradBtn17, Qt::LeftButton);  // "$500"
+    EXPECT_EQ(dlg.texts(), QStringList{"ERR12_<晶片卡已扣款 100 元, 扣款金額不可變更>...... \r\r請按 [Enter] 鍵繼續."});
+    EXPECT_EQ(cardWindows, 1);
+    EXPECT_EQ(Sal_New, 0);
+    EXPECT_EQ(takenToday(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 0);
+
+    // Settled with the card again, the sale is saved on the deduction already made.
+    dlg.shown.clear();
+    rcv()->La_Cash->setText("0");
+    w->ED_CASH->setText("0");
+    ASSERT_TRUE(key(4010));
+    EXPECT_EQ(cardWindows, 1);
+    EXPECT_EQ(Sal_New, 1) << dlg.texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toString().trimmed(), "100");
+    IC_Card_No.clear();
+    IC_Balance.clear();
+}
+
 TEST_F(ShetTenderTest, CouponCountGoesToTheGiftVoucher)
 {
     for (int i = 0; i < 3; ++i)

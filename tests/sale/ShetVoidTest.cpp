@@ -253,3 +253,21 @@ TEST_F(ShetVoid, WithoutLineByLinePrintingNothingIsRecorded)
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(w->Ed_Mess->text(), "整張交易作廢...OK");
 }
+
+TEST_F(ShetVoid, ALongProductCodeIsRecordedWholeWhereTheCopyHoldsIt)
+{
+    // The open sale and the product hold codes of 20; the copy's BAR_CODE, V_BAR_CODE and
+    // V_PDC_NO hold 15 and take the first 15, PDC_NO keeps the whole code.
+    const QString code = "47100000000000000019";
+    openSale("Y", 1);
+    QSqlQuery tmp(DM->Tmp_Database());
+    ASSERT_TRUE(tmp.exec(QStringLiteral("UPDATE Pos_Data SET Pdc_No = '%1', V_Pdc_No = '%1', Bar_Code = '%1' "
+                                        "WHERE Ord_No = '2'").arg(code)));
+    w->voidOpenSale(OpenSaleVoid::Form::Asked);
+    ASSERT_EQ(count("LOC_MAID"), 1) << dlg.texts().join('|').toStdString();
+    QSqlQuery l(db());
+    ASSERT_TRUE(l.exec("SELECT PDC_NO, BAR_CODE, V_BAR_CODE, V_PDC_NO FROM LOC_MASD WHERE ORD_NO = '2'") && l.next());
+    EXPECT_EQ(l.value(0).toString(), code);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(l.value(i).toString(), code.left(15)) << "column " << i;
+}
