@@ -107,8 +107,12 @@ SaleSnapshot TFPOS_Rcv::Sale_Snapshot(bool cardApproved)
     s.CB0 = EDC2_Bank;
     s.Chg_Mode = Chg_Mode;
     s.Chg_Sal_No = Chg_Sal_No;
-    s.Tab_Main = Tab_Main;
-    s.Tab_Mast = Tab_Mast;
+    // A changed order goes back where the order inquiry loaded it from, the sale pair, whatever
+    // mode (training, return, points exchange, institution, member) the screen is in: its earlier
+    // rows are removed there and no other mode's table gets them.
+    const bool changed = !Chg_Sal_No.isEmpty();
+    s.Tab_Main = changed ? QStringLiteral("Loc_Main") : Tab_Main;
+    s.Tab_Mast = changed ? QStringLiteral("Loc_Mast") : Tab_Mast;
 
     s.cardApproved = cardApproved;
     s.card = {eTrans_Type,    eHost_ID,       eReceipt_No,        eCard_No,         eCard_Expire_Date,

@@ -18,10 +18,12 @@ namespace OpenSaleTable {
 namespace {
 
 // Every column a write sets, with the struct member it comes from (nullptr: a constant).
+// newOnly: set when the line is made, never by a later write of it.
 struct Column {
     const char* name;
     QString PosLine::*member;
     const char* constant;
+    bool newOnly = false;
 };
 
 const std::vector<Column>& columns()
@@ -40,22 +42,20 @@ const std::vector<Column>& columns()
         v.push_back({"Per_Amt", nullptr, ""});
         v.push_back({"Dis_Share", nullptr, "0"});
         v.push_back({"TTT_Share", nullptr, "0"});
-        v.push_back({"PRN_Code", nullptr, "N"});
+        // A line starts not printed; the line-by-line invoice marks it "Y" once it is on the
+        // paper, and no later write of the line (a repricing run, an option) takes that back.
+        v.push_back({"PRN_Code", nullptr, "N", true});
         return v;
     }();
     return c;
 }
 
-// The printed mark: a new line is not printed yet; a line on the paper stays marked through
-// every later write of it (a repricing run, a change of the line), so it never prints again.
-bool isPrintMark(const Column& c) { return qstrcmp(c.name, "PRN_Code") == 0; }
-
-QVariantList values(const PosLine& line, bool withPrintMark)
+QVariantList values(const PosLine& line, bool newLine)
 {
     QVariantList out;
     out.reserve(int(columns().size()));
     for (const Column& c : columns())
-        if (withPrintMark || !isPrintMark(c))
+        if (newLine || !c.newOnly)
             out << (c.member ? QVariant(line.*(c.member)) : QVariant(QString::fromLatin1(c.constant)));
     return out;
 }
@@ -112,7 +112,7 @@ const QString& updateSql()
     static const QString s = [] {
         QStringList sets;
         for (const Column& c : columns())
-            if (!isPrintMark(c))
+            if (!c.newOnly)
                 sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.name));
         return QStringLiteral("UPDATE Pos_Data SET %1 WHERE Ord_No = ?").arg(sets.join(", "));
     }();

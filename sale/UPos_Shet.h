@@ -251,7 +251,8 @@ public:
     void GradBtn36Click();  // "不印" / "印": cup labels for the open lines
     void sFunNum_1012_TMPClick();  // "錢櫃"
     // Closes an open allowance entry: the typed allowance applies, with the keypad's check.
-    void closeAllowanceEntry();
+    // False when the keypad refused it: the settle that closed it stops there.
+    bool closeAllowanceEntry();
     void bindCheckoutPage();
     // Pick-list buttons (UPos_Shet_PickLists.cpp), hidden: "ENT" the staff list, "其他" the
     // other options, "口味" the staged product's tastes; each then writes the staged line.
@@ -561,6 +562,10 @@ private:
     // Size change: the line fields from the product's LOC_PDC row (false without one).
     bool restageProduct(const QString& code);
     QStringList m_selOrder;  // the grid's selected lines (Ord_No) in the order they were selected
+    // While set, the grid keeps these lines selected: making a line current moves only the
+    // current row, and a new reading of the rows selects them again (a sugar or ice choice
+    // going over the selected lines).
+    QStringList m_keptSelection;
     // Invoice printing (UPos_Shet_Invoice.cpp): queue lines of one composition, and the next
     // invoice number read into Edit10.
     void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
@@ -589,7 +594,8 @@ private:
     void Keypad_Enter();
     // Applies the allowance typed into Ed_DisTTT_B (the keypad's confirm key, and the settle
     // and cash buttons closing an open entry): refused above the amount due, else it stays.
-    void applyAllowanceEntry();
+    // Returns false when it was refused.
+    bool applyAllowanceEntry();
     void rePrice();  // the current line again: Tmp_Upd 1, AMT_PUB, Tmp_App
     void lineGift();
     void lineSaleReturn();

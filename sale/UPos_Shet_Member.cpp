@@ -172,7 +172,8 @@ void TFPos_Shet::Get_Vip()
     Ed_CLASS_ID->setText(m.CLASS_ID);
     MAN_SALE->setText(m.Man_Sale.isEmpty() ? QStringLiteral("N") : m.Man_Sale);
     SHET_YN->setText(m.SHET_YN.isEmpty() ? QStringLiteral("N") : m.SHET_YN);
-    Vip_OK_YN = m.VIP_OK.isEmpty() ? QStringLiteral("N") : m.VIP_OK;
+    // Taken as it stands: an empty flag is neither "Y" (display fee) nor "N" (temporary item refused).
+    Vip_OK_YN = m.VIP_OK;
     Vip_Price_Flag = MemberLookup::priceFlag(m.PRICE_FLAG);
     for (QLineEdit* e : {Ed_Vip_TAMT, ED_Vip_TPOINT, Ed_Vip_NAMT, Ed_Vip_NPOINT, Ed_Vip_UPOINT, ED_VIP_UPOINT_AMT})
         e->clear();

@@ -162,7 +162,10 @@ void TFPos_Shet::setCurrentLine(const QString& ordNo)
         return;
     for (int r = 0; r < m_posGrid->rowCount(); ++r)
         if (m_posGrid->ordNo(r) == ordNo) {
-            DBGridEh1->selectRow(r);
+            if (!m_keptSelection.isEmpty() && DBGridEh1->selectionModel())
+                DBGridEh1->selectionModel()->setCurrentIndex(m_posGrid->index(r, 0), QItemSelectionModel::NoUpdate);
+            else
+                DBGridEh1->selectRow(r);
             return;
         }
 }
@@ -226,9 +229,11 @@ void TFPos_Shet::posGridShown()
         for (int i = 0; i < int(cols.size()); ++i)
             if (cols[size_t(i)].width > 0)
                 DBGridEh1->setColumnWidth(i, cols[size_t(i)].width * charWidth + 4);
-    } else if (DBGridEh1->selectionModel()) {
+    } else if (DBGridEh1->selectionModel() && m_keptSelection.isEmpty()) {
         // Texts changed in place: the selection starts again as after a reset.
         DBGridEh1->selectionModel()->reset();
     }
+    if (!m_keptSelection.isEmpty())
+        reselect(m_keptSelection);
     setCurrentLine(m_curOrdNo);
 }
