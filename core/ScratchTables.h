@@ -31,6 +31,9 @@ const Layout* find(const QString& table);
 
 // The scratch file inside StationSettings::scratchFolder().
 QString filePath();
+// Leaves the scratch database and its log files to the station's user only (0600), making an
+// empty database file when there is none yet, so no member data is ever readable by others.
+void makePrivate();
 
 bool exists(QSqlDatabase db, const QString& table);
 int rowCount(QSqlDatabase db, const QString& table);

@@ -13,7 +13,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
   libcups2-dev cups-daemon cups-client cups-bsd cups \
-  libcurl4-openssl-dev libbenchmark-dev \
+  libcurl4-openssl-dev libssl-dev openssl libbenchmark-dev \
   libgtest-dev googletest \
   libpcsclite-dev pcscd libccid \
   libbenchmark-dev \
