@@ -40,11 +40,8 @@ QString replyText(const QByteArray& bytes)
 // The reply as the text of an error: its start only, so a long reply does not fill the box.
 QString replyStart(const QByteArray& bytes)
 {
-    if (bytes.size() <= kReplyShown)
-        return replyText(bytes);
-    QString t = replyText(bytes.left(kReplyShown + 3));  // a code page character cut in two reads as one more
-    t.truncate(kReplyShown);
-    return t + QStringLiteral("...");
+    const QString t = replyText(bytes);
+    return t.size() <= kReplyShown ? t : t.left(kReplyShown) + QStringLiteral("...");
 }
 
 QString prepare(const QString& sql, bool exec)

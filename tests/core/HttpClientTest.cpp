@@ -183,7 +183,7 @@ TEST_F(HttpClientTest, LongRepliesAreStoppedAndShownByTheirStartOnly)
     ASSERT_EQ(ds.RecordCount(), 1);
 
     const QByteArray big = "<?xml version=\"1.0\"?>" + QByteArray(6 * 1024 * 1024, 'x');
-    const QByteArray longError = "<RESULT>" + QByteArray(100000, 'e') + "</RESULT>";
+    const QByteArray longError = "<RESULT>" + QStringLiteral("資料錯誤").repeated(25000).toUtf8() + "</RESULT>";
     const struct {
         const char* name;
         QByteArray reply;
@@ -192,7 +192,7 @@ TEST_F(HttpClientTest, LongRepliesAreStoppedAndShownByTheirStartOnly)
     } cases[] = {
         {"query past the bound", big, QStringLiteral("回覆過長 (超過 4 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", false},
         {"statement past the bound", big, QStringLiteral("回覆過長 (超過 4 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", true},
-        {"long error reply", longError, QString::fromLatin1(longError.left(1000)) + "...", false},
+        {"long error reply", longError, QString::fromUtf8(longError).left(1000) + "...", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
