@@ -3,8 +3,11 @@
 //   pos-admin [--home DIR] sql FILE        run a script (";" at line end) in one transaction
 //   pos-admin [--home DIR] set-password NAME   read a station password from standard input
 //                                          and store its salted hash (NAME: Master_Pass, ...)
+//   pos-admin [--home DIR] set-update-key FILE  store head office's Ed25519 public key (a PEM
+//                                          file) that downloaded programs must be signed with
 #include "core/StationDb.h"
 #include "core/StationPasswords.h"
+#include "core/UpdateKey.h"
 #include "core/dm_POS.h"
 #include "platform/ProgramFolder.h"
 
@@ -19,7 +22,7 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: pos-admin [--home DIR] init | sql FILE | set-password NAME\n";
+    QTextStream(stderr) << "usage: pos-admin [--home DIR] init | sql FILE | set-password NAME | set-update-key FILE\n";
     return 2;
 }
 
@@ -62,6 +65,17 @@ int main(int argc, char** argv)
         const QString plain = QTextStream(stdin).readLine().trimmed();
         StationPasswords::set(args[1], plain);
         return 0;
+    }
+
+    if (args[0] == "set-update-key" && args.size() == 2) {
+        QFile f(args[1]);
+        QString why;
+        if (!f.open(QIODevice::ReadOnly))
+            why = f.errorString();
+        else if (UpdateKey::store(f.read(64 * 1024), &why))
+            return 0;
+        QTextStream(stderr) << args[1] << ": " << why << "\n";
+        return 1;
     }
 
     DM = new TDM();

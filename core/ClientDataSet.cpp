@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -139,6 +140,26 @@ bool convert(const CdsField& f, const QString& text, bool byteEscapes, QVariant*
     return false;
 }
 
+// A text written with "%" + four hex digits for the characters the packet cannot hold.
+bool unescape(QString* text)
+{
+    QString out;
+    out.reserve(text->size());
+    for (qsizetype i = 0; i < text->size(); ++i) {
+        if ((*text)[i] != '%') {
+            out += (*text)[i];
+            continue;
+        }
+        const QString hex = text->mid(i + 1, 4);
+        if (hex.size() != 4 || !std::all_of(hex.cbegin(), hex.cend(), [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()); }))
+            return false;
+        out += QChar(char16_t(hex.toUInt(nullptr, 16)));
+        i += 4;
+    }
+    *text = out;
+    return true;
+}
+
 struct Parsed {
     QList<CdsField> fields;
     QStringList attrNames;
@@ -162,6 +183,11 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
         } else if (n == QLatin1String("METADATA") || n == QLatin1String("FIELDS") || n == QLatin1String("ROWDATA")) {
             meta = meta || n == QLatin1String("FIELDS");
         } else if (n == QLatin1String("FIELD")) {
+            // Rows read so far hold one value per field before this one.
+            if (!p->rows.isEmpty()) {
+                *why = QStringLiteral("a field after the rows");
+                return false;
+            }
             const auto a = x.attributes();
             const QString attr = a.value("attrname").toString();
             const QString type = a.value("fieldtype").toString();
@@ -191,12 +217,21 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
                 return false;
             }
             const auto a = x.attributes();
+            const QLatin1String escapedAttr(ClientDataSet::kEscapedFields);
+            const QStringList escaped = p->attrNames.contains(escapedAttr)
+                                            ? QStringList()
+                                            : a.value(escapedAttr).toString().split(' ', Qt::SkipEmptyParts);
             QVariantList row;
             row.reserve(p->fields.size());
             for (int i = 0; i < p->fields.size(); ++i) {
                 QVariant v;
                 if (a.hasAttribute(p->attrNames[i])) {
-                    const QString text = a.value(p->attrNames[i]).toString();
+                    QString text = a.value(p->attrNames[i]).toString();
+                    const bool isText = p->fields[i].type == CdsType::String || p->fields[i].type == CdsType::Memo;
+                    if (isText && escaped.contains(p->attrNames[i]) && !unescape(&text)) {
+                        *why = QStringLiteral("escaped value \"%1\" of field %2").arg(text, p->fields[i].name);
+                        return false;
+                    }
                     if (!convert(p->fields[i], text, byteEscapes, &v)) {
                         *why = QStringLiteral("value \"%1\" of field %2").arg(text, p->fields[i].name);
                         return false;

@@ -47,7 +47,12 @@ public:
     // Version "2.0", METADATA with one FIELD per field (attrname, fieldtype, WIDTH of a text,
     // DECIMALS and WIDTH of a decimal, SUBTYPE of a memo or blob) and PARAMS, then ROWDATA
     // with one ROW per row. A null is an absent attribute; loadFromXml reads it back as written.
+    // A text holding a character XML cannot carry (a control character other than tab and
+    // line ends) is written with that character and every "%" as "%" + four hex digits of its
+    // code, and its field is named in the row's attribute kEscapedFields (names separated by
+    // blanks); rows without that attribute are read as they stand.
     QByteArray saveToXml() const;
+    static constexpr const char* kEscapedFields = "ESCAPED_FIELDS";
 
     // Structure
     const QList<CdsField>& fields() const { return m_fields; }

@@ -7,6 +7,8 @@
 #include <QTime>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 QString packetType(const CdsField& f)
@@ -63,6 +65,37 @@ QString packetText(const CdsField& f, const QVariant& v)
     return v.toString();
 }
 
+// XML 1.0 holds no other control character, not even as a character reference.
+bool packetHolds(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 || u == '\t' || u == '\n' || u == '\r') && u != 0xFFFE && u != 0xFFFF && !c.isSurrogate();
+}
+
+// A text the packet cannot hold as it stands: each such character and each "%" as "%" and
+// four hex digits; the row names the fields so written (ClientDataSet::kEscapedFields).
+bool escapeText(QString* text)
+{
+    if (std::all_of(text->cbegin(), text->cend(), [](QChar c) { return packetHolds(c); }))
+        return false;
+    QString out;
+    out.reserve(text->size() + 8);
+    for (qsizetype i = 0; i < text->size(); ++i) {
+        const QChar c = (*text)[i];
+        // a surrogate pair is a character the packet holds
+        if (c.isHighSurrogate() && i + 1 < text->size() && (*text)[i + 1].isLowSurrogate()) {
+            out += c;
+            out += (*text)[++i];
+        } else if (c == '%' || !packetHolds(c)) {
+            out += QStringLiteral("%%1").arg(int(c.unicode()), 4, 16, QChar('0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    *text = out;
+    return true;
+}
+
 }  // namespace
 
 QByteArray ClientDataSet::saveToXml() const
@@ -93,13 +126,23 @@ QByteArray ClientDataSet::saveToXml() const
     x.writeEmptyElement(QStringLiteral("PARAMS"));
     x.writeEndElement();  // METADATA
     x.writeStartElement(QStringLiteral("ROWDATA"));
+    const bool canEscape = std::none_of(m_fields.cbegin(), m_fields.cend(),
+                                        [](const CdsField& f) { return f.name == kEscapedFields; });
     for (const QVariantList& row : m_rows) {
         x.writeEmptyElement(QStringLiteral("ROW"));
+        QStringList escaped;
         for (int i = 0; i < m_fields.size(); ++i) {
             const QVariant& v = row[i];
-            if (v.isValid() && !v.isNull())
-                x.writeAttribute(m_fields[i].name, packetText(m_fields[i], v));
+            if (!v.isValid() || v.isNull())
+                continue;
+            QString text = packetText(m_fields[i], v);
+            const bool isText = m_fields[i].type == CdsType::String || m_fields[i].type == CdsType::Memo;
+            if (canEscape && isText && escapeText(&text))
+                escaped << m_fields[i].name;
+            x.writeAttribute(m_fields[i].name, text);
         }
+        if (!escaped.isEmpty())
+            x.writeAttribute(QString::fromLatin1(kEscapedFields), escaped.join(' '));
     }
     x.writeEndElement();  // ROWDATA
     x.writeEndElement();  // DATAPACKET

@@ -23,6 +23,10 @@
 namespace {
 
 constexpr int kMaxHeaderLine = 65000;
+// No reply the station reads comes near this; a longer one is stopped where it passes it.
+constexpr qsizetype kMaxReply = qsizetype(4) * 1024 * 1024;
+// An error text shows the reply up to here.
+constexpr qsizetype kReplyShown = 1000;
 const char* const kAccept = "Accept: text/html, */*";
 const char* const kUserAgent = "Mozilla/4.0 (compatible; Indy Library)";
 
@@ -31,6 +35,13 @@ QString replyText(const QByteArray& bytes)
     QStringDecoder dec(QStringDecoder::Utf8);
     const QString t = dec.decode(bytes);
     return dec.hasError() ? Text950::decode(bytes) : t;
+}
+
+// The reply as the text of an error: its start only, so a long reply does not fill the box.
+QString replyStart(const QByteArray& bytes)
+{
+    const QString t = replyText(bytes);
+    return t.size() <= kReplyShown ? t : t.left(kReplyShown) + QStringLiteral("...");
 }
 
 QString prepare(const QString& sql, bool exec)
@@ -43,6 +54,8 @@ QString prepare(const QString& sql, bool exec)
         if (c == '\'') {
             literal = !literal;  // a doubled quote closes and reopens: the literal goes on
             out += c;
+        } else if (exec && c == ';') {
+            out += '-';  // no ";" reaches the service, inside a literal neither
         } else if (literal) {
             out += c;
         } else if (c >= 'a' && c <= 'z') {
@@ -51,8 +64,6 @@ QString prepare(const QString& sql, bool exec)
             if (c == '\r' && i + 1 < sql.size() && sql[i + 1] == '\n')
                 ++i;
             out += ' ';
-        } else if (exec && c == ';') {
-            out += '-';
         } else {
             out += c;
         }
@@ -64,12 +75,21 @@ struct Transfer {
     QByteArray body;
     QByteArray statusLine;
     bool headerTooLong = false;
+    bool bodyTooLong = false;
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* user)
 {
-    static_cast<Transfer*>(user)->body.append(data, qsizetype(size * n));
-    return size * n;
+    auto* t = static_cast<Transfer*>(user);
+    const size_t len = size * n;
+    if (len > size_t(kMaxReply - t->body.size())) {
+        // Keep what fits, for the start shown in the error; the transfer stops here.
+        t->body.append(data, kMaxReply - t->body.size());
+        t->bodyTooLong = true;
+        return 0;
+    }
+    t->body.append(data, qsizetype(len));
+    return len;
 }
 
 size_t onHeader(char* data, size_t size, size_t n, void* user)
@@ -252,6 +272,9 @@ QByteArray TDataModHttp::post(const QString& preparedSql)
     curl_mime_free(form);
     curl_slist_free_all(headers);
 
+    if (t.bodyTooLong)
+        throw RemoteSqlError(QStringLiteral("回覆過長 (超過 %1 MiB), 已中止: ").arg(kMaxReply / (1024 * 1024)) +
+                             replyStart(t.body));
     QString why;
     if (t.headerTooLong)
         why = QStringLiteral("Response header line too long");
@@ -282,9 +305,9 @@ void TDataModHttp::Http_Query(ClientDataSet& ds, const QString& sql)
     if (xml > 0)
         reply = reply.mid(xml);
     if (reply.startsWith("<RESULT>"))
-        throw RemoteSqlError(replyText(reply));
+        throw RemoteSqlError(replyStart(reply));
     if (!ds.loadFromXml(reply))
-        throw RemoteSqlError(replyText(reply));
+        throw RemoteSqlError(replyStart(reply));
 }
 
 bool TDataModHttp::Http_Exec(const QString& sql)

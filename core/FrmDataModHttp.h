@@ -18,8 +18,9 @@ private:
     QString m_text;
 };
 
-// The service answered with an error ("<RESULT>...") or with a reply that is no data packet;
-// text() is the reply. Also raised for a record that cannot be written as a statement.
+// The service answered with an error ("<RESULT>..."), with a reply that is no data packet or
+// with a reply longer than the station reads (the transfer is stopped); text() is the reply,
+// its start only when it is long. Also raised for a record that cannot be written as a statement.
 class RemoteSqlError : public std::runtime_error {
 public:
     explicit RemoteSqlError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -51,7 +52,7 @@ QString quoted(const QString& value);
 // The text sent for a query: outside quoted literals the letters a-z become upper case and
 // each line break becomes one blank; literals reach the service as written.
 QString prepareQuery(const QString& sql);
-// As prepareQuery, and ";" outside literals becomes "-".
+// As prepareQuery, and every ";" becomes "-", inside literals too.
 QString prepareExec(const QString& sql);
 }  // namespace RemoteSql
 
@@ -65,11 +66,11 @@ public:
     ~TDataModHttp() override;
 
     // Runs a SELECT and loads the reply's data packet into ds. A failed request shows the
-    // connection message and ends the event in a silent refusal; an error reply or an
-    // unreadable packet raises RemoteSqlError with the reply text.
+    // connection message and ends the event in a silent refusal; an error reply, an
+    // unreadable packet or a reply past 4 MiB raises RemoteSqlError with the reply's text.
     void Http_Query(ClientDataSet& ds, const QString& sql);
     // Runs an INSERT, UPDATE or DELETE; true when the service answers "OK". A failed
-    // request raises HttpError.
+    // request raises HttpError, a reply past 4 MiB RemoteSqlError.
     bool Http_Exec(const QString& sql);
     // The INSERT statement for the current record of ds into table, ending with a line break.
     QString Http_InsSQL(const ClientDataSet& ds, const QString& table) const;

@@ -5,9 +5,12 @@
 #include "core/SaleTables.h"
 #include "core/ScratchWidths.h"
 #include "core/dm_POS.h"
+#include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -160,6 +163,20 @@ const Layout* find(const QString& table)
 }
 
 QString filePath() { return QDir(StationSettings::scratchFolder()).filePath("POS_TMP.db"); }
+
+void makePrivate()
+{
+    // SQLite gives its log and shared-memory files the rights of the database file.
+    const QString db = filePath();
+    if (!QFileInfo::exists(db)) {
+        QFile f(db);
+        if (f.open(QIODevice::WriteOnly))  // an empty file is an empty database
+            f.close();
+    }
+    for (const QString& p : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm")})
+        if (QFileInfo::exists(p))
+            QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 bool exists(QSqlDatabase db, const QString& table)
 {
@@ -377,13 +394,14 @@ QSqlDatabase TDM::Tmp_Database()
     }
     if (!QSqlDatabase::contains(TMP)) {
         // A missing scratch folder is made, so a fresh station starts.
-        QDir().mkpath(StationSettings::scratchFolder());
+        ProgramFolder::makePrivateFolder(StationSettings::scratchFolder());
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", TMP);
         db.setDatabaseName(ScratchTables::filePath());
     }
     QSqlDatabase db = QSqlDatabase::database(TMP, false);
     if (!db.isOpen()) {
-        QDir().mkpath(StationSettings::scratchFolder());
+        ProgramFolder::makePrivateFolder(StationSettings::scratchFolder());
+        ScratchTables::makePrivate();
         if (!db.open()) {
             m_lastError = db.lastError().text();
         } else {

@@ -35,6 +35,9 @@ const Layout* find(const QString& table);
 
 // The scratch file inside StationSettings::scratchFolder().
 QString filePath();
+// Leaves the scratch database and its log files to the station's user only (0600), making an
+// empty database file when there is none yet, so no member data is ever readable by others.
+void makePrivate();
 
 bool exists(QSqlDatabase db, const QString& table);
 // The rows of table (0 when it is missing); -1 when the count fails, with the reason in *error.

@@ -191,8 +191,9 @@ void TFPos_Check::Backup_ByButton()
 
 void TFPos_Check::Update_Download()
 {
-    // The file is checked against head office's announcement before it replaces the companion;
-    // it is started only by the update functions above, each after Check_Update_File.
+    // The file is checked against head office's announcement and signature before it replaces
+    // the companion; it is started only by the update functions above, each after
+    // Check_Update_File.
     UpdateDownload download;
     TFUpdateProgress progress(download, this);
     runModal(&progress);

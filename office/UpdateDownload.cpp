@@ -1,6 +1,8 @@
 #include "office/UpdateDownload.h"
 
+#include "core/UpdateKey.h"
 #include "office/CompanionNames.h"
+#include "office/SignOnLogic.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
 
@@ -13,6 +15,18 @@ namespace {
 const QString kKept = QStringLiteral(", 原檔保留.");
 constexpr qint64 kNoteMax = 1024;                       // the announcement is one short line
 constexpr qint64 kFileMax = qint64(1024) * 1024 * 1024;  // no companion is that large
+constexpr qint64 kSignatureMax = 1024;                  // an Ed25519 signature is 64 bytes
+// The sink of a short answer (announcement, signature): a longer one is refused.
+HttpFetch::Sink smallAnswer(QByteArray* into, qint64 max)
+{
+    return [into, max](const char* d, qint64 n) {
+        if (into->size() + n > max)
+            return false;
+        into->append(d, n);
+        return true;
+    };
+}
+
 }  // namespace
 
 QString UpdateDownload::fileName() { return QString::fromLatin1(Companion::Update.file); }
@@ -28,14 +42,19 @@ QDateTime UpdateDownload::newerThan() { return QDateTime(QDate(2013, 2, 5), QTim
 
 UpdateDownload::UpdateDownload(const QString& url) : m_url(url)
 {
+    // Without head office's key no file can be told from a stranger's: nothing is fetched.
+    m_key = StationSettings::value(UpdateKey::settingKey()).trimmed();
+    if (m_key.isEmpty() || UpdateKey::fromText(m_key.toLatin1()).isEmpty()) {
+        m_outcome = Outcome::Failed;
+        m_reason = QStringLiteral("下載失敗: ") +
+                   (m_key.isEmpty() ? QStringLiteral("未設定總部公鑰 ([Update] PublicKey), 不可下載")
+                                    : QStringLiteral("總部公鑰 ([Update] PublicKey) 格式錯誤, 不可下載")) +
+                   kKept;
+        return;
+    }
     HttpFetch::Options o;
     o.url = url + QStringLiteral(".sha256");
-    m_fetch = std::make_unique<HttpFetch>(o, [this](const char* d, qint64 n) {
-        if (m_note.size() + n > kNoteMax)
-            return false;
-        m_note.append(d, n);
-        return true;
-    });
+    m_fetch = std::make_unique<HttpFetch>(o, smallAnswer(&m_note, kNoteMax));
 }
 
 UpdateDownload::~UpdateDownload()
@@ -45,7 +64,12 @@ UpdateDownload::~UpdateDownload()
         m_file->cancelWriting();
 }
 
-qint64 UpdateDownload::received() const { return m_announced && m_fetch ? m_fetch->received() : 0; }
+qint64 UpdateDownload::received() const
+{
+    if (m_stage == Stage::Signature)
+        return m_size;
+    return m_announced && m_fetch ? m_fetch->received() : 0;
+}
 double UpdateDownload::speed() const { return m_fetch ? m_fetch->speed() : 0.0; }
 
 void UpdateDownload::fail(const QString& why)
@@ -78,28 +102,46 @@ bool UpdateDownload::step()
         return false;
     if (m_fetch->step())
         return true;
-    const HttpFetch& f = *m_fetch;
-    if (!m_announced) {
-        if (f.state() != HttpFetch::State::Done) {
-            fail(f.state() == HttpFetch::State::HttpError
-                     ? QStringLiteral("無驗證資料 (HTTP %1)").arg(f.httpCode())
-                     : QStringLiteral("無驗證資料 (%1)").arg(f.error().isEmpty() ? QStringLiteral("過長") : f.error()));
-            return false;
-        }
-        static const QRegularExpression line(QStringLiteral("^\\s*([0-9A-Fa-f]{64})\\s+([0-9]{1,12})\\s*$"));
-        const QRegularExpressionMatch m = line.match(QString::fromLatin1(m_note));
-        if (!m.hasMatch() || m.captured(2).toLongLong() > kFileMax) {
-            fail(QStringLiteral("驗證資料格式錯誤"));
-            return false;
-        }
-        m_digest = m.captured(1).toLower().toLatin1();
-        m_size = m.captured(2).toLongLong();
-        m_announced = true;
-        startFile();
-        return m_outcome == Outcome::Running;
+    switch (m_stage) {
+    case Stage::Note:
+        readNote();
+        break;
+    case Stage::File:
+        fileReceived();
+        break;
+    case Stage::Signature:
+        signatureReceived();
+        break;
     }
-    finishFile();
-    return false;
+    return m_outcome == Outcome::Running;
+}
+
+// A fetch of the announcement or the signature that did not bring a whole answer.
+bool UpdateDownload::fetchFailed(const QString& what)
+{
+    const HttpFetch& f = *m_fetch;
+    if (f.state() == HttpFetch::State::Done)
+        return false;
+    fail(f.state() == HttpFetch::State::HttpError
+             ? QStringLiteral("%1 (HTTP %2)").arg(what).arg(f.httpCode())
+             : QStringLiteral("%1 (%2)").arg(what, f.error().isEmpty() ? QStringLiteral("過長") : f.error()));
+    return true;
+}
+
+void UpdateDownload::readNote()
+{
+    if (fetchFailed(QStringLiteral("無驗證資料")))
+        return;
+    static const QRegularExpression line(QStringLiteral("^\\s*([0-9A-Fa-f]{64})\\s+([0-9]{1,12})\\s*$"));
+    const QRegularExpressionMatch m = line.match(QString::fromLatin1(m_note));
+    if (!m.hasMatch() || m.captured(2).toLongLong() > kFileMax) {
+        fail(QStringLiteral("驗證資料格式錯誤"));
+        return;
+    }
+    m_digest = m.captured(1).toLower().toLatin1();
+    m_size = m.captured(2).toLongLong();
+    m_announced = true;
+    startFile();
 }
 
 void UpdateDownload::startFile()
@@ -110,6 +152,7 @@ void UpdateDownload::startFile()
         fail(QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + why + QStringLiteral(")"));
         return;
     }
+    m_stage = Stage::File;
     HttpFetch::Options o;
     o.url = m_url;
     o.ifModifiedSince = newerThan();
@@ -120,11 +163,12 @@ void UpdateDownload::startFile()
             return false;
         }
         m_hash.addData(QByteArrayView(d, n));
+        m_body.append(d, n);
         return m_file->write(d, n) == n;
     });
 }
 
-void UpdateDownload::finishFile()
+void UpdateDownload::fileReceived()
 {
     const HttpFetch& f = *m_fetch;
     switch (f.state()) {
@@ -157,16 +201,40 @@ void UpdateDownload::finishFile()
         fail(QStringLiteral("檔案驗證碼不符"));
         return;
     }
+    m_stage = Stage::Signature;
+    HttpFetch::Options o;
+    o.url = m_url + QStringLiteral(".sig");
+    m_fetch = std::make_unique<HttpFetch>(o, smallAnswer(&m_signature, kSignatureMax));
+}
+
+void UpdateDownload::signatureReceived()
+{
+    if (fetchFailed(QStringLiteral("無總部簽章")))
+        return;
+    if (!UpdateKey::verify(m_key, m_body, m_signature)) {
+        fail(QStringLiteral("總部簽章不符"));
+        return;
+    }
+    // The digest goes in first: a station that cannot store it keeps the old file, which its
+    // stored digest still lets start.
+    const QString oldDigest = StationSettings::value(QStringLiteral("Update/Sha256"));
+    if (!StationSettings::setValue(QStringLiteral("Update/Sha256"), QString::fromLatin1(m_digest))) {
+        const QString why = QStringLiteral("無法儲存驗證碼 (") + StationSettings::filePath() + QStringLiteral(")");
+        fail(why);
+        SignOn::logError(why);
+        return;
+    }
     m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                            QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     if (!m_file->commit()) {
         const QString why = m_file->errorString();
         m_file.reset();
+        if (!StationSettings::setValue(QStringLiteral("Update/Sha256"), oldDigest))
+            SignOn::logError(QStringLiteral("無法還原驗證碼 (") + StationSettings::filePath() + QStringLiteral(")"));
         fail(QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + why + QStringLiteral(")"));
         return;
     }
     m_file.reset();
-    StationSettings::setValue(QStringLiteral("Update/Sha256"), QString::fromLatin1(m_digest));
     m_outcome = Outcome::Replaced;
     m_reason = QStringLiteral("已完成");
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The checked download of a new update companion. Head office announces the file beside it
-// (the same address + ".sha256": its SHA-256 in hex and its size in bytes, one line); the file
-// is written under a temporary name in the program folder and replaces the companion only
-// when its size and digest match the announcement. Then its digest is stored as
-// [Update] Sha256 of station.ini, which the start of the companion checks. Anything else
-// leaves the old companion as it was.
+// (the same address + ".sha256": its SHA-256 in hex and its size in bytes, one line) and signs
+// it (the same address + ".sig": the Ed25519 signature of the file under head office's key,
+// station.ini [Update] PublicKey). The file is written under a temporary name in the program
+// folder and replaces the companion only when its size and digest match the announcement and
+// the signature is head office's. Its digest is stored first, as [Update] Sha256 of
+// station.ini, which the start of the companion checks. Anything else, and a station without
+// the key, leaves the old companion and its digest as they were.
 #include "core/HttpFetch.h"
 
 #include <QByteArray>
@@ -39,13 +41,21 @@ public:
     double speed() const;
 
 private:
+    enum class Stage { Note, File, Signature };
     void fail(const QString& why);
+    void readNote();
     void startFile();
-    void finishFile();
+    void fileReceived();
+    void signatureReceived();
+    bool fetchFailed(const QString& what);
 
     QString m_url;
+    QString m_key;  // head office's public key
+    Stage m_stage = Stage::Note;
     std::unique_ptr<HttpFetch> m_fetch;
     QByteArray m_note;
+    QByteArray m_body;  // the file as received, for its signature
+    QByteArray m_signature;
     std::unique_ptr<QSaveFile> m_file;
     QByteArray m_digest;  // announced, lower-case hex
     QCryptographicHash m_hash{QCryptographicHash::Sha256};

@@ -1,6 +1,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -24,6 +25,17 @@ QString path(const QString& relative)
     if (QFileInfo(relative).isAbsolute())
         return relative;
     return QDir(home()).filePath(relative);
+}
+
+bool makePrivateFolder(const QString& folder)
+{
+    const QString abs = QDir(path(folder)).absolutePath();
+    const bool existed = QFileInfo(abs).isDir();
+    if (!existed && !QDir().mkpath(abs))
+        return false;
+    if (existed && !abs.startsWith(QDir(home()).absolutePath() + '/'))
+        return true;
+    return QFile::setPermissions(abs, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void setHomeOverride(const QString& folder)

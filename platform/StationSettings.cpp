@@ -22,15 +22,28 @@ int intValue(const QString& key, int fallback)
     return ok ? v : fallback;
 }
 
-void setValue(const QString& key, const QString& v)
+bool setValue(const QString& key, const QString& v)
 {
+    bool ok;
     {
         QSettings s(filePath(), QSettings::IniFormat);
+        const QVariant before = s.value(key);
         s.setValue(key, v);
         s.sync();
+        ok = s.status() != QSettings::AccessError;
+        // Settings this process has read stay in memory: a value that was not written must
+        // not be read back from there either.
+        if (!ok) {
+            if (before.isValid())
+                s.setValue(key, before);
+            else
+                s.remove(key);
+        }
     }
     // The file can hold the database password and the station password hashes.
-    QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    if (ok)
+        QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    return ok;
 }
 
 QString comDevice(int n)

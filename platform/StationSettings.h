@@ -8,7 +8,8 @@ namespace StationSettings {
 QString filePath();
 QString value(const QString& key, const QString& fallback = QString());
 int intValue(const QString& key, int fallback);
-void setValue(const QString& key, const QString& value);
+// false when station.ini cannot be written (the file then keeps what it held).
+bool setValue(const QString& key, const QString& value);
 // Serial port n (1-based) as a device path: [Ports] COMn, default /dev/ttyS<n-1>.
 QString comDevice(int n);
 // Parallel port n as a device or file: [Ports] LPTn, default LPTn_DOC.TXT in the program folder.

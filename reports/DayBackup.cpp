@@ -4,6 +4,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
@@ -169,8 +170,19 @@ QList<Table> readDay(QSqlDatabase db, const QString& salDate, const std::functio
 
 bool writeFile(const QString& path, const ClientDataSet& ds, QString* error)
 {
+    // The files hold card numbers and members: the station user only, their folder too, from
+    // the first byte on.
+    QFile::setPermissions(QFileInfo(path).absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ds.saveToXml()) < 0 || !f.commit()) {
+    const QByteArray bytes = ds.saveToXml();
+    bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+              f.write(bytes) == bytes.size();
+    if (ok)
+        ok = f.commit();
+    else
+        f.cancelWriting();
+    if (!ok) {
         *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
         return false;
     }

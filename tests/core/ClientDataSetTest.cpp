@@ -124,6 +124,55 @@ TEST(ClientDataSetTest, WrittenPacketReadsBackEveryFieldValueAndNull)
     EXPECT_FALSE(back.value(1, 1).isValid());
 }
 
+TEST(ClientDataSetTest, ControlCharactersInTextsReadBackEqual)
+{
+    // A scanned barcode with a group separator, a text with another control character; "%"
+    // beside them, and a row that needs no escaping at all.
+    ClientDataSet src;
+    const auto field = [](const char* name, CdsType type, int width = 0) {
+        CdsField f;
+        f.name = QString::fromLatin1(name);
+        f.type = type;
+        f.width = width;
+        return f;
+    };
+    src.setFields({field("NAME", CdsType::String, 20), field("BAR", CdsType::String, 30), field("NOTE", CdsType::Memo),
+                   field("QTY", CdsType::Integer)});
+    const QString values[][3] = {
+        {QStringLiteral("ctl\x01z"), QStringLiteral("]C1\x1d" "0104710001\x1d" "10%"), QStringLiteral("50% 紅茶")},
+        {QStringLiteral("50%0001"), QStringLiteral("\x7f\t\r\n"), QStringLiteral("\x1f%\x00" "end")},
+    };
+    for (const auto& v : values) {
+        src.Append();
+        for (int i = 0; i < 3; ++i)
+            src.setValue(src.recNo(), i, v[i]);
+        src.setValue(src.recNo(), 3, qint64(7));
+    }
+    const QByteArray packet = src.saveToXml();
+    EXPECT_TRUE(packet.contains(R"(NAME="ctl%0001z" BAR="]C1%001D0104710001%001D10%0025" NOTE="50% 紅茶" QTY="7" ESCAPED_FIELDS="NAME BAR")"))
+        << packet.constData();
+    EXPECT_TRUE(packet.contains(R"(NAME="50%0001" BAR=")")) << "a row of texts the packet holds is written as it stands";
+
+    ClientDataSet back;
+    QString why;
+    ASSERT_TRUE(back.loadFromXml(packet, &why)) << qPrintable(why);
+    ASSERT_EQ(back.RecordCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(back.value(r, i).toString(), values[r][i]) << r << "," << i;
+
+    // Without the row's list a packet reads as it stands, "%" and all; a bad escape is refused.
+    const QByteArray f = R"(<FIELD attrname="NAME" fieldtype="string" WIDTH="20"/><FIELD attrname="QTY" fieldtype="i4"/>)";
+    ASSERT_TRUE(back.loadFromXml(FakeHeadOffice::packet(f, R"(<ROW NAME="ctl%0001z" QTY="1"/>)")));
+    EXPECT_EQ(back.asString("NAME"), "ctl%0001z");
+    ASSERT_TRUE(back.loadFromXml(FakeHeadOffice::packet(f, R"(<ROW NAME="a%0025" QTY="1" ESCAPED_FIELDS="QTY"/>)")));
+    EXPECT_EQ(back.asString("NAME"), "a%0025");
+    for (const char* bad : {R"(<ROW NAME="a%00" ESCAPED_FIELDS="NAME"/>)", R"(<ROW NAME="a%+001" ESCAPED_FIELDS="NAME"/>)"}) {
+        EXPECT_FALSE(back.loadFromXml(FakeHeadOffice::packet(f, bad), &why)) << bad;
+        EXPECT_TRUE(why.startsWith("escaped value")) << qPrintable(why);
+    }
+}
+
 TEST(ClientDataSetTest, TextOfPacketsWithoutUtf8)
 {
     // Bytes of code page 950 written as character references, and a packet in code page 950.
@@ -157,14 +206,38 @@ TEST(ClientDataSetTest, UnreadablePacketsChangeNothing)
         FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="seven"/>)"),
         FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="unknown"/>)", ""),
         FakeHeadOffice::packet(R"(<FIELD attrname="D" fieldtype="date"/>)", R"(<ROW D="20241399"/>)"),
+        // A field after rows: the rows read before it would hold one value too few.
+        FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)",
+                               R"(<ROW A="1"/><FIELD attrname="B" fieldtype="i4"/><ROW A="2" B="3"/>)"),
+        FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1"/>)")
+                .replace("</DATAPACKET>", R"(<METADATA><FIELDS><FIELD attrname="B" fieldtype="i4"/></FIELDS></METADATA></DATAPACKET>)"),
     };
     for (const QByteArray& p : bad) {
         QString why;
         EXPECT_FALSE(ds.loadFromXml(p, &why)) << p.constData();
         EXPECT_FALSE(why.isEmpty());
+        if (p.contains("<ROW A=\"1\"/>")) {
+            EXPECT_EQ(why, "a field after the rows");
+        }
         ASSERT_EQ(ds.RecordCount(), 1);
         EXPECT_EQ(ds.FieldByName("A"), QVariant(qint64(7)));
     }
+}
+
+TEST(ClientDataSetTest, TwoFieldsOfOneNameBothReadTheRowsValue)
+{
+    ClientDataSet ds;
+    QString why;
+    ASSERT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="A" fieldtype="string" WIDTH="5"/>)",
+                                                      R"(<ROW A="12"/><ROW/>)"),
+                               &why))
+        << qPrintable(why);
+    ASSERT_EQ(ds.fieldCount(), 2);
+    ASSERT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.value(0, 0), QVariant(qint64(12)));
+    EXPECT_EQ(ds.value(0, 1), QVariant(QStringLiteral("12")));
+    EXPECT_FALSE(ds.value(1, 1).isValid());
+    EXPECT_EQ(ds.saveToXml().count("<FIELD "), 2);
 }
 
 TEST(ClientDataSetTest, SortKeepsTheCurrentRecordAndPrefixSearchIgnoresCase)

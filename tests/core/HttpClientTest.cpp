@@ -100,7 +100,7 @@ TEST_F(HttpClientTest, SettingsDefaultsAndAddressForms)
     }
 }
 
-TEST_F(HttpClientTest, PreparationChangesOnlyTextOutsideLiterals)
+TEST_F(HttpClientTest, PreparationOfQueriesAndStatements)
 {
     struct Case {
         const char* sql;
@@ -109,8 +109,10 @@ TEST_F(HttpClientTest, PreparationChangesOnlyTextOutsideLiterals)
     } cases[] = {
         {"select * from t where a='abc'", "SELECT * FROM T WHERE A='abc'", "SELECT * FROM T WHERE A='abc'"},
         {"delete from t;\r\nwhere x=1;", "DELETE FROM T; WHERE X=1;", "DELETE FROM T- WHERE X=1-"},
+        // A statement reaches the service without any ";", inside literals neither.
         {"insert into t values('O''neil; a\r\nb','x')\r\n", "INSERT INTO T VALUES('O''neil; a\r\nb','x') ",
-         "INSERT INTO T VALUES('O''neil; a\r\nb','x') "},
+         "INSERT INTO T VALUES('O''neil- a\r\nb','x') "},
+        {"update t set a=';;' where b='x;'; ", "UPDATE T SET A=';;' WHERE B='x;'; ", "UPDATE T SET A='--' WHERE B='x-'- "},
         {"select a\nfrom b", "SELECT A FROM B", "SELECT A FROM B"},
         {"select '品名' from b where c like 'ab%%'", "SELECT '品名' FROM B WHERE C LIKE 'ab%%'",
          "SELECT '品名' FROM B WHERE C LIKE 'ab%%'"},
@@ -166,6 +168,45 @@ TEST_F(HttpClientTest, QueryRepliesLoadOrRaise)
             EXPECT_EQ(err.text(), QString::fromUtf8(e));
         }
         EXPECT_EQ(ds.fieldNames(), QStringList({"CARD_ID", "PTS"})) << "an error reply loads nothing";
+    }
+    EXPECT_TRUE(dlg.shown.isEmpty());
+}
+
+TEST_F(HttpClientTest, LongRepliesAreStoppedAndShownByTheirStartOnly)
+{
+    auto m = module();
+    ClientDataSet ds;
+    // Just below the bound a reply still loads.
+    const QByteArray packet = FakeHeadOffice::packet(kNameField, R"(<ROW CARD_ID="A1"/>)");
+    ho.answer(QByteArray(4 * 1024 * 1024 - packet.size(), ' ') + packet);
+    m->Http_Query(ds, "select card_id from member");
+    ASSERT_EQ(ds.RecordCount(), 1);
+
+    const QByteArray big = "<?xml version=\"1.0\"?>" + QByteArray(6 * 1024 * 1024, 'x');
+    const QByteArray longError = "<RESULT>" + QStringLiteral("資料錯誤").repeated(25000).toUtf8() + "</RESULT>";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        QString text;  // the error text: the reply's start only
+        bool exec;
+    } cases[] = {
+        {"query past the bound", big, QStringLiteral("回覆過長 (超過 4 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", false},
+        {"statement past the bound", big, QStringLiteral("回覆過長 (超過 4 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", true},
+        {"long error reply", longError, QString::fromUtf8(longError).left(1000) + "...", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ho.answer(c.reply);
+        try {
+            if (c.exec)
+                m->Http_Exec("delete from t");
+            else
+                m->Http_Query(ds, "select * from member");
+            ADD_FAILURE() << "no error";
+        } catch (const RemoteSqlError& e) {
+            EXPECT_EQ(e.text(), c.text);
+        }
+        EXPECT_EQ(ds.RecordCount(), 1) << "nothing is loaded";
     }
     EXPECT_TRUE(dlg.shown.isEmpty());
 }

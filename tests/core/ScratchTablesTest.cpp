@@ -6,9 +6,12 @@
 #include "tests/support/StationFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,39 @@ TEST_F(ScratchTablesTest, StartUpMakesEveryTableEmptyWithItsLayout)
     run("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('001', 'P1')");
     QSqlQuery dup(tmp());
     EXPECT_FALSE(dup.exec("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('001', 'P2')"));
+}
+
+TEST_F(ScratchTablesTest, ScratchFilesAreTheStationUsersOnly)
+{
+    // The tables hold members' names, phones and ID numbers.
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString folder = StationSettings::scratchFolder();
+    const QString dbFile = ScratchTables::filePath();
+    const auto expectPrivate = [&] {
+        ASSERT_TRUE(DM->NewTable_StartUp()) << qPrintable(DM->lastError());
+        run("INSERT INTO VipInqu (Ord_No, CARD_ID, MEMBER_NAME) VALUES ('1', 'A1', 'Chen')");
+        EXPECT_EQ(mode(folder), 0700);
+        for (const QString& f : {dbFile, dbFile + "-wal", dbFile + "-shm"})
+            EXPECT_EQ(mode(f), 0600) << qPrintable(f);
+    };
+    {
+        SCOPED_TRACE("new scratch folder");
+        QSqlDatabase::database(TDM::TMP, false).close();
+        QDir(folder).removeRecursively();
+        expectPrivate();
+    }
+    {
+        SCOPED_TRACE("files an older run left readable by everyone");
+        QSqlDatabase::database(TDM::TMP, false).close();
+        for (const QString& f : {dbFile, dbFile + "-wal", dbFile + "-shm"})
+            if (QFile::exists(f))
+                ::chmod(QFile::encodeName(f).constData(), 0644);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        expectPrivate();
+    }
 }
 
 TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndLogsWhatItDrops)

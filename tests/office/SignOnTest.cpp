@@ -379,9 +379,21 @@ TEST_F(SignOnTest, UpdateStartsOnlyAVerifiedCompanion)
 
     const QByteArray sha = QCryptographicHash::hash("#!/bin/sh\n", QCryptographicHash::Sha256).toHex();
     StationSettings::setValue("Update/Sha256", "0" + QString::fromLatin1(sha.mid(1)));
-    dlg.shown.clear();
-    QTest::keyClick(w->Edit2, Qt::Key_F12);  // a file that does not match: refused
-    EXPECT_TRUE(comps.started.isEmpty());
+    // A file that does not match: refused by the key and by both buttons, the program goes on
+    // and the hand-off file is not written.
+    const QString failed = QStringLiteral("檔案:PosUpdate 驗證失敗, 不可執行\r\r請按 [Enter] 鍵繼續.");
+    for (const char* how : {"F12", "update button", "backup button"}) {
+        SCOPED_TRACE(how);
+        dlg.shown.clear();
+        if (how[0] == 'F')
+            QTest::keyClick(w->Edit2, Qt::Key_F12);
+        else
+            (how[0] == 'u' ? w->fcImageBtn2 : w->fcImageBtn4)->click();
+        EXPECT_EQ(dlg.shown.value(1).text, failed);
+        EXPECT_TRUE(comps.started.isEmpty());
+        EXPECT_EQ(ended, 0);
+        EXPECT_FALSE(QFile::exists(file("FormBrannoc.ini")));
+    }
 
     StationSettings::setValue("Update/Sha256", QString::fromLatin1(sha));
     w->fcImageBtn4->click();  // backup by button

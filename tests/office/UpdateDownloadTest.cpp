@@ -1,5 +1,7 @@
 // The update download: a new update companion replaces the old one only when it matches head
-// office's announcement (size and SHA-256); every other answer leaves the old file as it was.
+// office's announcement (size and SHA-256) and carries head office's signature; every other
+// answer leaves the old file as it was.
+#include "core/UpdateKey.h"
 #include "office/UPOS_CHEK.h"
 #include "office/UpdateDownload.h"
 #include "office/UpdateProgress.h"
@@ -7,6 +9,7 @@
 #include "tests/office/SignOnSupport.h"
 #include "tests/support/FakeHeadOffice.h"
 #include "tests/support/StationFixture.h"
+#include "tests/support/TestSigner.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -41,6 +44,8 @@ protected:
         StationFixture::SetUp();
         writeFile("PosUpdate", kOld);
         StationSettings::setValue("Update/Sha256", "old-digest");
+        QString why;
+        ASSERT_TRUE(UpdateKey::store(headOffice.publicPem(), &why)) << why.toStdString();
         QSettings ini(file("FormBrannoc.ini"), QSettings::IniFormat);
         ini.setValue("Fb/path", QStringLiteral("127.0.0.1:%1/upd/").arg(ho.port()));
         ini.setValue("Fb/update", "N");
@@ -63,6 +68,14 @@ protected:
         EXPECT_EQ(companionFiles(), QStringList{"PosUpdate"});
         EXPECT_EQ(StationSettings::value("Update/Sha256"), "old-digest");
     }
+    // The three answers of a good download: announcement, file, head office's signature.
+    void serveSigned(const QByteArray& body, int delayMs = 0)
+    {
+        ho.answer(note(body));
+        ho.answer(body, delayMs);
+        ho.answer(headOffice.sign(body));
+    }
+    TestSigner headOffice;
     FakeHeadOffice ho;
 };
 
@@ -76,8 +89,7 @@ TEST_F(UpdateDownloadTest, AddressFromTheHandOffFileOrTheUpdateHost)
 
 TEST_F(UpdateDownloadTest, AGoodFileReplacesTheCompanionAndItsDigestLetsF12StartIt)
 {
-    ho.answer(note(kNew));
-    ho.answer(kNew);
+    serveSigned(kNew);
     UpdateDownload d;
     run(d);
     EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Replaced) << d.reason().toStdString();
@@ -87,11 +99,12 @@ TEST_F(UpdateDownloadTest, AGoodFileReplacesTheCompanionAndItsDigestLetsF12Start
     EXPECT_EQ(StationSettings::value("Update/Sha256"),
               QString::fromLatin1(QCryptographicHash::hash(kNew, QCryptographicHash::Sha256).toHex()));
     const QList<FakeHeadOffice::Request> r = ho.requests();
-    ASSERT_EQ(r.size(), 2);
+    ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0].method, "GET");
     EXPECT_EQ(r[0].path, "/upd/PosUpdate.sha256");
     EXPECT_EQ(r[1].path, "/upd/PosUpdate");
     EXPECT_EQ(r[1].header("If-Modified-Since"), "Tue, 05 Feb 2013 00:00:00 GMT");
+    EXPECT_EQ(r[2].path, "/upd/PosUpdate.sig");
 
     QString reason;
     EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
@@ -172,6 +185,108 @@ TEST_F(UpdateDownloadTest, EveryBadAnswerLeavesTheOldCompanion)
     }
 }
 
+TEST_F(UpdateDownloadTest, OnlyAFileSignedByHeadOfficeReplacesTheCompanion)
+{
+    // Whoever answers on the shop's network can serve a file with a matching announcement;
+    // only head office's key makes the signature.
+    const QByteArray changed = kNew + "rm -rf ~\n";
+    TestSigner stranger;
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        QString reason;
+        int requests;
+    } cases[] = {
+        {"changed file with its own announcement",
+         [&] {
+             ho.answer(note(changed));
+             ho.answer(changed);
+             ho.answer(headOffice.sign(kNew));
+         },
+         QStringLiteral("下載失敗: 總部簽章不符, 原檔保留."), 3},
+        {"signed by another key",
+         [&] {
+             ho.answer(note(kNew));
+             ho.answer(kNew);
+             ho.answer(stranger.sign(kNew));
+         },
+         QStringLiteral("下載失敗: 總部簽章不符, 原檔保留."), 3},
+        {"no signature",
+         [&] {
+             ho.answer(note(kNew));
+             ho.answer(kNew);
+             ho.answerStatus("404 Not Found", "missing");
+         },
+         QStringLiteral("下載失敗: 無總部簽章 (HTTP 404), 原檔保留."), 3},
+        {"signature not 64 bytes",
+         [&] {
+             ho.answer(note(kNew));
+             ho.answer(kNew);
+             ho.answer(headOffice.sign(kNew) + "\n");
+         },
+         QStringLiteral("下載失敗: 總部簽章不符, 原檔保留."), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = int(ho.requests().size());
+        c.serve();
+        UpdateDownload d;
+        run(d);
+        EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Failed);
+        EXPECT_EQ(d.reason(), c.reason);
+        EXPECT_EQ(int(ho.requests().size()) - before, c.requests);
+        expectOldKept();
+    }
+
+    // Without head office's key (or with one that is no key) nothing is fetched at all.
+    const struct {
+        const char* name;
+        QString key;
+        QString reason;
+    } keys[] = {
+        {"no key", QString(), QStringLiteral("下載失敗: 未設定總部公鑰 ([Update] PublicKey), 不可下載, 原檔保留.")},
+        {"not a key", QStringLiteral("bm90IGEga2V5"),
+         QStringLiteral("下載失敗: 總部公鑰 ([Update] PublicKey) 格式錯誤, 不可下載, 原檔保留.")},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        StationSettings::setValue(UpdateKey::settingKey(), k.key);
+        const int before = int(ho.requests().size());
+        UpdateDownload d;
+        run(d);
+        EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Failed);
+        EXPECT_EQ(d.reason(), k.reason);
+        EXPECT_EQ(int(ho.requests().size()), before);
+        expectOldKept();
+    }
+}
+
+TEST_F(UpdateDownloadTest, ADigestThatCannotBeStoredKeepsTheOldCompanionInUse)
+{
+    const QString oldDigest = QString::fromLatin1(QCryptographicHash::hash(kOld, QCryptographicHash::Sha256).toHex());
+    StationSettings::setValue("Update/Sha256", oldDigest);
+    const QByteArray settings = readFile("station.ini");
+    serveSigned(kNew);
+    UpdateDownload d;
+    // station.ini cannot be written from here on: a folder stands where the file was.
+    ASSERT_TRUE(QFile::remove(file("station.ini")));
+    ASSERT_TRUE(QDir(home()).mkdir("station.ini"));
+    run(d);
+    EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Failed);
+    EXPECT_EQ(d.reason(), QStringLiteral("下載失敗: 無法儲存驗證碼 (") + file("station.ini") +
+                              QStringLiteral("), 原檔保留."));
+    EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT")).contains(QStringLiteral("無法儲存驗證碼")));
+    EXPECT_EQ(readFile("PosUpdate"), kOld);
+    EXPECT_EQ(companionFiles(), QStringList{"PosUpdate"});
+
+    // In this run and the next the old companion's digest is the stored one.
+    QString reason;
+    ASSERT_TRUE(QDir(home()).rmdir("station.ini"));
+    writeFile("station.ini", settings);
+    EXPECT_EQ(StationSettings::value("Update/Sha256"), oldDigest);
+    EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+}
+
 TEST_F(UpdateDownloadTest, ProgressWindowFromTheShiftCaptionAndItsCancel)
 {
     struct Case {
@@ -186,9 +301,9 @@ TEST_F(UpdateDownloadTest, ProgressWindowFromTheShiftCaptionAndItsCancel)
         SCOPED_TRACE(c.cancel ? "cancel" : "good");
         writeFile("PosUpdate", kOld);
         StationSettings::setValue("Update/Sha256", "old-digest");
-        ho.answer(note(c.file));
-        ho.answer(c.file, c.cancel ? 8000 : 0);  // a slow server for the cancel
+        serveSigned(c.file, c.cancel ? 8000 : 0);  // a slow server for the cancel
         dlg.shown.clear();
+        const qsizetype before = ho.requests().size();
         QString caption, shownTexts, done;
         TFPos_Check::Exec_Modal = [&](QDialog* d) {
             auto* p = qobject_cast<TFUpdateProgress*>(d);
@@ -198,7 +313,7 @@ TEST_F(UpdateDownloadTest, ProgressWindowFromTheShiftCaptionAndItsCancel)
             QDeadlineTimer deadline(20000);
             while (!p->finished() && !deadline.hasExpired()) {
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
-                if (c.cancel && ho.requests().size() == 2)
+                if (c.cancel && ho.requests().size() == before + 2)
                     QTest::mouseClick(p->Btn_Cancel, Qt::LeftButton);
             }
             for (QLabel* l : p->findChildren<QLabel*>())

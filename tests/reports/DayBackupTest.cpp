@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 // One row as comparable text: every column by name, a null apart from any text.
@@ -119,6 +121,22 @@ TEST_F(DayBackupTest, FourFilesHoldTheBusinessDateOfTheirTables)
     ASSERT_GT(count("LOC_MAIN", ReportSales::Day2), 0);
     expectDay(QDate(2026, 12, 15), ReportSales::Day1);
     EXPECT_TRUE(dlg.shown.isEmpty());
+}
+
+TEST_F(DayBackupTest, FilesAreTheStationUsersOnlyAndKeepControlCharacters)
+{
+    // A scanned barcode with a group separator and a name with another control character.
+    exec("UPDATE LOC_MAST SET BAR_CODE = ?, PDC_NAME = ? WHERE SAL_DATE = ? ROWS 1",
+         {QStringLiteral("]C1\x1d" "0104710\x1d"), QStringLiteral("ctl\x01z"), ReportSales::Day1});
+    ASSERT_TRUE(runBackup(ReportSales::Day1));
+    expectDay(QDate(2026, 12, 15), ReportSales::Day1);
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(file("backup_CDS")), 0700);
+    for (const QString& t : DayBackup::tables())
+        EXPECT_EQ(mode(backupFile(DayBackup::fileName(QDate(2026, 12, 15), t))), 0600) << qPrintable(t);
 }
 
 TEST_F(DayBackupTest, DayWithoutVoidsStillWritesTheVoidTablesWithTheirColumns)

@@ -1,0 +1,21 @@
+#pragma once
+// Head office's signing key for the programs the station downloads: an Ed25519 public key,
+// kept in station.ini [Update] PublicKey as the base64 text of its DER form (the body of the
+// PEM file that "openssl pkey -pubout" writes). No key is built into the program.
+#include <QByteArray>
+#include <QString>
+
+namespace UpdateKey {
+QString settingKey();  // "Update/PublicKey"
+
+// The setting's form of an Ed25519 public key given as PEM text or as that base64 body;
+// empty, with *why, when the text holds no Ed25519 public key.
+QString fromText(const QByteArray& text, QString* why = nullptr);
+// Stores such a key in station.ini; false, with *why, when it is no Ed25519 public key or
+// the settings cannot be written.
+bool store(const QByteArray& text, QString* why);
+
+// True when signature (64 bytes, as "openssl pkeyutl -sign -rawin" writes it) is the
+// Ed25519 signature of data under key (the setting's form).
+bool verify(const QString& key, const QByteArray& data, const QByteArray& signature);
+}  // namespace UpdateKey
