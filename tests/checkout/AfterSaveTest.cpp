@@ -339,6 +339,10 @@ TEST_F(AfterSaveTest, InstitutionCompanionAnswers)
         if (c.alreadyOpen)
             comp.running << QString::fromLatin1(Companion::InstitutionSale.windowClass);
         comp.onStart = [&](const QString& f) {
+            // The label timer the save started runs on the real clock; on a loaded machine it
+            // would fire inside the companion wait, and its drawer kick to the absent printer
+            // would add a box this case does not look at. Its own test covers it.
+            w->Timer_Cash->stop();
             if (f == QLatin1String(Companion::InstitutionSale.file) && c.varrow)
                 writeFile("Varrow.ini", c.varrow);
         };

@@ -32,6 +32,11 @@ void CheckoutFixture::SetUp()
     };
     w = new TFPos_Shet();
     FPos_Shet = w;
+    // The station is signed on already. Left running, the sign-on the screen schedules 100 ms
+    // after its creation comes up in whichever event loop a test spins first once that time has
+    // passed (a companion wait, say) and starts the sale screen afresh, clearing what the test
+    // put on it.
+    w->Timer_Open->stop();
     dlg.shown.clear();  // what the screen's creation said about missing devices
 }
 
