@@ -1,7 +1,8 @@
-// The shutdown check: a signed-on station with a line in the open sale, its serial scanner and
-// four-line customer display on pseudo-terminals (socat), ended by SIGTERM. Each run starts the
-// station in a child process (this program again), waits until it is ready, sends the signal and
-// times the end of the process (manual time, in milliseconds):
+// The shutdown check: a station with its serial scanner and four-line customer display on
+// pseudo-terminals (socat), ended by SIGTERM while signed on with a line in the open sale, or by
+// 結束 on the sign-on screen (confirmed). Each run starts the station in a child process (this
+// program again), waits until it is ready, sends the signal or the key press (a line on the
+// child's input) and times the end of the process (manual time, in milliseconds):
 //   farm-bench -- build/bench/bench_ShutdownCheck
 // The station folder is made once, by a first start, with the devices set in its parameters.
 #include "app/SignalShutdown.h"
@@ -9,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/ScriptedDialogs.h"
 #include "core/dm_POS.h"
+#include "office/UPOS_CHEK.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShutdownSignals.h"
 #include "platform/StationSettings.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -36,6 +39,7 @@
 namespace {
 
 const char* const kChildEnv = "POS_SHUTDOWN_CHILD_HOME";
+const char* const kEndEnv = "POS_SHUTDOWN_CHILD_BY_END";  // set: the child waits on the sign-on screen
 
 bool waitForFile(const QString& path, int ms)
 {
@@ -107,22 +111,42 @@ int runChild(const QString& home)
     setDialogs(&dialogs);
     if (!Install_Signal_Shutdown())
         return 2;
-    TFPos_Shet::Shet_ShowModal = [&](QDialog*) {
-        Sign_Date = QStringLiteral("115/12/15");
-        Sign_Man = QStringLiteral("001");
-        Sign_Mch = QStringLiteral("0001");
-        Sign_Class = QStringLiteral("1");
-        QTimer::singleShot(0, [home] {
-            QSqlQuery q(DM->Tmp_Database());
-            if (!q.exec("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('01', 'BENCH1')"))
-                qFatal("open-sale line not written");
-            FPos_Shet->Disp_Com_Open(1);
-            QFile ready(QDir(home).filePath("READY"));
-            if (!ready.open(QIODevice::WriteOnly))
-                qFatal("no ready file");
-        });
-        return 1;
-    };
+    if (qEnvironmentVariableIsSet(kEndEnv)) {
+        // The sign-on screen shown; a line on the input presses 結束 (the confirmation answers yes).
+        TFPos_Shet::Shet_ShowModal = [home](QDialog* d) {
+            auto* signOn = qobject_cast<TFPos_Check*>(d);
+            if (!signOn)
+                return 0;
+            QSocketNotifier input(0, QSocketNotifier::Read);
+            QObject::connect(&input, &QSocketNotifier::activated, signOn, [signOn, &input] {
+                input.setEnabled(false);
+                signOn->Exit_Ask();
+            });
+            QTimer::singleShot(0, [home] {
+                QFile ready(QDir(home).filePath("READY"));
+                if (!ready.open(QIODevice::WriteOnly))
+                    qFatal("no ready file");
+            });
+            return d->exec();
+        };
+    } else {
+        TFPos_Shet::Shet_ShowModal = [&](QDialog*) {
+            Sign_Date = QStringLiteral("115/12/15");
+            Sign_Man = QStringLiteral("001");
+            Sign_Mch = QStringLiteral("0001");
+            Sign_Class = QStringLiteral("1");
+            QTimer::singleShot(0, [home] {
+                QSqlQuery q(DM->Tmp_Database());
+                if (!q.exec("INSERT INTO Pos_Data (Ord_No, Pdc_No) VALUES ('01', 'BENCH1')"))
+                    qFatal("open-sale line not written");
+                FPos_Shet->Disp_Com_Open(1);
+                QFile ready(QDir(home).filePath("READY"));
+                if (!ready.open(QIODevice::WriteOnly))
+                    qFatal("no ready file");
+            });
+            return 1;
+        };
+    }
     if (Create_StartUp_Windows() != 0)
         return 2;
     QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });
@@ -134,46 +158,79 @@ int runChild(const QString& home)
 }
 
 QString g_home;
+
+// Starts the station child and waits until it is ready; false (the run skipped) when it is not.
+bool startChild(benchmark::State& state, QProcess& p, bool byEnd)
+{
+    QFile::remove(QDir(g_home).filePath("READY"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildEnv, g_home);
+    if (byEnd)
+        env.insert(kEndEnv, "1");
+    if (!env.contains("QT_QPA_PLATFORM"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    if (p.waitForStarted(5000) && waitForFile(QDir(g_home).filePath("READY"), 60000))
+        return true;
+    p.kill();
+    p.waitForFinished(5000);
+    state.SkipWithError("the station did not get ready");
+    return false;
+}
+
+// Times the child's end from now; false (the run skipped) when it does not end well.
+bool timeEnd(benchmark::State& state, QProcess& p, const QElapsedTimer& t)
+{
+    const bool ended = p.waitForFinished(15000);
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+        state.SkipWithError("the station did not end within 15 s");
+        return false;
+    }
+    if (p.exitCode() != 0) {
+        state.SkipWithError("the station ended with an error");
+        return false;
+    }
+    return true;
+}
 Pty* g_scanner = nullptr;
 
 void BM_SigtermWithDevices(benchmark::State& state)
 {
     for (auto _ : state) {
-        QFile::remove(QDir(g_home).filePath("READY"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kChildEnv, g_home);
-        if (!env.contains("QT_QPA_PLATFORM"))
-            env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {});
-        if (!p.waitForStarted(5000) || !waitForFile(QDir(g_home).filePath("READY"), 60000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            state.SkipWithError("the station did not get ready");
+        if (!startChild(state, p, false))
             return;
-        }
         g_scanner->b->write("X1\r");  // a code from the scanner: refused, as no product has it
         QThread::msleep(300);  // the display's job under way or done, as at a station
         QElapsedTimer t;
         t.start();
         ::kill(pid_t(p.processId()), SIGTERM);
-        const bool ended = p.waitForFinished(15000);
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        if (!ended) {
-            p.kill();
-            p.waitForFinished(5000);
-            state.SkipWithError("the station did not end within 15 s");
+        if (!timeEnd(state, p, t))
             return;
-        }
-        if (p.exitCode() != 0) {
-            state.SkipWithError("the station ended with an error");
-            return;
-        }
     }
 }
 BENCHMARK(BM_SigtermWithDevices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_EndKeyWithDevices(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QProcess p;
+        if (!startChild(state, p, true))
+            return;
+        QThread::msleep(300);
+        QElapsedTimer t;
+        t.start();
+        p.write("\n");
+        if (!timeEnd(state, p, t))
+            return;
+    }
+}
+BENCHMARK(BM_EndKeyWithDevices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
