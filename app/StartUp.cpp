@@ -1,7 +1,11 @@
 #include "app/StartUp.h"
 
+#include "app/SignalShutdown.h"
+#include "platform/ShutdownSignals.h"
+
 #include "checkout/InPutPRN.h"
 #include "core/FrmDataModHttp.h"
+#include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "core/ui/Chk_Pass.h"
 #include "core/ui/Chk_PassG.h"
@@ -24,11 +28,19 @@ int Create_StartUp_Windows()
     DM->serverWait = Chk_Server_Wait;
     int exitCode = 0;
     if (!DM->Load(&exitCode)) {
+        // A shutdown signal that stopped the start is logged as at any other moment.
+        if (ShutdownSignals::pending())
+            End_Station_On_Signal(ShutdownSignals::pending());
         delete DM;
         DM = nullptr;
         return exitCode == 0 ? 0 : exitCode;
     }
     FPos_Shet = new TFPos_Shet();
+    if (Station_Ending) {
+        // A shutdown signal taken while a box of the sale screen's start showed: no more of the start.
+        Destroy_StartUp_Windows();
+        return 0;
+    }
     if (!FPos_Shet->created()) {
         // The error that ended the sale screen's creation has been shown and logged.
         Destroy_StartUp_Windows();

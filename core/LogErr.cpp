@@ -1,5 +1,6 @@
 #include "core/LogErr.h"
 
+#include "core/Globals.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 
@@ -8,6 +9,10 @@
 
 void Log_Err(const QString& text)
 {
+    // After the shutdown line every statement is refused and a window the signal ended returns
+    // as cancelled: what fails from there on is the end itself, not an error to record.
+    if (Station_Ending)
+        return;
     QFile f(ProgramFolder::path("ErrMessage.TXT"));
     if (!f.open(QIODevice::Append | QIODevice::Text))
         throw std::runtime_error("ErrMessage.TXT: " + f.errorString().toStdString());

@@ -1,5 +1,7 @@
 #include "core/Schema.h"
 
+#include "platform/ShutdownSignals.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -36,6 +38,9 @@ bool SchemaEngine::fail(const QString& what, const QString& sql)
 
 bool SchemaEngine::exec(const QString& sql)
 {
+    // A shutdown signal ends the work between two changes of the catalogue.
+    if (const int signo = ShutdownSignals::pending())
+        return fail(QStringLiteral("ended by ") + ShutdownSignals::name(signo), sql);
     QSqlQuery q(m_db);
     m_loaded = false;  // whatever ran may have changed the catalogue
     if (!q.exec(sql))

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/ProgramFolder.h"
+#include "platform/ShutdownSignals.h"
 #include "platform/StationSettings.h"
 
 #include <ibase.h>
@@ -128,6 +129,12 @@ bool runStatements(const QString& connectionName, const QStringList& statements,
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     for (const QString& s : statements) {
+        // A shutdown signal ends the run between two statements; the caller sees why.
+        if (ShutdownSignals::pending()) {
+            if (error)
+                *error = QStringLiteral("ended by ") + ShutdownSignals::name(ShutdownSignals::pending());
+            return false;
+        }
         QSqlQuery q(db);
         if (!q.exec(s)) {
             if (error)

@@ -51,6 +51,10 @@ bool TDM::createStation(const QString& target, const QString& user, const QStrin
         QFile::remove(partial);
         return false;
     }
+    // A shutdown signal stops the creation where it is: the partial file stays under its own
+    // name, and the next start removes it and builds the database again.
+    if (ShutdownSignals::pending())
+        return false;
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", LOC);
@@ -62,13 +66,15 @@ bool TDM::createStation(const QString& target, const QString& user, const QStrin
         if (!db.open())
             err = db.lastError().text();
         else
-            ok = StationDb::runStatements(LOC, StationDb::creationStatements(), &err)
+            ok = StationDb::runStatements(LOC, StationDb::creationStatements(), &err) && !ShutdownSignals::pending()
                 && Database1AfterConnect(&err, &endRequested);
         db.close();
     }
     QSqlDatabase::removeDatabase(LOC);
     if (ok && !StationDb::moveIntoPlace(partial, target, &err))
         ok = false;
+    if (!ok && ShutdownSignals::pending())
+        return false;
     if (!ok) {
         m_lastError = err;
         QFile::remove(partial);  // never leave a half-made station database behind
@@ -121,6 +127,15 @@ bool TDM::Load(int* exitCode)
     }
     // The client library has taken the shutdown signals at its first attach: ours again.
     ShutdownSignals::reassert();
+    // The start ends quietly at a shutdown signal: what failed after it is no fault to tell.
+    auto ending = [exitCode] {
+        if (!ShutdownSignals::pending() && !Station_Ending)
+            return false;
+        *exitCode = 0;
+        return true;
+    };
+    if ((!connected || ShutdownSignals::pending()) && ending())
+        return false;
     if (!connected) {
         Sys_Message(QStringLiteral("資料庫連線失敗 (LOC)\r\r%1").arg(m_lastError));
         *exitCode = 1;
@@ -128,7 +143,10 @@ bool TDM::Load(int* exitCode)
     }
     QString err;
     bool endRequested = false;
-    if (!Database1AfterConnect(&err, &endRequested)) {
+    const bool checked = Database1AfterConnect(&err, &endRequested);
+    if (!checked && ending())
+        return false;
+    if (!checked) {
         m_lastError = err;
         const QString text = QStringLiteral("資料庫檢查失敗 (LOC)\r\r%1").arg(err);
         Sys_Message(text);

@@ -15,8 +15,22 @@ DisplayLink::~DisplayLink()
         closeStationPort(m_job.port);
 }
 
+void DisplayLink::stop()
+{
+    m_stopped = true;
+    disconnect(m_bytesConn);
+    m_step.stop();
+    m_step.disconnect();
+    m_jobs.clear();
+    if (m_running && m_job.port)
+        closeStationPort(m_job.port);
+    m_running = false;
+}
+
 void DisplayLink::enqueue(const Job& job)
 {
+    if (m_stopped)
+        return;
     // Only the newest content of a display matters: a job still waiting for the same port is
     // dropped, so a display that is slow to take data shows the sale as it is now.
     m_jobs.removeIf([&](const Job& waiting) { return waiting.port == job.port; });
@@ -27,7 +41,7 @@ void DisplayLink::enqueue(const Job& job)
 
 void DisplayLink::next()
 {
-    if (m_running || m_jobs.isEmpty())
+    if (m_stopped || m_running || m_jobs.isEmpty())
         return;
     m_job = m_jobs.dequeue();
     m_running = true;

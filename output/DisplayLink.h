@@ -34,6 +34,9 @@ public:
     std::function<void(const Job& job)> onWritten;
     // No job waiting or running.
     bool idle() const { return !m_running && m_jobs.isEmpty(); }
+    // At the station's end: the running job's port is closed at once and no job runs any more,
+    // so nothing waits out a hold or a write time-out. Nothing is told.
+    void stop();
     int writeTimeoutMs = 2000;
 
 private:
@@ -45,6 +48,7 @@ private:
     QQueue<Job> m_jobs;
     Job m_job;
     bool m_running = false;
+    bool m_stopped = false;
     QTimer m_step;     // hold after writing, or the write time-out
     QMetaObject::Connection m_bytesConn;
 };

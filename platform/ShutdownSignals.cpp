@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <atomic>
 #include <thread>
 #include <pthread.h>
 #include <fcntl.h>
@@ -13,11 +14,15 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 ShutdownSignals* g_instance = nullptr;
+std::atomic<int> g_pending{0};
+static_assert(std::atomic<int>::is_always_lock_free);  // stored from the signal handler
 
 void onSignal(int signo)
 {
     // Only async-signal-safe calls here; errno belongs to the interrupted code.
     const int saved = errno;
+    int none = 0;
+    g_pending.compare_exchange_strong(none, signo);
     const unsigned char b = static_cast<unsigned char>(signo);
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &b, 1);
     errno = saved;
@@ -132,3 +137,5 @@ void ShutdownSignals::readPipe()
     // One request is enough: later signals of the same shutdown are read and dropped.
     emit shutdownRequested(buf[0]);
 }
+
+int ShutdownSignals::pending() { return g_pending.load(); }

@@ -25,6 +25,9 @@ public:
     static void blockForProcess();
     // The one instance, made by install(); nullptr before.
     static ShutdownSignals* instance();
+    // The first shutdown signal taken (0: none yet), readable from any thread at any time: work
+    // that keeps the event loop from running (the database's creation) asks it to stop early.
+    static int pending();
     // The name of a signal number ("SIGTERM", ...).
     static QString name(int signo);
 

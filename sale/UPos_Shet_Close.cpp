@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
+#include "output/DisplayLink.h"
 #include "platform/SerialOpen.h"
 #include "platform/SilentRefusal.h"
 
@@ -33,6 +34,8 @@ void TFPos_Shet::FormClose(QCloseEvent* event)
 void TFPos_Shet::Stop_Devices()
 {
     closeStationPort(TSC_225Com);
+    if (m_displayLink)
+        m_displayLink->stop();
     if (Timer_Prin->isActive())
         Timer_Prin->stop();
 #define STOP(name, ms) name->stop();

@@ -206,53 +206,158 @@ QStringList columns(const QString& gdb)
     return r;
 }
 
-// The real program on its first start, killed (SIGKILL) at a random moment of it; the next
-// start must reach the sign-on screen on a database with every table and column of a clean
-// creation. Each process gets its own engine lock folder: one killed inside the engine may
-// leave its lock tables locked.
-TEST(FirstStartProcess, AFirstStartKilledAtRandomMomentsLeavesAStationTheNextStartCompletes)
+// The lines of the error log after the shutdown line (empty when there is none).
+QStringList linesAfterShutdown(const QString& home)
+{
+    const QStringList lines = errorLog(home).split('\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QStringLiteral("收到系統結束信號")))
+            return lines.mid(i + 1);
+    }
+    return {};
+}
+
+// A first start of the real program on home, the engine's lock folder shared with every other
+// process of this test program.
+bool startFirst(QProcess& p, const QString& home)
+{
+    QFile::remove(QDir(home).filePath("DATA/POS_LOC.GDB"));
+    QDir(QDir(home).filePath("tmp")).removeRecursively();
+    p.setProcessEnvironment(stationEnv(home));
+    p.start(POS_BINARY, {});
+    return p.waitForStarted(5000);
+}
+
+// How long the database's creation takes on this machine now: a first start until the station
+// database is in place (bounded), then ended by SIGTERM. 0 when it could not be measured.
+qint64 creationMs(const QString& home)
+{
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    if (!startFirst(p, home))
+        return 0;
+    const bool made = waitForFile(QDir(home).filePath("DATA/POS_LOC.GDB"), 90000);
+    const qint64 ms = t.elapsed();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    return made ? ms : 0;
+}
+
+// The next start after a cut first start reaches the sale screen on a database with every
+// table and column of a clean creation, and ends by SIGTERM.
+void expectNextStartCompletes(const QString& home, const QStringList& clean)
+{
+    QDir(QDir(home).filePath("tmp")).removeRecursively();
+    QProcess next;
+    next.setProcessEnvironment(stationEnv(home));
+    next.start(POS_BINARY, {});
+    ASSERT_TRUE(next.waitForStarted(5000));
+    ASSERT_TRUE(waitForFile(QDir(home).filePath("tmp/POS_TMP.db"), 90000)) << "the next start reached no sale screen";
+    QThread::msleep(500);
+    ASSERT_EQ(next.state(), QProcess::Running);
+    endWith(next, SIGTERM, "SIGTERM");
+    const QString gdb = QDir(home).filePath("DATA/POS_LOC.GDB");
+    EXPECT_FALSE(QFile::exists(TDM::partialDatabase(gdb)));
+    EXPECT_EQ(columns(gdb), clean);
+}
+
+QStringList cleanColumns()
 {
     QTemporaryDir ref;
     prepareStationFolder(ref.path());
-    const QStringList clean = columns(ref.filePath("DATA/POS_LOC.GDB"));
+    return columns(ref.filePath("DATA/POS_LOC.GDB"));
+}
+
+// The real program on its first start, killed (SIGKILL) at a random moment of the database's
+// creation (its duration measured first); the next start must reach the sign-on screen on a
+// database with every table and column of a clean creation.
+TEST(FirstStartProcess, AFirstStartKilledAtRandomMomentsLeavesAStationTheNextStartCompletes)
+{
+    const QStringList clean = cleanColumns();
     ASSERT_GT(clean.size(), 100);
+    QTemporaryDir home;
+    const qint64 creation = creationMs(home.path());
+    ASSERT_GT(creation, 0) << "the creation did not end";
 
     const unsigned seed = unsigned(QDateTime::currentMSecsSinceEpoch());
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> moment(100, 3000);
-    QTemporaryDir home;
-    const QString gdb = home.filePath("DATA/POS_LOC.GDB");
-    auto start = [&](QProcess& p, QTemporaryDir& lock) {
-        QProcessEnvironment env = stationEnv(home.path());
-        env.insert("FIREBIRD_LOCK", lock.path());
-        p.setProcessEnvironment(env);
-        p.start(POS_BINARY, {});
-        return p.waitForStarted(5000);
-    };
+    std::uniform_int_distribution<qint64> moment(0, creation);
     for (int round = 0; round < 2; ++round) {
-        const int ms = moment(rng);
-        SCOPED_TRACE(QStringLiteral("seed %1, round %2, killed after %3 ms").arg(seed).arg(round).arg(ms).toStdString());
-        QFile::remove(gdb);  // every round is a first start
-        QDir(home.filePath("tmp")).removeRecursively();
+        const qint64 ms = moment(rng);
+        SCOPED_TRACE(QStringLiteral("seed %1, round %2, killed after %3 of %4 ms").arg(seed).arg(round).arg(ms).arg(creation).toStdString());
         {
-            QTemporaryDir lock;
             QProcess first;
-            ASSERT_TRUE(start(first, lock));
-            QThread::msleep(ms);
+            ASSERT_TRUE(startFirst(first, home.path()));
+            QThread::msleep(ulong(ms));
             first.kill();
             ASSERT_TRUE(first.waitForFinished(5000));
         }
-        QDir(home.filePath("tmp")).removeRecursively();
-        QTemporaryDir lock;
-        QProcess next;
-        ASSERT_TRUE(start(next, lock));
-        ASSERT_TRUE(waitForFile(home.filePath("tmp/POS_TMP.db"), 90000)) << "the next start reached no sale screen";
-        QThread::msleep(500);
-        ASSERT_EQ(next.state(), QProcess::Running);
-        endWith(next, SIGTERM, "SIGTERM");
-        EXPECT_FALSE(QFile::exists(TDM::partialDatabase(gdb)));
-        EXPECT_EQ(columns(gdb), clean);
+        expectNextStartCompletes(home.path(), clean);
     }
+}
+
+// SIGTERM during the database's creation stops it: the program ends with 0 and the shutdown
+// line, the half-made database only under its temporary name, no error after the shutdown line;
+// the next start makes the database again.
+TEST(FirstStartProcess, SigtermDuringTheCreationEndsTheStartAndTheNextStartMakesTheDatabase)
+{
+    const QStringList clean = cleanColumns();
+    QTemporaryDir home;
+    const qint64 creation = creationMs(home.path());
+    ASSERT_GT(creation, 0) << "the creation did not end";
+    const QString gdb = home.filePath("DATA/POS_LOC.GDB");
+    // Well inside the creation: the signal must not wait for its end.
+    for (const qint64 ms : {creation / 10, creation / 2}) {
+        SCOPED_TRACE(QStringLiteral("SIGTERM after %1 of %2 ms").arg(ms).arg(creation).toStdString());
+        QFile::remove(home.filePath("ErrMessage.TXT"));
+        QProcess first;
+        ASSERT_TRUE(startFirst(first, home.path()));
+        QThread::msleep(ulong(ms));
+        endWith(first, SIGTERM, "SIGTERM in the creation");
+        EXPECT_FALSE(QFile::exists(gdb)) << "the creation went on after the signal";
+        EXPECT_TRUE(errorLog(home.path()).contains(QStringLiteral("收到系統結束信號 SIGTERM")));
+        EXPECT_EQ(linesAfterShutdown(home.path()), QStringList());
+        expectNextStartCompletes(home.path(), clean);
+    }
+}
+
+// A box at the start (the scanner's port cannot be opened) while the signal comes: the start
+// stops there; nothing it would have done against refused statements reaches the error log.
+TEST(SignalShutdownProcess, ASignalWhileAStartBoxShowsWritesNoErrorAfterTheShutdownLine)
+{
+    QTemporaryDir home;
+    prepareStationFolder(home.path());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "box-setup");
+        db.setDatabaseName(home.filePath("DATA/POS_LOC.GDB"));
+        db.setUserName("SYSDBA");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES ('SC2', '3', '', '') "
+                           "MATCHING (ID_NO)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("box-setup");
+    QFile ini(home.filePath("station.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[Ports]\nCOM3=" + home.filePath("no-such-tty") + "\n").toUtf8());
+    ini.close();
+    QProcess p;
+    p.setProcessEnvironment(stationEnv(home.path()));
+    p.start(POS_BINARY, {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // The box comes with the sale screen, after its scratch tables, and waits for the cashier.
+    ASSERT_TRUE(waitForFile(home.filePath("tmp/POS_TMP.db"), 60000));
+    QThread::msleep(1500);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    endWith(p, SIGTERM, "SIGTERM");
+    EXPECT_TRUE(errorLog(home.path()).contains(QStringLiteral("收到系統結束信號 SIGTERM")));
+    EXPECT_EQ(linesAfterShutdown(home.path()), QStringList());
+    EXPECT_EQ(validate(home.filePath("DATA/POS_LOC.GDB")), QString());
 }
 
 }  // namespace

@@ -151,6 +151,29 @@ TEST_F(ShetDisplay, ADisplayThatCannotBeOpenedIsShownAndLoggedAndTheSaleGoesOn)
     EXPECT_TRUE(w->Label12->text().isEmpty());
 }
 
+// The station's end does not wait for the display: the job under way (holding its port for a
+// four-line model) ends at once, the waiting ones never run and no error is told.
+TEST_F(ShetDisplay, TheStationsEndClosesTheDisplayAtOnceAndRunsNoFurtherJob)
+{
+    param("CO1", "3");
+    create();
+    w->Timer_Open->stop();
+    fields();
+    w->Disp_Com_Open(1);
+    w->Disp_Com_Open(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Disp_Com_FJ->isOpen(); }, 3000));
+    w->Stop_Devices();
+    EXPECT_FALSE(w->Disp_Com_FJ->isOpen());
+    EXPECT_TRUE(w->displayLink()->idle());
+    w->Disp_Com_Open(3);
+    EXPECT_TRUE(w->displayLink()->idle());
+    // At most the first job's bytes reach the display.
+    const QByteArray first = CustDisplay::typeWD(1, expected());
+    EXPECT_TRUE(first.startsWith(pty->readB(first.size() + 1, 300)));
+    EXPECT_FALSE(w->Disp_Com_FJ->isOpen());
+    EXPECT_TRUE(w->Label12->text().isEmpty());
+}
+
 TEST_F(ShetDisplay, NoPortOrNoDriverSendsNothingYetTheSecondScreenIsFed)
 {
     struct Case {
