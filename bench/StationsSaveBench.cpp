@@ -76,6 +76,12 @@ int runPeer()
     return 0;
 }
 
+qint64 othersStored()
+{
+    QSqlQuery q(DM->Database1());
+    return q.exec("SELECT COUNT(*) FROM LOC_MAIN WHERE MCH_NO <> '0001'") && q.next() ? q.value(0).toLongLong() : -1;
+}
+
 double percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -92,6 +98,7 @@ void BM_SettleOnServer(benchmark::State& state)
     env.insert(kPeerStop, g_stopFile);
     env.insert(kPeerFirst, "2");
     ServerStation::StationProcesses peers(int(state.range(0)), g_path, {}, env);
+    const qint64 othersBefore = othersStored();
     peers.go();
     SaleSnapshot s = sampleSale(3);
     s.Ed_AccTOT = s.La_Rel_Sal;
@@ -117,6 +124,8 @@ void BM_SettleOnServer(benchmark::State& state)
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p95_ms"] = percentile(ms, 0.95);
     state.counters["refused"] = refused;
+    // What the other stations stored meanwhile (it counts to their stop).
+    state.counters["others_saved"] = double(othersStored() - othersBefore);
 }
 BENCHMARK(BM_SettleOnServer)->Arg(0)->Arg(2)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
