@@ -83,6 +83,9 @@ TFrmEDC::TFrmEDC(const QString& amount, const QString& invoiceNo, QWidget* paren
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    // The port is read from its open on: what the terminal sends before the exchange starts is
+    // no answer to it and is dropped, so it cannot be taken for the acknowledgement.
+    m_poll->start();
     Timer1->start();
 }
 
@@ -97,6 +100,8 @@ void TFrmEDC::Timer1Timer()
 void TFrmEDC::Button1Click()
 {
     Memo1->clear();
+    if (CommPortDriver1->isOpen())
+        CommPortDriver1->readAll();  // what came in since the last poll is from before the request
     bool ok = false;
     const qint64 amount = Edit1->text().trimmed().toLongLong(&ok);
     m_elapsed.start();
@@ -120,6 +125,11 @@ void TFrmEDC::CommPortDriver1ReceivePacket(const QByteArray& packet)
 
 void TFrmEDC::poll()
 {
+    if (m_exchange.phase() == EdcExchange::Phase::Idle) {
+        if (CommPortDriver1->isOpen())
+            CommPortDriver1->readAll();  // before the exchange: dropped
+        return;
+    }
     // Bytes in packets of at most 256, a shorter one after 500 ms of waiting.
     const qint64 ms = m_elapsed.elapsed();
     if (CommPortDriver1->isOpen()) {

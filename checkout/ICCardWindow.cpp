@@ -132,7 +132,9 @@ void TICCardWindow::Button1Click()
         return;
     }
     Ed_Card->setText(m_rec[0]);
-    if (m_read && IC_Write_TopUp == 1)
+    // A top-up that loads bills makes the greatest of them the card's last bill; one without
+    // bills (a difference only) keeps the card's own.
+    if (m_read && IC_Write_TopUp == 1 && !IC_Bill_Max.isEmpty())
         m_rec[3] = IC_Bill_Max;
     if (Ed_Card->text().trimmed().isEmpty()) {
         addMemo(QStringLiteral("卡片未開卡不可使用"));

@@ -79,12 +79,13 @@ void lineBlock(QString& out, const SaleSnapshot& s, const SaleRecord& l)
     QString price;
     if (!salePackPrice(l.text("U_Price"), l.text("V_Sal_Qty"), &price))
         price.clear();  // a pack size of 0: nothing to divide by
+    const bool invoiceShown = s.Edit3 == QLatin1String("Y") && saleIntOr0(s.La_Rel_Sal) > 0;
     const std::vector<Entry> e = {
         {"Sal_date     :", s.Edit1},
         {"Edit6 Edit2  :", s.salNo()},
         {"Ord_No       :", l.text("Ord_No")},
         {"V_Pdc_No     :", l.text("V_Pdc_No")},
-        {"Co_Name      :", saleLineCoName(s, l)},
+        {"Co_Name      :", invoiceShown ? l.text("Co_Name") : QString()},
         {"Sal_Qty      :", salePackQty(l.text("Sal_Qty"), l.text("V_Sal_Qty"))},
         {"fPrice       :", price},
         {"Per          :", l.text("Per")},
@@ -171,6 +172,14 @@ QByteArray rescueText(const SaleSnapshot& s)
     put(out, kRule);
     cardSection(out, s);
     return Text950::encode(out);
+}
+
+SaleSnapshot rescueSale(SaleSnapshot beforeSave)
+{
+    for (SaleRecord& l : beforeSave.lines)
+        if (l.text(QStringLiteral("PRN_Code")) != QLatin1String("Y"))
+            l.set(QStringLiteral("Co_Name"), QString());
+    return beforeSave;
 }
 
 QString rescueFileName(const SaleSnapshot& s, const QDate& today)

@@ -11,6 +11,11 @@
 
 // The file's text. Its values are the ones the rows of the same snapshot would hold.
 QByteArray rescueText(const SaleSnapshot& s);
+// The sale as the rescue file shows it after a failed save, from the snapshot taken before the
+// save's invoice take: only a line already printed line by line (PRN_Code "Y") keeps its
+// invoice number, which is on the paper. Any other line's number went back to the roll with the
+// rollback, or was never taken; the next sale prints it, so the file must not name it.
+SaleSnapshot rescueSale(SaleSnapshot beforeSave);
 // "ERR" + the calendar date (yyyymmdd, not the business date) + register + sequence + ".TXT".
 QString rescueFileName(const SaleSnapshot& s, const QDate& today);
 // Writes the file into folder under a temporary name and renames it into place, readable and

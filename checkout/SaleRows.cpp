@@ -274,7 +274,10 @@ SaleRowResult saleLineRow(const SaleSnapshot& s, const SaleRecord& line)
     for (const LineColumn& c : kLineColumns) {
         const QString col = QString::fromLatin1(c.column);
         if (*c.field) {
-            r.row.values << QVariant(line.text(QString::fromLatin1(c.field)));
+            const QString value = line.text(QString::fromLatin1(c.field));
+            const bool shortCode = col == QLatin1String("Bar_Code") || col == QLatin1String("V_Bar_Code") ||
+                                   col == QLatin1String("V_Pdc_no");
+            r.row.values << QVariant(shortCode ? SaleTables::lineShortCode(value) : value);
         } else if (col == QLatin1String("Sal_date")) {
             r.row.values << QVariant(s.Edit1);
         } else if (col == QLatin1String("Sal_No")) {

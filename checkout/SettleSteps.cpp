@@ -32,6 +32,29 @@ qint64 divHalfEven(qint64 n, qint64 d)
     return q;
 }
 
+// The refusal for a payment held from an earlier settle of this sale that this settle does not
+// carry exactly (another amount, another card, or no longer paid that way at all): the customer
+// has already paid it, so a settle without it would take the money twice. Empty when every held
+// payment is carried. The terminal path and the top-up and deduction steps' own conditions are
+// those of the steps that would otherwise charge again.
+QString heldNotCarried(const SettleFields& f, const HeldPayments& held, bool terminalPath)
+{
+    using Settle::num;
+    using Settle::real;
+    if (held.approval.held &&
+        !(terminalPath && real(f.ED_Visa) > 0 && held.approval.mode == f.La_Visa_Mode &&
+          num(held.approval.amount) == num(f.ED_Visa)))
+        return QStringLiteral("ERR51_<信用卡已刷卡 %1 元, 信用卡金額不可變更>...... ").arg(num(held.approval.amount));
+    if (held.topUp.held && !(f.IC_Use_Amt > 0 && held.topUp.cardNo == f.IC_Card_No &&
+                             held.topUp.amount == f.IC_Use_Amt))
+        return QStringLiteral("ERR15_<晶片卡已存值 %1 元, 存值金額不可變更>...... ").arg(held.topUp.amount);
+    if (held.deduction.held &&
+        !((!f.IC_Card_No.isEmpty() || num(f.IC_Balance) >= 1) && num(f.ED_PDCSHET) != 0 &&
+          held.deduction.cardNo == f.IC_Card_No && num(held.deduction.amount) == num(f.ED_PDCSHET)))
+        return QStringLiteral("ERR12_<晶片卡已扣款 %1 元, 扣款金額不可變更>...... ").arg(num(held.deduction.amount));
+    return {};
+}
+
 }  // namespace
 
 void SettleFields::subTot()
@@ -302,15 +325,16 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
     if (f.Chg_Mode == 1)
         f.invoiceOff();
 
-    // 20-22. Card terminal; an approval held from an earlier settle of this sale is reused.
+    // 20-22. Card terminal; an approval held from an earlier settle of this sale is reused. A
+    // payment held for this sale that the settle no longer carries stops it before any device
+    // is asked again.
     const bool terminalA = f.La_Visa_Mode == QLatin1String("2") && isPort(f.CA1);
     const bool terminalB = f.La_Visa_Mode == QLatin1String("3") && isPort(f.CB1);
+    if (const QString refused = heldNotCarried(f, held, terminalA || terminalB); !refused.isEmpty())
+        return stop(refused);
     if ((terminalA || terminalB) && real(f.ED_Visa) > 0) {
         const auto results = terminalResults();
         if (held.approval.held) {
-            if (held.approval.mode != f.La_Visa_Mode || num(held.approval.amount) != num(f.ED_Visa))
-                return stop(QStringLiteral("ERR51_<信用卡已刷卡 %1 元, 信用卡金額不可變更>...... ")
-                                .arg(num(held.approval.amount)));
             for (size_t i = 0; i < results.size(); ++i)
                 *results[i] = held.approval.results[i];
         } else {
@@ -345,8 +369,6 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
     // 24. Stored-value top-up, once per sale.
     if (f.IC_Use_Amt > 0 && !f.IC_Card_No.isEmpty() && !svc.topUpRunning()) {
         if (held.topUp.held) {
-            if (held.topUp.cardNo != f.IC_Card_No || held.topUp.amount != f.IC_Use_Amt)
-                return stop(QStringLiteral("ERR15_<晶片卡已存值 %1 元, 存值金額不可變更>...... ").arg(held.topUp.amount));
             f.Inst_Sale = 0;
         } else {
             f.Inst_Sale = 0;
@@ -369,9 +391,6 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
     // 25. Stored-value card deduction, once per sale.
     if ((!f.IC_Card_No.isEmpty() || num(f.IC_Balance) >= 1) && num(f.ED_PDCSHET) != 0) {
         if (held.deduction.held) {
-            if (held.deduction.cardNo != f.IC_Card_No || num(held.deduction.amount) != num(f.ED_PDCSHET))
-                return stop(QStringLiteral("ERR12_<晶片卡已扣款 %1 元, 扣款金額不可變更>...... ")
-                                .arg(num(held.deduction.amount)));
             f.IC_Bal_New = held.deduction.balanceAfter;
         } else {
             if (f.Vip_ICPass_YN == QLatin1String("Y")) {

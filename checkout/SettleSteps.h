@@ -40,8 +40,8 @@ struct SettleFields {
 };
 
 // Payments made for the open sale that must not be made twice: a settle that stops after them,
-// or a save that fails, leaves them held, and the next settle reuses them. Dropped when the
-// sale is saved, voided or cleared.
+// or a save that fails, leaves them held, and the next settle reuses them; a settle that does
+// not carry each of them exactly is refused. Dropped when the sale is saved, voided or cleared.
 struct HeldPayments {
     struct Approval {
         bool held = false;

@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <exception>
+
 namespace {
 
 void logQuietly(const QString& text)
@@ -161,9 +163,16 @@ void TFPOS_Rcv::After_Save()
         w->GetInq_Order();
     }
     // 2. The drawer, before anything prints.
-    if (Drawer_Port < 1)
-        w->Inv_Prin_App(Prn_Drawer, QString(), QByteArray());
-    else
+    if (Drawer_Port < 1) {
+        // A kick the queue refuses is told and logged; the stored sale still prints.
+        try {
+            w->Inv_Prin_App(Prn_Drawer, QString(), QByteArray());
+        } catch (const std::exception& e) {
+            const QString text = QStringLiteral("錢櫃指令%1 (%2)").arg(QString::fromUtf8(e.what()), salNo);
+            Msg_Box(text);
+            logQuietly(text);
+        }
+    } else
         w->Rs232CashBOX(Prn_Drawer);
 
     if (Vou_Mode != 1) {
@@ -174,7 +183,7 @@ void TFPOS_Rcv::After_Save()
             logQuietly(QStringLiteral("%1 print copy: %2").arg(salNo, error));
         }
         // 5, 6. The label timer runs while the cashier answers the print choice.
-        w->Timer_Cash->start();
+        w->Cash_Queue();
         {
             TFInputPRN dlg(w);
             TFPos_Shet::showModal(&dlg);

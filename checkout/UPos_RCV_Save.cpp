@@ -108,8 +108,12 @@ SaleSnapshot TFPOS_Rcv::Sale_Snapshot(bool cardApproved)
     s.CB0 = EDC2_Bank;
     s.Chg_Mode = Chg_Mode;
     s.Chg_Sal_No = Chg_Sal_No;
-    s.Tab_Main = Tab_Main;
-    s.Tab_Mast = Tab_Mast;
+    // A changed order goes back where the order inquiry loaded it from, the sale pair, whatever
+    // mode (training, return, points exchange, institution, member) the screen is in: its earlier
+    // rows are removed there and no other mode's table gets them.
+    const bool changed = !Chg_Sal_No.isEmpty();
+    s.Tab_Main = changed ? QStringLiteral("Loc_Main") : Tab_Main;
+    s.Tab_Mast = changed ? QStringLiteral("Loc_Mast") : Tab_Mast;
 
     s.cardApproved = cardApproved;
     s.card = {eTrans_Type,    eHost_ID,       eReceipt_No,        eCard_No,         eCard_Expire_Date,
@@ -127,6 +131,9 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
 {
     TFPos_Shet* w = FPos_Shet;
     SaleSnapshot s = Sale_Snapshot(cardApproved);
+    // The invoice take inside the transaction gives the lines their numbers; a failure rolls
+    // them back, so the rescue file is made from the lines as they were before.
+    const SaleSnapshot beforeSave = s;
     // The grid over the open sale does not follow the save's pass over the rows.
     if (w->DBGridEh1)
         w->DBGridEh1->setUpdatesEnabled(false);
@@ -165,7 +172,7 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         Tab_Main = QStringLiteral("Loc_Main");
         Tab_Mast = QStringLiteral("Loc_Mast");
     }
-    Backup_Data(s);
+    Backup_Data(rescueSale(beforeSave));
     if (w->DBGridEh1)
         w->DBGridEh1->setUpdatesEnabled(true);
     for (int i = 0; i < 4; ++i)

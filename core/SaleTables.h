@@ -31,6 +31,12 @@ bool createLinesIfMissing(SchemaEngine& e, const QString& table);
 bool migrateHeader(SchemaEngine& e, const QString& table);
 bool migrateLines(SchemaEngine& e, const QString& table);
 
+// A code as the line table's short code columns (BAR_CODE, V_BAR_CODE, V_PDC_NO) hold it:
+// products and the open sale keep codes of up to 20 characters, those columns 15, so a longer
+// code keeps its first 15 there, while PDC_NO and TEMPPRODID (20) keep it whole.
+constexpr int kLineShortCode = 15;
+inline QString lineShortCode(const QString& code) { return code.left(kLineShortCode); }
+
 // True when name (any case) is a header or line table of one of the nine pairs.
 bool isSaleTable(const QString& name);
 

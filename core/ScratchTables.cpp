@@ -2,11 +2,13 @@
 
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/SaleTables.h"
 #include "core/ScratchWidths.h"
 #include "core/dm_POS.h"
 #include "platform/StationSettings.h"
 
 #include <QDir>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -167,12 +169,16 @@ bool exists(QSqlDatabase db, const QString& table)
     return q.exec() && q.next();
 }
 
-int rowCount(QSqlDatabase db, const QString& table)
+int rowCount(QSqlDatabase db, const QString& table, QString* error)
 {
     if (!find(table) || !exists(db, table))
         return 0;
     QSqlQuery q(db);
-    return q.exec("SELECT COUNT(*) FROM " + quoteName(table)) && q.next() ? q.value(0).toInt() : 0;
+    if (q.exec("SELECT COUNT(*) FROM " + quoteName(table)) && q.next())
+        return q.value(0).toInt();
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(table, q.lastError().text());
+    return -1;
 }
 
 namespace {
@@ -220,7 +226,8 @@ bool recreate(QSqlDatabase db, const Layout& l, QString* error)
     return run(db, create, error) && ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
 }
 
-void logRows(QSqlDatabase db, const QString& table, const QString& why)
+void logRows(QSqlDatabase db, const QString& table, const QString& why,
+             const std::function<bool(const QSqlRecord&)>& skip)
 {
     if (!find(table) || !exists(db, table))
         return;
@@ -229,6 +236,8 @@ void logRows(QSqlDatabase db, const QString& table, const QString& why)
         return;
     while (q.next()) {
         const QSqlRecord r = q.record();
+        if (skip && skip(r))
+            continue;
         QStringList parts;
         for (int i = 0; i < r.count(); ++i) {
             const QString v = r.value(i).toString();
@@ -412,6 +421,27 @@ bool newTable(TDM& dm, const char* table, bool keep, QString* error)
     return keep ? ScratchTables::createIfMissing(db, *l, error) : ScratchTables::recreate(db, *l, error);
 }
 
+// Whether the sale of an open-sale line (its date and daily sequence, under this register) is
+// stored in one of the sale tables. A lookup that fails counts as not stored, so the line is
+// logged.
+bool saleStored(QSqlDatabase station, const QString& date, const QString& seq)
+{
+    if (!station.isOpen() || date.trimmed().isEmpty() || seq.trimmed().isEmpty())
+        return false;
+    for (const SaleTables::Pair& p : SaleTables::pairs()) {
+        QSqlQuery q(station);
+        q.setForwardOnly(true);
+        if (q.prepare(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?")
+                          .arg(QLatin1String(p.header)))) {
+            q.addBindValue(date);
+            q.addBindValue(Sign_Mch + seq);
+            if (q.exec() && q.next())
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 #define POS_NEW_TABLE(method, table, keep) \
@@ -442,8 +472,19 @@ bool TDM::NewTable_StartUp()
     if (!db.isOpen())
         return false;
     // What a restart throws away is kept in the error log: the lines of a sale left open and
-    // the print lines never sent.
-    ScratchTables::logRows(db, "Pos_Data", QStringLiteral("未結帳明細捨棄"));
+    // the print lines never sent. The lines of the last sale stay in the open-sale table after
+    // its save until the next entry: a sale that is stored lost nothing and is not logged.
+    QSqlDatabase station = Database1();
+    QMap<QString, bool> stored;  // date + "|" + sequence
+    ScratchTables::logRows(db, "Pos_Data", QStringLiteral("未結帳明細捨棄"), [&](const QSqlRecord& r) {
+        const QString date = r.value(QStringLiteral("Sal_date")).toString();
+        const QString seq = r.value(QStringLiteral("Sal_No")).toString();
+        const QString key = date + '|' + seq;
+        auto it = stored.find(key);
+        if (it == stored.end())
+            it = stored.insert(key, saleStored(station, date, seq));
+        return it.value();
+    });
     ScratchTables::logRows(db, "Prn_Data", QStringLiteral("未列印資料捨棄"));
     ScratchTables::logRows(db, "Prn_Data3", QStringLiteral("未列印資料捨棄"));
 
@@ -452,8 +493,15 @@ bool TDM::NewTable_StartUp()
         && NewTable_Ord_Data();
     if (!ok)
         return false;
-    // Held orders survive while at least one is held.
-    if (ScratchTables::exists(db, "Ord_Main") && ScratchTables::rowCount(db, "Ord_Main") > 0)
+    // Held orders survive while at least one is held; a count that cannot be taken ends the
+    // start rather than drop orders that may be held.
+    QString countError;
+    const int held = ScratchTables::exists(db, "Ord_Main") ? ScratchTables::rowCount(db, "Ord_Main", &countError) : 0;
+    if (held < 0) {
+        m_lastError = QStringLiteral("掛單筆數讀取失敗: ") + countError;
+        return false;
+    }
+    if (held > 0)
         ok = ScratchTables::createIfMissing(db, *ScratchTables::find("Ord_Mast"), &m_lastError);
     else
         ok = NewTable_Ord_Main() && NewTable_Ord_Mast();

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <functional>
 #include <vector>
+
+class QSqlRecord;
 
 // The station's local scratch tables: one SQLite file in the scratch folder, reached through
 // the data module's connection "TMP". Layouts are data; the data module's NewTable_ methods
@@ -33,15 +37,18 @@ const Layout* find(const QString& table);
 QString filePath();
 
 bool exists(QSqlDatabase db, const QString& table);
-int rowCount(QSqlDatabase db, const QString& table);
+// The rows of table (0 when it is missing); -1 when the count fails, with the reason in *error.
+int rowCount(QSqlDatabase db, const QString& table, QString* error = nullptr);
 // Drops the table when present and creates it empty from its layout. A table made here gets
 // the cut of its text fields to their widths (ScratchWidths); the scratch connection puts it on
 // the tables already there when it opens.
 bool recreate(QSqlDatabase db, const Layout& l, QString* error);
 // Creates the table only when it is missing.
 bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error);
-// Writes every row of table to the error log, one line per row (non-empty fields only).
-void logRows(QSqlDatabase db, const QString& table, const QString& why);
+// Writes every row of table to the error log, one line per row (non-empty fields only); with
+// skip, the rows it answers true for are left out.
+void logRows(QSqlDatabase db, const QString& table, const QString& why,
+             const std::function<bool(const QSqlRecord&)>& skip = {});
 
 // Replaces table `to` by a copy of `from`: `to` gets `from`'s fields, in `from`'s order, and
 // its rows (the checkout's copy of the open sale into the last saved sale).

@@ -140,7 +140,7 @@ bool TDM::createServerStation(const QString& target, const QString& user, const 
         return false;
     }
     // Its hundreds of statements commit one by one: with forced writes off while it is made
-    // (a cut creation is dropped or made again anyway), on again before anything is stored.
+    // (a creation that fails is dropped), on again before the station stores anything.
     StationDb::setForcedWrites(target, user, password, false, &err);
     QSqlDatabase db = Database1();
     bool endRequested = false;

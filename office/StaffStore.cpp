@@ -72,7 +72,9 @@ void saveEmployee(const QString& labNo, const QString& cName, const QString& pas
             run(QStringLiteral("UPDATE LOC_PERS SET CNAME = ?, PASSW = ? WHERE LAB_NO = ?"), {cName, passW, labNo});
         else
             run(QStringLiteral("INSERT INTO LOC_PERS (LAB_NO, CNAME, PASSW) VALUES (?, ?, ?)"), {labNo, cName, passW});
-        run(QStringLiteral("DELETE FROM PERS_USE WHERE PG_NAME IS NULL OR TRIM(PG_NAME) = ''"));
+        // Rights rows of every employee whose program name is the empty text; a NULL name is
+        // no empty text, and such a row (a right head office sent without its name) stays.
+        run(QStringLiteral("DELETE FROM PERS_USE WHERE PG_NAME = ''"));
         completeRights(labNo);
     });
 }

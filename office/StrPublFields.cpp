@@ -11,7 +11,7 @@ using S = Storage;
 const Field kFields[] = {
     {"電子章抬頭", "發票機", "A06", "ED_YN", K::Combo, "Y|N|U", 0, "", S::Text},
     {"電子章抬頭", "發票機", "A07", "ED_Page", K::Combo, "9|10|11|12|13|14|15|16", 0, "", S::Text},
-    {"電子章抬頭", "發票機", "A08", "ED_MchPort", K::Combo, "0|1|2|3|4|5|6", 0, "", S::Text},
+    {"電子章抬頭", "發票機", "A08", "ED_MchPort", K::Combo, "0|1|2|3|4|5|6|7|8|9|10", 0, "", S::Text},
     {"電子章抬頭", "發票機", "A10", "Ed_Type", K::Combo, "0|1|2|3|4", 0, "", S::Text},
     {"電子章抬頭", "發票機", "A12", "ED_CMD", K::Combo, "1|2|3|4", 0, "1", S::Text},
     {"電子章抬頭", "發票機", "A13", "Ed_Pdc_Name_YN", K::ReadOnly, "1|2|3", 0, "1", S::Text},

@@ -20,8 +20,11 @@ Shown load(const PublRows& rows)
         const auto it = rows.constFind(QString::fromLatin1(f.code));
         const QString second = secondField(f);
         if (it == rows.constEnd()) {
-            s[name] = def;
-            if (!second.isEmpty())
+            // A field that an earlier code already set (Ed_Path holds "A11", then "A16") keeps
+            // what that code put there; only a field nothing set shows its default.
+            if (!s.contains(name))
+                s[name] = def;
+            if (!second.isEmpty() && !s.contains(second))
                 s[second] = QString();
             continue;
         }

@@ -159,8 +159,18 @@ void TInvStupBase::showEvent(QShowEvent* e)
         ED_INV_NO_INI->clear();
         ED_INV_NO_END->clear();
     }
-    GetWord();
-    focusField(ED_YY);
+    // The period lookup can tell that the month has no roll. Its message box must not run
+    // while the window is still being shown (its screen window not yet mapped or sized), so
+    // the lookup waits until the window stands on the screen whole.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            runEvent([this] {
+                GetWord();
+                focusField(ED_YY);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TInvStupBase::GetWord()

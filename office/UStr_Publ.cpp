@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/StationParams.h"
 #include "core/dm_POS.h"
+#include "core/ui/StoredText.h"
 #include "office/StrPublFields.h"
 #include "platform/RawPrinter.h"
 #include "platform/SerialOpen.h"
@@ -233,8 +234,13 @@ StrPubl::Shown TFStr_Publ::shown() const
 
 void TFStr_Publ::showValues(const StrPubl::Shown& values)
 {
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        setFieldText(it.key(), it.value());
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        // A stored text longer than its field's typing limit is shown, and saved, whole.
+        if (auto* e = qobject_cast<QLineEdit*>(m_fields.value(it.key())))
+            setStoredText(e, it.value());
+        else
+            setFieldText(it.key(), it.value());
+    }
     if (auto* kinds = findChild<QLineEdit*>(QStringLiteral("ED_Prom_TYP")))
         kinds->setText(promKinds(fieldText(QStringLiteral("ed_Prom_Str"))));
 }

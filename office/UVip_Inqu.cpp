@@ -4,6 +4,7 @@
 #include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/ui/StoredText.h"
 #include "office/VipInquLogic.h"
 #include "platform/SilentRefusal.h"
 #include "sale/UPos_Shet.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -166,6 +168,9 @@ TFVip_Inqu::TFVip_Inqu(QWidget* parent) : QDialog(parent)
             [this](const QModelIndex& i) { runEvent([this, i] { pickMember(i.row()); }); });
     connect(wwDBGridEx1, &QTableView::clicked, this,
             [this](const QModelIndex& i) { runEvent([this, i] { pickSale(i.row()); }); });
+    // A click on a line of the member's sale picks the member the list stands on.
+    connect(wwDBGridEx3, &QTableView::clicked, this,
+            [this] { runEvent([this] { pickMember(wwDBGridEx2->currentIndex().row()); }); });
     connect(bsSkinPageControl1, &QTabWidget::currentChanged, this,
             [this] { runEvent([this] { bsSkinPageControl1Change(); }); });
 }
@@ -321,13 +326,13 @@ void TFVip_Inqu::pickMember(int row)
     if (row < 0 || row >= m_members->rowCount())
         return;
     EdKeyIn->setText(text(m_members, row, "MEMBER_ID"));
-    Edit1->setText(text(m_members, row, "MEMBER_ID"));
-    Edit5->setText(text(m_members, row, "MEMBER_NAME"));
-    Edit6->setText(text(m_members, row, "MEMBER_PHONE"));
-    Edit2->setText(text(m_members, row, "SERVICE_ID"));
-    Edit4->setText(text(m_members, row, "MOBILE_PHONE"));
-    Edit3->setText(text(m_members, row, "MEMBER_ADD"));
-    Edit7->setText(text(m_members, row, "NOTE"));
+    // The columns are wider than the fields' typing limits: a stored value is shown whole, so
+    // that saving a change to another field writes it back as it was.
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {Edit1, "MEMBER_ID"},    {Edit5, "MEMBER_NAME"}, {Edit6, "MEMBER_PHONE"}, {Edit2, "SERVICE_ID"},
+        {Edit4, "MOBILE_PHONE"}, {Edit3, "MEMBER_ADD"},  {Edit7, "NOTE"}};
+    for (const auto& [field, column] : fields)
+        setStoredText(field, text(m_members, row, column));
 }
 
 void TFVip_Inqu::bsSkinPageControl1Change()
@@ -347,8 +352,9 @@ void TFVip_Inqu::pickSale(int row)
 {
     const QString date = text(m_sales, row, "SAL_DATE"), no = text(m_sales, row, "SAL_NO");
     setQuery(m_lines,
-             QStringLiteral("SELECT ORD_NO, PDC_NAME, SAL_QTY, U_PRICE, l.* FROM LOC_MAST l WHERE SAL_DATE = ? AND "
-                            "SAL_NO = ? ORDER BY ORD_NO"),
+             // The first four columns also stand among l.*: the order names the table's column.
+             QStringLiteral("SELECT l.ORD_NO, l.PDC_NAME, l.SAL_QTY, l.U_PRICE, l.* FROM LOC_MAST l WHERE "
+                            "l.SAL_DATE = ? AND l.SAL_NO = ? ORDER BY l.ORD_NO"),
              {date, no});
     const QStringList caps = {"序", "品名", "數量", "單價"};
     for (int c = 0; c < caps.size(); ++c)

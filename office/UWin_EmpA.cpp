@@ -1,6 +1,7 @@
 #include "office/UWin_EmpA.h"
 
 #include "core/Dialogs.h"
+#include "core/ui/StoredText.h"
 #include "office/StaffStore.h"
 #include "platform/SilentRefusal.h"
 
@@ -141,7 +142,9 @@ void TFWin_EmpA::fillFrom(int row)
     if (row < 0 || row >= DBGrid2->rowCount())
         return;
     const QString no = DBGrid2->item(row, 0)->text();
-    Lab_No->setText(no);
+    // A number longer than the field's typing limit (head office fills the table) is shown
+    // whole, so that a save changes that employee and adds none.
+    setStoredText(Lab_No, no);
     CName->setText(DBGrid2->item(row, 1)->text());
     PASSW->setText(Staff::password(no));
 }
@@ -204,7 +207,7 @@ void TFWin_EmpA::wwDBGridEx1DblClick(int row)
     Staff::toggleRight(m_rightsOf, wwDBGridEx1->item(row, 0)->text());
     const int current = DBGrid2->currentRow();
     if (current >= 0 && current < DBGrid2->rowCount()) {
-        Lab_No->setText(DBGrid2->item(current, 0)->text());
+        setStoredText(Lab_No, DBGrid2->item(current, 0)->text());
         openRights(Lab_No->text());
     } else {
         openRights(m_rightsOf);

@@ -17,6 +17,9 @@ DisplayLink::~DisplayLink()
 
 void DisplayLink::enqueue(const Job& job)
 {
+    // Only the newest content of a display matters: a job still waiting for the same port is
+    // dropped, so a display that is slow to take data shows the sale as it is now.
+    m_jobs.removeIf([&](const Job& waiting) { return waiting.port == job.port; });
     m_jobs.enqueue(job);
     if (!m_running)
         QTimer::singleShot(0, this, [this] { next(); });

@@ -1,8 +1,9 @@
 #pragma once
 // The customer pole display's writer: each content is one job that opens the display's port,
 // writes the bytes and closes the port once they are out (after a hold for the four-line
-// models), run from the event loop so that the caller never waits for the wire. Jobs run in
-// the order they were given; an error is handed to the error callback and ends only its job.
+// models), run from the event loop so that the caller never waits for the wire. At most one job
+// per port waits behind the running one: a newer content replaces the waiting one. An error is
+// handed to the error callback and ends only its job.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>

@@ -39,8 +39,7 @@ QList<PrintQueue::Line> Inv_OnLine_Lines(QSqlDatabase tmp, int n, const InvSale&
             if (Inv_Page == 0)
                 Inv_Page = 1;  // an invoice left open before a restart goes on as page 1
             InvoiceComposer c(s, params);
-            if (c.pageBreak(nullptr))
-                Inv_Next_Taken = 0;
+            c.pageBreak(nullptr);
             QSqlQuery q(tmp);
             if (!execBound(q, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = ?"), {l.Ord_No}, error))
                 return out + c.take();

@@ -13,7 +13,7 @@ namespace {
 // The print state the compositions change, copied and put back.
 struct PrintStateCopy {
     int page = Inv_Page, lines = Prn_Line_Count, head = Inv_Head_Done, busy = Inv_Prn_Busy, online = Inv_OnLine_Open,
-        endMode = Inv_End_Mode, step = Inv_Step, lqTotal = LQ_Page_Total;
+        endMode = Inv_End_Mode, step = Inv_Step, lqTotal = LQ_Page_Total, nextTaken = Inv_Next_Taken;
     QString coName = Line_Co_Name, p1 = Prn_Part1, p2 = Prn_Part2, p3 = Prn_Part3, p4 = Prn_Part4, p5 = Prn_Part5,
             p6 = Prn_Part6, p7 = Prn_Part7, e1 = Prn_End1, e2 = Prn_End2, e3 = Prn_End3;
     qint64 taxed = Inv_Taxed_Amt, free = Inv_Free_Amt, hea = Hea_Tax_Tot;
@@ -28,6 +28,7 @@ struct PrintStateCopy {
         Inv_End_Mode = endMode;
         Inv_Step = step;
         LQ_Page_Total = lqTotal;
+        Inv_Next_Taken = nextTaken;
         Line_Co_Name = coName;
         Prn_Part1 = p1;
         Prn_Part2 = p2;

@@ -130,6 +130,8 @@ bool InvoiceComposer::pageBreak(const QString* newPageNo)
     head();
     Prn_Line_Count = 0;
     Inv_Prn_Busy = 1;
+    // The number taken ahead for this page is in use now; the next full page takes its own.
+    Inv_Next_Taken = 0;
     return true;
 }
 

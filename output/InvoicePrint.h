@@ -28,7 +28,8 @@ public:
     void headEnd();   // Inv_Prin_Head_End
     void end();       // Inv_Prin_End (Inv_End_Mode 2: the end of an interrupted sale)
     // The page break before an item block; true when the page broke. newPageNo, when given,
-    // becomes Line_Co_Name after the break (line by line).
+    // becomes Line_Co_Name after the break (line by line). A break uses the number taken
+    // ahead for the new page: Inv_Next_Taken goes back to 0.
     bool pageBreak(const QString* newPageNo);
     // Composes the item block into Prn_Part1..7 and queues it (Inv_Prin_Pub).
     void itemBlock(const InvLine& line);

@@ -17,16 +17,44 @@ void appendLines(const QString& path, const QList<QByteArray>& commands)
             throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
 }
 
+// The filed commands, trimmed, without blank lines and "END".
+QList<QByteArray> filedCommands(const QByteArray& text)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& raw : text.split('\n')) {
+        const QByteArray c = raw.trimmed();
+        if (!c.isEmpty() && c != "END")
+            out << c;
+    }
+    return out;
+}
+
+QByteArray readAllOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + path + ": " + f.errorString()).toStdString());
+    return f.readAll();
+}
+
 }  // namespace
 
 Report printSale(Device& device, const Input& in, const QString& backupPath)
 {
     Report r;
     bool printerFailed = false;
-    // A command for the printer: sent while it is ready and working, filed otherwise.
+    // A command for the printer: sent while it is ready and working, filed otherwise. Labels
+    // an earlier job (or an earlier line of this one) filed go first, so that labels reach the
+    // printer in sale order; the file goes once they are out.
     auto deliver = [&](const QList<QByteArray>& commands, bool ready) {
         if (ready && !printerFailed) {
             try {
+                if (QFile::exists(backupPath)) {
+                    for (const QByteArray& c : filedCommands(readAllOf(backupPath)))
+                        device.send(c);
+                    if (!QFile::remove(backupPath))
+                        throw std::runtime_error(("cannot remove " + backupPath).toStdString());
+                }
                 for (const QByteArray& c : commands)
                     device.send(c);
                 return true;
@@ -116,29 +144,18 @@ Replay replay(Device& device, const QString& backupPath)
 {
     if (device.status() != 0)
         return Replay::Fault;
-    QFile f(backupPath);
-    if (!f.exists())
+    if (!QFile::exists(backupPath))
         return Replay::Nothing;
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + backupPath + ": " + f.errorString()).toStdString());
-    const QByteArray taken = f.readAll();
-    f.close();
+    const QByteArray taken = readAllOf(backupPath);
     for (const QByteArray& c : CupLabel::setup())
         device.send(c);
-    for (const QByteArray& raw : taken.split('\n')) {
-        const QByteArray c = raw.trimmed();
-        if (c.isEmpty() || c == "END")
-            continue;
+    for (const QByteArray& c : filedCommands(taken))
         device.send(c);
-    }
     device.send(CupLabel::feed());
     if (device.status() != 0)
         return Replay::Fault;
     // Commands a job filed while the replay ran stay for the next one.
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + backupPath + ": " + f.errorString()).toStdString());
-    const QByteArray now = f.readAll();
-    f.close();
+    const QByteArray now = readAllOf(backupPath);
     const QByteArray rest = now.startsWith(taken) ? now.mid(taken.size()) : QByteArray();
     if (rest.isEmpty()) {
         if (!QFile::remove(backupPath))

@@ -18,11 +18,13 @@
 #include <QMovie>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTimer>
 
 #include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -91,6 +93,8 @@ void TF2Screen::FormCreate()
     wwDBGridEx1->setFixedWidth(274);
     wwDBGridEx1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wwDBGridEx1->setTwoColor(true);
+    wwDBGridEx1->setFixedCols(2);
+    wwDBGridEx1->horizontalHeader()->setMinimumSectionSize(TwwDBGridEx::displayCharWidth(wwDBGridEx1) * 2 + 4);
     wwDBGridEx1->verticalHeader()->setDefaultSectionSize(wwDBGridEx1->fontMetrics().height() * 27 / 10);
     wwDBGridEx1->verticalHeader()->hide();
     m_lines = new QSqlQueryModel(this);
@@ -106,7 +110,15 @@ void TF2Screen::FormCreate()
     NccLED2 = new TNccLED(this);
     NccLED2->setObjectName(QStringLiteral("NccLED2"));
     NccLED2->setFixedHeight(64);
-    NccLED2->setStyleSheet(QStringLiteral("background: black; color: lime; font-size: 40px;"));
+    TNccLED::DotLook look;
+    look.dotSize = 2;
+    look.spacing = 1;
+    look.background = Qt::black;
+    look.lit = QColor(0x00, 0xFF, 0x00);  // lime
+    look.unlit = Qt::gray;
+    look.speedMs = 100;
+    look.step = 3;
+    NccLED2->setDotLook(look);
     NccLED2->setMessage(QStringLiteral("歡迎光臨"));
     NccLED2->setActive(true);
     v->addWidget(NccLED2);
@@ -166,14 +178,16 @@ void TF2Screen::refreshLines()
     for (const Column& c : kColumns)
         names << QStringLiteral("\"%1\"").arg(QLatin1String(c.field));
     QSqlQuery q(DM->Tmp_Database());
-    q.exec(QStringLiteral("SELECT %1 FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER), Ord_No").arg(names.join(", ")));
+    const QString sql = QStringLiteral("SELECT %1 FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER), Ord_No");
+    if (!q.exec(sql.arg(names.join(", "))))
+        throw std::runtime_error(("second screen lines: " + q.lastError().text()).toStdString());
     m_lines->setQuery(std::move(q));
     while (m_lines->canFetchMore())
         m_lines->fetchMore();
-    const int charWidth = wwDBGridEx1->fontMetrics().averageCharWidth();
+    const int charWidth = TwwDBGridEx::displayCharWidth(wwDBGridEx1);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         m_lines->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kColumns[i].title));
-        wwDBGridEx1->setColumnWidth(i, (kColumns[i].width + 1) * charWidth);
+        wwDBGridEx1->setColumnWidth(i, kColumns[i].width * charWidth + 4);
     }
 }
 

@@ -53,7 +53,9 @@ QByteArray rankingJob(const QString& salDate, const QString& mchNo, const QDateT
         qint64 qty = 0, amt = 0;
         for (const RankingRow& r : rows) {
             const qint64 average = r.qty == 0 ? 0 : r.amt / r.qty;
-            job += Text950::cutBytes(Text950::encode(r.pdcName.trimmed() + QStringLiteral("  ") + QString(23, '.')), 20)
+            // Cut to 20 bytes; a Chinese character across byte 20 leaves a blank in its place,
+            // so the columns after the name stay where the heading puts them.
+            job += ReportText::cut(r.pdcName.trimmed() + QStringLiteral("  ") + QString(23, '.'), 20)
                    + right(QString::number(r.qty), 6) + "  " + right(QString::number(r.amt), 6) + "  "
                    + right(QString::number(average), 6) + lf;
             qty += r.qty;

@@ -55,11 +55,7 @@ namespace InqTot {
 
 QString right(qint64 value, int n) { return QString::number(value).rightJustified(n, QLatin1Char(' ')); }
 
-qint64 wholeAmount(const QVariant& stored)
-{
-    const ReportText::Number n = ReportText::value(stored);
-    return Money::roundHalfAway(n.v.num, n.v.den);
-}
+qint64 wholeAmount(const QVariant& stored) { return ReportText::asInteger(stored); }
 
 namespace {
 

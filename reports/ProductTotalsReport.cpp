@@ -64,8 +64,9 @@ bool productSection(QSqlDatabase db, const ProductTotalsInput& in, ReportLines& 
         return false;
     qint64 disCount = 0, disTtt = 0;
     while (d.next()) {
-        disCount += ReportText::whole(d.value(0));
-        disTtt += ReportText::whole(d.value(1));
+        // Each as the database takes it as an integer, as the totals inquiry sums them.
+        disCount += ReportText::asInteger(d.value(0));
+        disTtt += ReportText::asInteger(d.value(1));
     }
     r.amount(9, QStringLiteral("折扣額:"), shortest(disCount));
     r.amount(9, QStringLiteral("折讓額:"), shortest(disTtt));

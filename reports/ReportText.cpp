@@ -56,6 +56,12 @@ qint64 whole(const QString& stored) { return Money::whole(stored); }
 
 qint64 whole(const QVariant& stored) { return Money::whole(Money::storedText(stored)); }
 
+qint64 asInteger(const QVariant& stored)
+{
+    const Number n = value(stored);
+    return Money::roundHalfAway(n.v.num, n.v.den);
+}
+
 qint64 wholeValue(const QVariant& stored)
 {
     const Number n = value(stored);

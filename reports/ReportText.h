@@ -33,6 +33,9 @@ Number value(const QVariant& stored);
 // The whole number of a stored value, cut toward zero; 0 when it is not a number.
 qint64 whole(const QString& stored);
 qint64 whole(const QVariant& stored);
+// The whole number the database converts a stored value to (CAST AS INTEGER): rounded half
+// away from zero; 0 when it is not a number.
+qint64 asInteger(const QVariant& stored);
 // The whole value of a stored value: the number when it is a whole one (" 45", "45.0", a
 // whole double), else 0 ("12.5", "abc"): what the reports add up as whole numbers.
 qint64 wholeValue(const QVariant& stored);

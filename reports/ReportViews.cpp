@@ -15,11 +15,10 @@ bool viewPos(QSqlDatabase db, const QString& salDate, const PosFilter& f, QList<
     QVariantList binds{salDate, salDate};
     const std::pair<const char*, QString> filters[] = {
         {"A.MCH_NO", f.mchNo}, {"A.MAN_CODE", f.manCode}, {"A.CLASS_NO", f.classNo}};
-    for (const auto& [column, value] : filters)
-        if (!value.isEmpty()) {
-            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
-            binds << value;
-        }
+    for (const auto& [column, value] : filters) {
+        sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
+        binds << value;
+    }
     sql += QStringLiteral(" ORDER BY A.SAL_NO, B.ORD_NO");
     QSqlQuery q(db);
     q.setForwardOnly(true);

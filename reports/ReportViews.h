@@ -44,7 +44,8 @@ inline const QString ViewPos2From = QStringLiteral(
     "FROM LOC_MAST B JOIN LOC_MAIN A ON A.SAL_DATE = B.SAL_DATE AND A.SAL_NO = B.SAL_NO "
     "LEFT JOIN LOC_PDC C ON C.PDC_NO = B.PDC_NO LEFT JOIN LOC_TYPE D ON D.TYPE_NO = C.PDC_TYPE ");
 
-// Optional filters of VIEW_POS on the header's register, cashier and shift (empty: any).
+// The selection of VIEW_POS on the header's register, cashier and shift: rows equal to each
+// field, an empty field too (it selects the headers holding the empty text).
 struct PosFilter {
     QString mchNo, manCode, classNo;
 };

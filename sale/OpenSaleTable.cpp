@@ -18,10 +18,12 @@ namespace OpenSaleTable {
 namespace {
 
 // Every column a write sets, with the struct member it comes from (nullptr: a constant).
+// newOnly: set when the line is made, never by a later write of it.
 struct Column {
     const char* name;
     QString PosLine::*member;
     const char* constant;
+    bool newOnly = false;
 };
 
 const std::vector<Column>& columns()
@@ -40,18 +42,21 @@ const std::vector<Column>& columns()
         v.push_back({"Per_Amt", nullptr, ""});
         v.push_back({"Dis_Share", nullptr, "0"});
         v.push_back({"TTT_Share", nullptr, "0"});
-        v.push_back({"PRN_Code", nullptr, "N"});
+        // A line starts not printed; the line-by-line invoice marks it "Y" once it is on the
+        // paper, and no later write of the line (a repricing run, an option) takes that back.
+        v.push_back({"PRN_Code", nullptr, "N", true});
         return v;
     }();
     return c;
 }
 
-QVariantList values(const PosLine& line)
+QVariantList values(const PosLine& line, bool newLine)
 {
     QVariantList out;
     out.reserve(int(columns().size()));
     for (const Column& c : columns())
-        out << (c.member ? QVariant(line.*(c.member)) : QVariant(QString::fromLatin1(c.constant)));
+        if (newLine || !c.newOnly)
+            out << (c.member ? QVariant(line.*(c.member)) : QVariant(QString::fromLatin1(c.constant)));
     return out;
 }
 
@@ -107,7 +112,8 @@ const QString& updateSql()
     static const QString s = [] {
         QStringList sets;
         for (const Column& c : columns())
-            sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.name));
+            if (!c.newOnly)
+                sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.name));
         return QStringLiteral("UPDATE Pos_Data SET %1 WHERE Ord_No = ?").arg(sets.join(", "));
     }();
     return s;
@@ -271,7 +277,7 @@ namespace {
 // Overwrites the row of the line; *rows gets the number of rows it matched.
 bool overwrite(QSqlDatabase db, const PosLine& line, int* rows, QString* error)
 {
-    QVariantList binds = values(line);
+    QVariantList binds = values(line, false);
     binds << line.Ord_No;
     QSqlQuery* q = runKept(db, updateSql(), binds, error);
     if (!q)
@@ -309,7 +315,7 @@ WriteResult write(QSqlDatabase db, PosLine* line, bool update, int* lineNo, QStr
     if (base + 1 > MaxLines)
         return WriteResult::TooManyLines;
     line->Ord_No = ordNoText(base + 1);
-    QVariantList binds = values(*line);
+    QVariantList binds = values(*line, true);
     binds.prepend(line->Ord_No);
     // Kept prepared too: the open sale gets a new line at every scan.
     QSqlQuery* q = runKept(db, insertSql(), binds, error);

@@ -1,5 +1,6 @@
 #include "sale/OpenSaleVoid.h"
 
+#include "core/SaleTables.h"
 #include "core/SqlExec.h"
 
 #include <QSqlError>
@@ -86,11 +87,11 @@ SaleRowResult lineRow(const Sale& s, const SaleRecord& l)
         {"Sal_Code", l.text("Sal_Code")},
         {"V_Code", l.text("V_Code")},
         {"Can_date", s.Edit1},
-        {"Bar_Code", l.text("Bar_Code")},
+        {"Bar_Code", SaleTables::lineShortCode(l.text("Bar_Code"))},
         {"Tax_Kind", l.text("Tax_Kind")},
         {"Bat_Code", l.text("BAT_CODE")},
-        {"V_Bar_Code", l.text("Bar_Code")},
-        {"V_Pdc_no", l.text("Pdc_No")},
+        {"V_Bar_Code", SaleTables::lineShortCode(l.text("Bar_Code"))},
+        {"V_Pdc_no", SaleTables::lineShortCode(l.text("Pdc_No"))},
         {"Pak_Qty", l.text("V_Sal_Qty")},
         {"Org_Qty", l.text("Sal_Qty")},
         {"Org_Price", l.text("U_Price")},

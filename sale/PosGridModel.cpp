@@ -41,6 +41,15 @@ const std::vector<QString PosLine::*>& members()
     return m;
 }
 
+// The column's alignment, for its title and its values alike.
+int alignmentOf(const ScratchTables::GridColumn& c)
+{
+    const Qt::Alignment a = c.align == ScratchTables::GridColumn::Right    ? Qt::AlignRight
+                            : c.align == ScratchTables::GridColumn::Center ? Qt::AlignHCenter
+                                                                           : Qt::AlignLeft;
+    return int(a | Qt::AlignVCenter);
+}
+
 }  // namespace
 
 PosGridModel::PosGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -51,7 +60,11 @@ int PosGridModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant PosGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()) || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    if (role == Qt::TextAlignmentRole && index.column() < int(columns().size()))
+        return alignmentOf(columns()[size_t(index.column())]);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return m_rows[size_t(index.row())].value(index.column());
 }
@@ -63,12 +76,8 @@ QVariant PosGridModel::headerData(int section, Qt::Orientation orientation, int 
     const auto& c = columns()[size_t(section)];
     if (role == Qt::DisplayRole)
         return c.caption && *c.caption ? QString::fromUtf8(c.caption) : QString::fromLatin1(c.field);
-    if (role == Qt::TextAlignmentRole) {
-        const Qt::Alignment a = c.align == ScratchTables::GridColumn::Right    ? Qt::AlignRight
-                                : c.align == ScratchTables::GridColumn::Center ? Qt::AlignHCenter
-                                                                               : Qt::AlignLeft;
-        return int(a | Qt::AlignVCenter);
-    }
+    if (role == Qt::TextAlignmentRole)
+        return alignmentOf(c);
     return {};
 }
 

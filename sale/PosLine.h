@@ -43,9 +43,10 @@ struct PosLine {
     QString sMemo;         // promotion notes
     QString Pdc_Show_Tmp;  // grid text, composed at every write
     QString iPRICE_FLAG;   // the member price flag in force when the line was written
-    // Written as constants: Per and Per_Amt empty, Dis_Share and TTT_Share "0", Prn_Code "N".
-    // Read with the line for the sale grid; other routines set them (the print mark PRN_YN,
-    // the checkout's TTT_Share). A line write leaves PRN_YN alone.
+    // Written as constants: Per and Per_Amt empty, Dis_Share and TTT_Share "0", and Prn_Code
+    // "N" on a new line only. Read with the line for the sale grid; other routines set them
+    // (the print marks PRN_YN and Prn_Code, the checkout's TTT_Share). A line write leaves
+    // PRN_YN alone, and Prn_Code once the line is made.
     QString PRN_YN, Per, Per_Amt, Dis_Share, TTT_Share;
     bool operator==(const PosLine&) const = default;
 };

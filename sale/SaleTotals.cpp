@@ -59,7 +59,10 @@ Result compute(const std::vector<PosLine>& lines, const Input& in)
         rate = {1, 1};
     r.points = rate.num == 0 ? 0 : Money::cut(__int128(in.pointMult) * r.pointBase * rate.den, rate.num);
 
-    r.panel1 = QStringLiteral("  %1   PCS").arg(r.pieces, 4, 10, QLatin1Char('0'));
+    // Four digits after the sign: a return of three pieces reads "-0003".
+    r.panel1 = QStringLiteral("  %1%2   PCS")
+                   .arg(r.pieces < 0 ? QStringLiteral("-") : QString())
+                   .arg(r.pieces < 0 ? -r.pieces : r.pieces, 4, 10, QLatin1Char('0'));
     r.panel0 = QStringLiteral("共     %1      項").arg(r.lines, 2, 10, QLatin1Char('0'));
 
     if (in.cpt == "0")

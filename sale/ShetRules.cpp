@@ -61,12 +61,10 @@ bool applySecondPrinterSet(const QString& code, SecondSet* s)
     s->init = set->init;
     s->page = set->page;
     s->lf = set->lf;
-    if (code == "3") {
-        s->pageLines = 12;
+    // The lines per form belong to the set: a change of set at a later load changes them too.
+    s->pageLines = code == "3" ? 12 : 14;
+    if (code == "3")
         s->labels = blankLabels();
-    } else if (s->pageLines == 0) {
-        s->pageLines = 14;
-    }
     return true;
 }
 

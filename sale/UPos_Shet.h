@@ -1,4 +1,5 @@
 #pragma once
+#include "output/CupLabel.h"
 #include "output/PrintDrain.h"
 #include "output/PrintQueue.h"
 #include "sale/OpenSaleVoid.h"
@@ -19,6 +20,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <deque>
 
 #include <functional>
 #include <memory>
@@ -143,6 +145,7 @@ public:
     QWidget* bsSkinTabSheet5 = nullptr;        // "點餐"
     QWidget* bsSkinTabSheet11 = nullptr;       // "基本資料"
     QWidget* Panel6 = nullptr;                 // coloured panel switched by cyAdvButton6
+    QFrame* Panel3 = nullptr;                  // the entry field's panel (Ed_ID), placed by the class load
     TGradBtn* GradBtn10 = nullptr;             // "存" petty cash
     TGradBtn* GradBtn12 = nullptr;             // "存" shift-report notes
     TGradBtn* GradBtn8 = nullptr;              // "更新資料"
@@ -248,7 +251,8 @@ public:
     void GradBtn36Click();  // "不印" / "印": cup labels for the open lines
     void sFunNum_1012_TMPClick();  // "錢櫃"
     // Closes an open allowance entry: the typed allowance applies, with the keypad's check.
-    void closeAllowanceEntry();
+    // False when the keypad refused it: the settle that closed it stops there.
+    bool closeAllowanceEntry();
     void bindCheckoutPage();
     // Pick-list buttons (UPos_Shet_PickLists.cpp), hidden: "ENT" the staff list, "其他" the
     // other options, "口味" the staged product's tastes; each then writes the staged line.
@@ -316,6 +320,12 @@ public:
     // one raw job on the printer of P05, then the labels of the print copy when the label
     // printer's port (Tag_Port) is 1 to 4. Labels the printer does not take are filed in
     // Prn_BK.TXT and replayed by Timer_Prn_Err once it answers ready.
+    // The save hands each saved sale over with Cash_Queue: its print copy's lines and the
+    // values its labels show are taken then, so a later save cannot overwrite them while the
+    // label printer is busy. Every handed-over sale gets its own kick at the next Timer_Cash;
+    // its labels follow in sale order once the printer is free. Timer_CashTimer called with
+    // no sale handed over takes the print copy as it stands.
+    void Cash_Queue();
     void Timer_CashTimer();
     void TAG_Prin(const QString& takeType);
     void Timer_Prn_ErrTimer();
@@ -552,6 +562,10 @@ private:
     // Size change: the line fields from the product's LOC_PDC row (false without one).
     bool restageProduct(const QString& code);
     QStringList m_selOrder;  // the grid's selected lines (Ord_No) in the order they were selected
+    // While set, the grid keeps these lines selected: making a line current moves only the
+    // current row, and a new reading of the rows selects them again (a sugar or ice choice
+    // going over the selected lines).
+    QStringList m_keptSelection;
     // Invoice printing (UPos_Shet_Invoice.cpp): queue lines of one composition, and the next
     // invoice number read into Edit10.
     void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
@@ -580,7 +594,8 @@ private:
     void Keypad_Enter();
     // Applies the allowance typed into Ed_DisTTT_B (the keypad's confirm key, and the settle
     // and cash buttons closing an open entry): refused above the amount due, else it stays.
-    void applyAllowanceEntry();
+    // Returns false when it was refused.
+    bool applyAllowanceEntry();
     void rePrice();  // the current line again: Tmp_Upd 1, AMT_PUB, Tmp_App
     void lineGift();
     void lineSaleReturn();
@@ -627,6 +642,18 @@ private:
     void displayError(const QString& detail);
     void displayWrite(int type, int mode);
     bool m_tagBusy = false;  // a label job or its recovery is talking to the label printer
+    // A saved sale waiting for its kick or its labels.
+    struct CashSale {
+        QList<CupLabel::SaleLine> lines;
+        QString readError;  // the print copy could not be read
+        QString takeType, changedSale, date, salNo, mch;
+        bool kicked = false;
+    };
+    std::deque<CashSale> m_cashSales;
+    CashSale cashSaleNow(const QString& takeType) const;
+    void printLabels(const CashSale& sale);
+    // Runs the waiting label jobs in sale order unless the label printer is busy.
+    void runCashSales();
     void bindOutputEvents();
     QString m_curOrdNo;                        // current line of the open sale
     PosGridModel* m_posGrid = nullptr;         // DBGridEh1's rows

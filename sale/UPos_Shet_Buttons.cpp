@@ -47,7 +47,7 @@ void TFPos_Shet::Keypad_Enter()
     applyAllowanceEntry();
 }
 
-void TFPos_Shet::applyAllowanceEntry()
+bool TFPos_Shet::applyAllowanceEntry()
 {
     // The allowance typed on the keypad: never more than the amount due.
     Ed_DisTTT_B->hide();
@@ -55,7 +55,8 @@ void TFPos_Shet::applyAllowanceEntry()
     if (Ed_DisTTT_B->text().isEmpty())
         Ed_DisTTT_B->setText(QStringLiteral("0"));
     Ed_DisTTT->setText(Ed_DisTTT_B->text());
-    if (ShetRules::toIntOr0(Ed_AccTOT->text()) < ShetRules::toIntOr0(Ed_DisTTT->text())) {
+    const bool refused = ShetRules::toIntOr0(Ed_AccTOT->text()) < ShetRules::toIntOr0(Ed_DisTTT->text());
+    if (refused) {
         Ed_DisTTT->setText(QStringLiteral("0"));
         Sys_Message(QStringLiteral("折讓金額錯誤..."));
     } else {
@@ -65,4 +66,5 @@ void TFPos_Shet::applyAllowanceEntry()
     DisTTT_Keypad = 0;
     Ed_ID->clear();
     Ed_ID->setFocus();
+    return !refused;
 }

@@ -226,6 +226,8 @@ bool TFPos_Shet::ICRead_PUB(qint64* sum)
 {
     IC_Read_Done = 1;
     *sum = 0;
+    // Only bills this read finds go onto the card as its last bill; none keeps the card's own.
+    IC_Bill_Max.clear();
     const QString date = CardTopUps::gregorian(Edit1->text());
     ClientDataSet ds;
     try {
@@ -283,6 +285,8 @@ void TFPos_Shet::ICSave_PUB()
         Msg_Box(QStringLiteral("ERR16_<IC晶片 Card 異常>...... \r\r請按 [Enter] 鍵繼續."));
         return;  // IC_Read_Done stays 1: no further top-up until the next parameter load
     }
+    // The difference is on the card now: a further top-up of this sale must not load it again.
+    IC_Topup_Amt = QStringLiteral("0");
     IC_Card_No = IC_Rtn_No;
     IC_Balance = IC_Rtn_Amt;
     IC_Last_Bill = IC_Rtn_Text;

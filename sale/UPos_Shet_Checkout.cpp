@@ -43,17 +43,19 @@ void TFPos_Shet::bindCheckoutPage()
     on(sFunNum_1012_TMP, &TFPos_Shet::sFunNum_1012_TMPClick);
 }
 
-void TFPos_Shet::closeAllowanceEntry()
+bool TFPos_Shet::closeAllowanceEntry()
 {
     if (DisTTT_Keypad != 1)
-        return;
+        return true;
     ED_CASH->setText(QStringLiteral("0"));
-    applyAllowanceEntry();
+    return applyAllowanceEntry();
 }
 
 void TFPos_Shet::sFunNum_4010Click()
 {
-    closeAllowanceEntry();
+    // A refused allowance stops the settle: the cashier corrects it first.
+    if (!closeAllowanceEntry())
+        return;
     Key_Fun(4010);
     Clear_Btn_Pdc();
     Clear_Btn_Taste();
@@ -62,7 +64,8 @@ void TFPos_Shet::sFunNum_4010Click()
 namespace {
 void cashButton(TFPos_Shet* s, const char* amount)
 {
-    s->closeAllowanceEntry();
+    if (!s->closeAllowanceEntry())
+        return;
     s->Ed_ID->setText(QString::fromLatin1(amount));
     s->Key_Fun(4010);
 }

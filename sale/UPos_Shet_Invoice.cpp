@@ -174,6 +174,13 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     const InvoicePrint how =
         AfterSaveRules::invoicePrint(snap.Edit3, Inst_Sale, InvText::whole(snap.La_Rel_Sal),
                                      Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
+    if (how == InvoicePrint::Inv_PrinLQ && InvText::whole(snap.Ed_AccTOT) <= 0) {
+        // The dot-matrix head prints blanks for the number of a sale with nothing due: no
+        // number goes on the paper, so none leaves the roll and none is stored with the lines.
+        for (SaleRecord& r : snap.lines)
+            r.set(QStringLiteral("Co_Name"), QString());
+        return {};
+    }
     // The roll is only used where the number dispenser acts; receipts take nothing.
     const bool rollInUse = Inv_Port != 0 && snap.Edit3 == QLatin1String("Y")
                            && (Inv_Kind == 0 || Inv_Kind == 2 || Inv_Kind == 3);

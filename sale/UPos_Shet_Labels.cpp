@@ -42,6 +42,18 @@ int tagDelayMs()
     return ok ? std::clamp(ms, 1, 2000) : 1;
 }
 
+// The label printer is taken for the scope's time.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~BusyScope() { m_busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_busy;
+};
+
 // The label printer on TSC_225Com.
 class PortDevice : public LabelJob::Device {
 public:
@@ -111,50 +123,90 @@ int TFPos_Shet::tagStatusQuery()
     return Tag_Status;
 }
 
+TFPos_Shet::CashSale TFPos_Shet::cashSaleNow(const QString& takeType) const
+{
+    CashSale sale;
+    try {
+        sale.lines = SavedLines::labelLines(DM->Tmp_Database(), QStringLiteral("Pos_Data1"));
+    } catch (const std::exception& e) {
+        sale.readError = QString::fromUtf8(e.what());
+    }
+    sale.takeType = takeType;
+    sale.changedSale = Chg_Sal_No;
+    sale.date = Edit1->text();
+    sale.salNo = Edit2->text();
+    sale.mch = Edit6->text();
+    return sale;
+}
+
+void TFPos_Shet::Cash_Queue()
+{
+    m_cashSales.push_back(cashSaleNow(Take_Type->text()));
+    Timer_Cash->start();
+}
+
 void TFPos_Shet::Timer_CashTimer()
 {
     Timer_Cash->stop();
-    if (m_tagBusy) {
-        // A label job or its recovery is waiting on the printer: this sale's turn comes after it.
-        Timer_Cash->start();
-        return;
-    }
-    // A kick that fails is told and logged by the raw printing; the labels print all the same.
-    Prn_Raw_Report(Publ_Text(QStringLiteral("P05")), QStringLiteral("123"), CupLabel::drawerKick());
-    bool ok = false;
-    const int n = Tag_Port.trimmed().toInt(&ok);
-    if (ok && n >= 1 && n <= 4)
-        TAG_Prin(Take_Type->text());
+    if (std::none_of(m_cashSales.begin(), m_cashSales.end(), [](const CashSale& s) { return !s.kicked; }))
+        m_cashSales.push_back(cashSaleNow(Take_Type->text()));
+    // One kick per saved sale, whatever the label printer is doing. A kick that fails is told
+    // and logged by the raw printing; the labels print all the same. The sales are marked
+    // first: the box of a failed kick runs events, and a save meanwhile queues its own sale.
+    int kicks = 0;
+    for (CashSale& sale : m_cashSales)
+        if (!sale.kicked) {
+            sale.kicked = true;
+            ++kicks;
+        }
+    const QString printer = Publ_Text(QStringLiteral("P05"));
+    for (int i = 0; i < kicks; ++i)
+        Prn_Raw_Report(printer, QStringLiteral("123"), CupLabel::drawerKick());
+    runCashSales();
 }
 
-void TFPos_Shet::TAG_Prin(const QString& takeType)
+void TFPos_Shet::runCashSales()
 {
-    m_tagBusy = true;
-    struct Done {
-        bool& busy;
-        ~Done() { busy = false; }
-    } done{m_tagBusy};
-    LabelJob::Input in;
-    try {
-        in.lines = SavedLines::labelLines(DM->Tmp_Database(), QStringLiteral("Pos_Data1"));
-    } catch (const std::exception& e) {
+    // A job or a recovery waiting on the printer runs this again when it ends.
+    if (m_tagBusy)
+        return;
+    bool ok = false;
+    const int n = Tag_Port.trimmed().toInt(&ok);
+    const bool labels = ok && n >= 1 && n <= 4;
+    // Bounded: each job takes one sale off; a sale saved during a job's waits is added behind.
+    while (!m_cashSales.empty() && m_cashSales.front().kicked) {
+        const CashSale sale = m_cashSales.front();
+        m_cashSales.pop_front();
+        if (labels)
+            printLabels(sale);
+    }
+}
+
+void TFPos_Shet::TAG_Prin(const QString& takeType) { printLabels(cashSaleNow(takeType)); }
+
+void TFPos_Shet::printLabels(const CashSale& sale)
+{
+    const BusyScope busy(m_tagBusy);
+    if (!sale.readError.isEmpty()) {
         Msg_Box(QStringLiteral("標簽機異常...(未開or無紙)"));
-        logQuietly(QStringLiteral("label job %1: %2").arg(Edit2->text(), QString::fromUtf8(e.what())));
+        logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, sale.readError));
         return;
     }
+    LabelJob::Input in;
+    in.lines = sale.lines;
     in.base.storeName = Store_Name;
-    in.base.takeType = takeType;
+    in.base.takeType = sale.takeType;
     in.base.storeTel = Store_Tel;
-    in.base.changedSale = !Chg_Sal_No.isEmpty();
-    in.base.date = Edit1->text();
+    in.base.changedSale = !sale.changedSale.isEmpty();
+    in.base.date = sale.date;
     in.base.time = posClock().now().toString(QStringLiteral("HH:mm"));
     QSqlDatabase db = DM->Database1();
     in.invName = [db](const CupLabel::SaleLine& l) { return SavedLines::invName(db, l.pdcNo.trimmed()); };
-    const QString changed = Chg_Sal_No;
+    const QString changed = sale.changedSale;
     in.pickup = [changed](const CupLabel::SaleLine& l) {
         return changed.isEmpty() ? l.salNo.trimmed().right(4) : changed;
     };
-    const QString mch = Edit6->text();
+    const QString mch = sale.mch;
     in.optionCalories = [mch](const CupLabel::SaleLine& l, const QString& option) {
         return Sum_Calorie(l.salDate, mch + l.salNo.trimmed(), l.ordNo.trimmed().toInt(), QStringLiteral("無糖"),
                            option);
@@ -168,7 +220,7 @@ void TFPos_Shet::TAG_Prin(const QString& takeType)
     if (!r.jobError.isEmpty()) {
         closeStationPort(TSC_225Com);
         Msg_Box(QStringLiteral("標簽機異常...(未開or無紙)"));
-        logQuietly(QStringLiteral("label job %1: %2").arg(Edit2->text(), r.jobError));
+        logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.jobError));
     }
     if (r.fault)
         Timer_Prn_Err->start();
@@ -181,18 +233,18 @@ void TFPos_Shet::Timer_Prn_ErrTimer()
         Timer_Prn_Err->start();
         return;
     }
-    m_tagBusy = true;
-    struct Done {
-        bool& busy;
-        ~Done() { busy = false; }
-    } done{m_tagBusy};
-    PortDevice device(this);
-    try {
-        if (LabelJob::replay(device, tagBackupPath()) == LabelJob::Replay::Fault)
+    {
+        const BusyScope busy(m_tagBusy);
+        PortDevice device(this);
+        try {
+            if (LabelJob::replay(device, tagBackupPath()) == LabelJob::Replay::Fault)
+                Timer_Prn_Err->start();
+        } catch (const std::exception& e) {
+            Msg_Box(QStringLiteral("標簽機異常...(重印/未開or無紙)"));
+            logQuietly(QStringLiteral("label replay: %1").arg(QString::fromUtf8(e.what())));
             Timer_Prn_Err->start();
-    } catch (const std::exception& e) {
-        Msg_Box(QStringLiteral("標簽機異常...(重印/未開or無紙)"));
-        logQuietly(QStringLiteral("label replay: %1").arg(QString::fromUtf8(e.what())));
-        Timer_Prn_Err->start();
+        }
     }
+    // Sales saved while the recovery waited on the printer.
+    runCashSales();
 }

@@ -274,6 +274,8 @@ void TFPos_Shet::buildLayout()
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGridEh1->setFocusPolicy(Qt::NoFocus);
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    // Columns as narrow as their display widths; the narrowest still shows one Chinese character.
+    DBGridEh1->horizontalHeader()->setMinimumSectionSize(TwwDBGridEx::displayCharWidth(DBGridEh1) * 2 + 4);
     left->addWidget(DBGridEh1, 1);
     {
         auto* g = new QGridLayout;
@@ -312,14 +314,21 @@ void TFPos_Shet::buildLayout()
     auto* right = new QVBoxLayout;
     mainRow->addLayout(right, 62);
     {
-        auto* top = new QHBoxLayout;
-#define MK(name) name = mkEdit(#name, main);
+        // The entry field's panel is placed on the page by position (the class load puts it at
+        // the top right); the column keeps a band of its height free above the pages.
+        Panel3 = new QFrame(main);
+        Panel3->setObjectName(QStringLiteral("Panel3"));
+        auto* top = new QHBoxLayout(Panel3);
+        top->setContentsMargins(2, 2, 2, 2);
+#define MK(name) name = mkEdit(#name, Panel3);
         POS_SHET_ENTRY_EDITS(MK)
 #undef MK
-        GradBtn9->setParent(main);
+        GradBtn9->setParent(Panel3);
         top->addWidget(Ed_ID, 1);
         top->addWidget(GradBtn9);
-        right->addLayout(top);
+        const int h = Panel3->sizeHint().height();
+        Panel3->setGeometry(810, -1, 1024 - 810 - 6, h);
+        right->addSpacing(h);
     }
 
 

@@ -143,9 +143,8 @@ void TFPos_Shet::lineAllowance()
         audit(*this, Audit::AllowanceAll);
         Ed_DisTTT->setText(amount(QStringLiteral("輸入(折讓_全部)_作業")));
         // A typed allowance stays as the keypad's does; the totals would replace it with the
-        // buy-five-get-one amount.
-        if (Ed_DisTTT->text() != QLatin1String("0"))
-            DisTTT_Fixed = 999;
+        // buy-five-get-one amount. A 0 ends it: the computed allowance comes back.
+        DisTTT_Fixed = Ed_DisTTT->text() != QLatin1String("0") ? 999 : 0;
         rePrice();
     } else if (choice.startsWith(QLatin1Char('2'))) {
         audit(*this, Audit::AllowanceLine);

@@ -111,10 +111,14 @@ void TFPos_Shet::clearMember()
     Vip_Price_Flag = 2;
     for (QLineEdit* e : {Ed_Vip_TAMT, ED_Vip_TPOINT, Ed_Vip_NAMT, Ed_Vip_NPOINT, Ed_Vip_UPOINT, ED_VIP_UPOINT_AMT})
         e->clear();
-    // No member, no member's stored-value card.
+    // No member, no member's stored-value card, nor what its read kept for a top-up.
     IC_Card_No.clear();
     IC_Balance.clear();
     IC_Bal_New.clear();
+    IC_Last_Bill.clear();
+    IC_PIN_Code.clear();
+    IC_Bill_Max.clear();
+    IC_Topup_Amt = QStringLiteral("0");
     StatusBar1->setPanel(6, QString());
     Vip_Prev_Code.clear();
 }
@@ -168,7 +172,8 @@ void TFPos_Shet::Get_Vip()
     Ed_CLASS_ID->setText(m.CLASS_ID);
     MAN_SALE->setText(m.Man_Sale.isEmpty() ? QStringLiteral("N") : m.Man_Sale);
     SHET_YN->setText(m.SHET_YN.isEmpty() ? QStringLiteral("N") : m.SHET_YN);
-    Vip_OK_YN = m.VIP_OK.isEmpty() ? QStringLiteral("N") : m.VIP_OK;
+    // Taken as it stands: an empty flag is neither "Y" (display fee) nor "N" (temporary item refused).
+    Vip_OK_YN = m.VIP_OK;
     Vip_Price_Flag = MemberLookup::priceFlag(m.PRICE_FLAG);
     for (QLineEdit* e : {Ed_Vip_TAMT, ED_Vip_TPOINT, Ed_Vip_NAMT, Ed_Vip_NPOINT, Ed_Vip_UPOINT, ED_VIP_UPOINT_AMT})
         e->clear();

@@ -139,6 +139,7 @@ void TFPos_Shet::clearClick()
     Inv_Page = 0;
     Inv_OnLine_Open = 0;
     Inv_Prn_Busy = 0;
+    Inv_Next_Taken = 0;
     Zero_Price_Hold = 0;
     Inv_Step = 0;
 

@@ -13,7 +13,8 @@
 
 void TFPos_Shet::bindPickLists()
 {
-    // No shown control opens the lists: the buttons stay hidden, as on the original screen.
+    // The sale screen's layout has no place for these lists: a drink's options are picked on the
+    // touch panel's option buttons. The buttons are made hidden; a click still opens the list.
     auto make = [this](const char* name, const QString& caption, void (TFPos_Shet::*m)()) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));

@@ -10,6 +10,7 @@
 #include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/ui/wwDBGridEx.h"
 #include "platform/SilentRefusal.h"
 #include "sale/LineAmounts.h"
 #include "sale/OpenSaleTable.h"
@@ -161,7 +162,10 @@ void TFPos_Shet::setCurrentLine(const QString& ordNo)
         return;
     for (int r = 0; r < m_posGrid->rowCount(); ++r)
         if (m_posGrid->ordNo(r) == ordNo) {
-            DBGridEh1->selectRow(r);
+            if (!m_keptSelection.isEmpty() && DBGridEh1->selectionModel())
+                DBGridEh1->selectionModel()->setCurrentIndex(m_posGrid->index(r, 0), QItemSelectionModel::NoUpdate);
+            else
+                DBGridEh1->selectRow(r);
             return;
         }
 }
@@ -218,15 +222,18 @@ void TFPos_Shet::refreshPosGrid(const std::vector<PosLine>& lines)
 void TFPos_Shet::posGridShown()
 {
     if (m_posGrid->wasReset()) {
-        // The widths go back to the default at every reset of the rows.
+        // The widths go back to the default at every reset of the rows: a display width of n
+        // characters and a margin of 4 pixels.
         const auto& cols = ScratchTables::posDataGrid();
-        const int charWidth = DBGridEh1->fontMetrics().averageCharWidth();
+        const int charWidth = TwwDBGridEx::displayCharWidth(DBGridEh1);
         for (int i = 0; i < int(cols.size()); ++i)
             if (cols[size_t(i)].width > 0)
-                DBGridEh1->setColumnWidth(i, (cols[size_t(i)].width + 1) * charWidth);
-    } else if (DBGridEh1->selectionModel()) {
+                DBGridEh1->setColumnWidth(i, cols[size_t(i)].width * charWidth + 4);
+    } else if (DBGridEh1->selectionModel() && m_keptSelection.isEmpty()) {
         // Texts changed in place: the selection starts again as after a reset.
         DBGridEh1->selectionModel()->reset();
     }
+    if (!m_keptSelection.isEmpty())
+        reselect(m_keptSelection);
     setCurrentLine(m_curOrdNo);
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -151,9 +152,17 @@ void TFPos_Shet::applyToSelected(int n, void (TFPos_Shet::*apply)(int, const QSt
         (this->*apply)(n, caption);
         return;
     }
-    // Making each line current moves the grid's selection: the touched selection is put back.
+    // The selection stays through the loop, so the buttons keep showing what they showed: every
+    // selected line takes the shown entry's code with the pressed caption, whatever its drink.
+    // The grid may still be read again on the way; the touched selection is put back after.
     DBGridEh1->setUpdatesEnabled(false);
-    const QStringList order = m_selOrder;
+    m_keptSelection = lines;
+    const auto putBack = qScopeGuard([this, lines, order = m_selOrder] {
+        m_keptSelection.clear();
+        reselect(lines);
+        m_selOrder = order;
+        DBGridEh1->setUpdatesEnabled(true);
+    });
     for (const QString& ordNo : lines) {
         if (!Pos_Locate(ordNo))
             continue;
@@ -161,9 +170,6 @@ void TFPos_Shet::applyToSelected(int n, void (TFPos_Shet::*apply)(int, const QSt
         Show_Taste();
         (this->*apply)(n, caption);
     }
-    reselect(lines);
-    m_selOrder = order;
-    DBGridEh1->setUpdatesEnabled(true);
 }
 
 void TFPos_Shet::reselect(const QStringList& lines)

@@ -171,11 +171,18 @@ void quickCash(TFPos_Shet* s, int code)
     FPOS_Rcv->Save_Pub();
 }
 
-// The table pair the settle found is set back however the save ends.
+// After the member pair's save: a stored sale leaves the pair of the modes as the save left them
+// (an institution sale it ended goes back to the sale pair); a settle that stopped or a save
+// that failed leaves the pair the settle found, however the save ends.
 struct PairRestore {
     QString main = Tab_Main, mast = Tab_Mast;
     ~PairRestore()
     {
+        // The save closes the sale (Sal_New 1) right after its commit.
+        if (Sal_New == 1) {
+            TFPos_Shet::Pair_Back_To_Sale();
+            return;
+        }
         Tab_Main = main;
         Tab_Mast = mast;
     }

@@ -155,6 +155,8 @@ void TFPos_Shet::GetInq_Pdc_Class(const QString& typeNo)
     }
     BtnuP->setVisible(Class_List.entries() > 22);
     BtnDown->setVisible(Class_List.entries() > 22);
+    Panel3->move(810, -1);
+    Panel3->raise();
 }
 
 void TFPos_Shet::GetInq_Pdc_Class_ZZ(const QString& key)

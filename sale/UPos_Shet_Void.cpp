@@ -65,7 +65,18 @@ bool TFPos_Shet::CancelData(Form form)
     QString error;
 
     if (record) {
+        // The voided record holds no stored-value payment: the card amount is 0 before the
+        // amounts are taken, and comes back when the record cannot be written (the sale stays
+        // whole).
+        const QString cardShown = ED_PDCSHET->text(), cardTender = FPOS_Rcv->La_PdcShet->text();
+        auto cardBack = qScopeGuard([&] {
+            ED_PDCSHET->setText(cardShown);
+            FPOS_Rcv->La_PdcShet->setText(cardTender);
+            FPOS_Rcv->Sub_Tot();
+        });
         // The checkout's amounts of the voided sale.
+        ED_PDCSHET->setText(QStringLiteral("0"));
+        FPOS_Rcv->La_PdcShet->setText(QStringLiteral("0"));
         FPOS_Rcv->La_Sal_Amt->setText(Ed_Tot->text());
         FPOS_Rcv->La_DisCount->setText(Ed_DisCount->text());
         FPOS_Rcv->La_DisTTT->setText(Ed_DisTTT->text());
@@ -123,6 +134,7 @@ bool TFPos_Shet::CancelData(Form form)
             return false;
         }
         Edit2->setText(seq);
+        cardBack.dismiss();
     } else if (!OpenSaleVoid::dropOptions(DM->Database1(), date, Edit6->text() + entrySeq, &error)) {
         Msg_Box(QStringLiteral("整張作廢失敗(口味資料): ") + error);
         return false;

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the station needs to build, run and test.
-# Safe to run again: apt-get skips what is already installed.
+# Installs the Debian 12 packages of scripts/deb-packages.txt that are not installed yet.
+# The package database is asked first: when nothing is missing, apt-get is not run at all.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t PKGS < <(grep -v '^\s*\(#\|$\)' scripts/deb-packages.txt)
+MISSING=()
+declare -A INSTALLED=()
+while read -r name state; do
+  if [ "${state:0:2}" = "ii" ]; then INSTALLED[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${PKGS[@]}" 2>/dev/null || true)
+for p in "${PKGS[@]}"; do
+  if [ -z "${INSTALLED[$p]:-}" ]; then MISSING+=("$p"); fi
+done
+if [ "${#MISSING[@]}" -eq 0 ]; then exit 0; fi
+echo "Installing: ${MISSING[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends \
-  build-essential cmake ninja-build pkg-config git ca-certificates \
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite libsqlite3-dev \
-  qt6-serialport-dev libqt6serialport6 \
-  qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
-  firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
-  libcups2-dev cups-daemon cups-client cups-bsd cups \
-  libcurl4-openssl-dev libbenchmark-dev \
-  libgtest-dev googletest \
-  libpcsclite-dev pcscd libccid \
-  libbenchmark-dev \
-  socat fonts-noto-cjk xauth poppler-utils \
-  python3
+$SUDO apt-get install -y -q --no-install-recommends "${MISSING[@]}"

@@ -350,14 +350,18 @@ TEST_F(AfterSaveTest, InstitutionCompanionAnswers)
         fill(s);
         w->ED_CASH->setText("500");
         Inst_Sale = 1;
-        Chg_Sal_No = "00007";
+        // Every other case is a changed order.
+        const bool changed = (&c - cases) % 2 == 1;
+        Chg_Sal_No = changed ? "00007" : "";
         DisTTT_Fixed = 999;
         ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
-        // The sale is in the institution pair, and the pair returns to the sale tables.
+        // The sale is in the institution pair (a changed order goes back to the sale pair it
+        // was loaded from), and the pair returns to the sale tables.
         EXPECT_EQ(Inst_Sale, 0);
         EXPECT_EQ(Tab_Main, "Loc_Main") << qPrintable(label);
         EXPECT_EQ(Tab_Mast, "Loc_Mast") << qPrintable(label);
-        EXPECT_EQ(countRows(db(), "Loc_Maid", "115/12/15", "000100007"), 1) << qPrintable(label);
+        EXPECT_EQ(countRows(db(), "Loc_Maid", "115/12/15", "000100007"), changed ? 0 : 1) << qPrintable(label);
+        EXPECT_EQ(countRows(db(), "Loc_Main", "115/12/15", "000100007"), changed ? 1 : 0) << qPrintable(label);
         EXPECT_EQ(comp.started.contains(QString::fromLatin1(Companion::InstitutionSale.file)), !c.alreadyOpen)
             << qPrintable(label);
         const QStringList shown = dlg.texts();
@@ -378,8 +382,8 @@ TEST_F(AfterSaveTest, InstitutionCompanionAnswers)
         EXPECT_EQ(DisTTT_Fixed, 0) << qPrintable(label);
         EXPECT_TRUE(Chg_Sal_No.isEmpty()) << qPrintable(label);
         EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "7") << qPrintable(label);
-        db().exec("DELETE FROM Loc_Maid");
-        db().exec("DELETE FROM Loc_Masd");
+        for (const char* t : {"Loc_Maid", "Loc_Masd", "Loc_Main", "Loc_Mast"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
 }
 

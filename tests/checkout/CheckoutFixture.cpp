@@ -58,6 +58,12 @@ void CheckoutFixture::param(const QString& code, const QString& value)
     Load_Station_Values(db());
 }
 
+void CheckoutFixture::refuseLines(const QString& table)
+{
+    exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT CK_%1_REFUSED CHECK (TASTE IS DISTINCT FROM 'REFUSED')")
+             .arg(table));
+}
+
 QString CheckoutFixture::errLog() const { return QString::fromUtf8(readFile("ErrMessage.TXT")); }
 
 void CheckoutFixture::fill(const SaleSnapshot& s) { putSaleOnScreen(s); }

@@ -18,6 +18,9 @@ protected:
     // Stores a station parameter row and reloads the station values.
     void param(const QString& code, const QString& value);
     QString errLog() const;
+    // Makes the line table refuse a line whose Taste is "REFUSED": a save that fails after it
+    // wrote some of its rows.
+    void refuseLines(const QString& table);
 
     TFPos_Shet* w = nullptr;
     QStringList modals;

@@ -11,8 +11,11 @@
 #include "tests/checkout/CheckoutFixture.h"
 #include "tests/checkout/SaleSample.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -135,7 +138,8 @@ TEST_F(InvoiceTakeTest, ARefusedOrFailedSaveLeavesTheRollAsItWas)
     // A line that cannot be stored rolls the numbers back with the sale.
     roll("AB00000100");
     SaleSnapshot bad = sale(3);
-    bad.lines[1].set("Bar_Code", "471000000000000001");  // the line table holds fifteen characters
+    bad.lines[1].set("Taste", "REFUSED");
+    refuseLines("Loc_Mast");
     fill(bad);
     EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
     EXPECT_EQ(rollState(), "NN AB00000100");
@@ -239,4 +243,93 @@ TEST_F(InvoiceTakeTest, ADotMatrixInvoiceIsOneSpoolerJobAndARefusalIsTold)
     EXPECT_TRUE(errLog().contains(QStringLiteral("\"LQ\" 印表機無法使用")));
     EXPECT_EQ(Inv_Head_Done, 0);
     EXPECT_EQ(Inv_End_Mode, 0);
+}
+
+TEST_F(InvoiceTakeTest, ADotMatrixInvoiceWithNothingDueTakesNoNumberAndStoresNone)
+{
+    roll("AB00000100");
+    settings({{"A10", "3"}, {"A12", "4"}, {"LQP", "LQ"}, {"SGY", "N"}, {"PO4", "Y"}});
+    StationSettings::setValue("Printers/LQ", "file:lq.prn");
+    // Seven lines (two pages) wholly allowed: the invoice prints with blanks for its number.
+    SaleSnapshot free = sale(7);
+    free.La_DisCount = "0";
+    free.La_DisTTT = "470";
+    free.La_Rel_Sal = "0";
+    free.Ed_AccTOT = "0";
+    free.La_Cash = "0";
+    free.La_Rel_Rcv = "0";
+    free.La_Change = "0";
+    fill(free);
+    w->Ed_Sal_Amt->setText("470");
+    ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+    const QString job = Text950::decode(readFile("lq.prn"));
+    EXPECT_EQ(job.count(QStringLiteral("發票號碼:           檢碼   統編:")), 2) << job.toStdString();
+    EXPECT_EQ(coNames("000100007"), QStringList(7, QString()));
+    EXPECT_EQ(rollState(), "NN AB00000100");
+    EXPECT_EQ(w->Edit10->text(), "AB00000100");
+    ASSERT_TRUE(QFile::remove(file("lq.prn")));
+
+    // The next sale with an amount due prints and stores the number the free one left.
+    fill(sale(1, "00008"));
+    w->Ed_Sal_Amt->setText("150");
+    ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+    EXPECT_TRUE(Text950::decode(readFile("lq.prn")).contains(QStringLiteral("發票號碼:AB00000100 檢碼00")));
+    EXPECT_EQ(coNames("000100008"), QStringList({"AB00000100"}));
+    EXPECT_EQ(rollState(), "NN AB00000101");
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
+}
+
+TEST_F(InvoiceTakeTest, ARefusedDrawerLineIsToldAndTheRestOfTheAfterSaveGoesOn)
+{
+    roll("AB00000100");
+    settings({{"CRS", "0"}, {"A14", "Y"}});
+    // The queue refuses the drawer kick's line, and only that one.
+    QSqlQuery t(DM->Tmp_Database());
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TRIGGER refuse_kick BEFORE INSERT ON Prn_Data WHEN NEW.TXT_data = X'%1' "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(QString::fromLatin1(Prn_Drawer.toHex()))))
+        << t.lastError().text().toStdString();
+    struct Sale {
+        const char* seq;
+        int lines;
+        bool kickQueued;
+        const char* number;
+    } sales[] = {{"00007", 2, false, "AB00000100"}, {"00008", 1, true, "AB00000101"}};
+    int count = 0;
+    for (const Sale& s : sales) {
+        SCOPED_TRACE(s.seq);
+        if (s.kickQueued) {
+            ASSERT_TRUE(t.exec("DROP TRIGGER refuse_kick"));
+        }
+        dlg.shown.clear();
+        Sal_Busy = 1;
+        Inv_Page = 0;  // as a new sale starts
+        fill(sale(s.lines, s.seq));
+        w->Ed_Sal_Amt->setText("470");
+        bool saved = false;
+        EXPECT_NO_THROW(saved = FPOS_Rcv->Save_Sale(false));
+        EXPECT_TRUE(saved);
+        // The invoice, the print-server ticket, the label copy and the resets all ran.
+        const QList<PrintQueue::Row> queued = PrintQueue::rows(DM->Tmp_Database(), PrintQueue::First);
+        ASSERT_FALSE(queued.isEmpty());
+        EXPECT_EQ(queued.first().text == Prn_Drawer, s.kickQueued);
+        w->Timer_PrinTimer();
+        const QString paper = Text950::decode(readFile("LPT1_DOC.TXT").replace(Prn_Drawer, QByteArray()));
+        QFile::remove(file("LPT1_DOC.TXT"));
+        EXPECT_TRUE(paper.contains(QStringLiteral("CO:%1\n").arg(s.number))) << paper.toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = ?", {QStringLiteral("0001") + s.seq}).toInt(),
+                  s.lines);
+        QSqlQuery q(DM->Tmp_Database());
+        ASSERT_TRUE(q.exec("SELECT (SELECT COUNT(*) FROM Bar_Prin), (SELECT COUNT(*) FROM Pos_Data1)") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), ++count);
+        EXPECT_EQ(q.value(1).toInt(), s.lines);
+        EXPECT_TRUE(w->Timer_Cash->isActive());
+        w->Timer_Cash->stop();
+        EXPECT_EQ(Sal_Busy, 0);
+        EXPECT_EQ(Sal_New, 1);
+        const QStringList told = dlg.texts().filter(QStringLiteral("錢櫃指令"));
+        EXPECT_EQ(told.size(), s.kickQueued ? 0 : 1) << dlg.texts().join('|').toStdString();
+        EXPECT_EQ(errLog().contains(QStringLiteral("錢櫃指令列印資料存檔失敗")), true);
+    }
+    EXPECT_EQ(rollState(), "NN AB00000102");
 }

@@ -93,6 +93,50 @@ TEST_F(SaleRescueTest, AFileThatCannotBeWrittenKeepsTheEarlierOneAndSaysWhere)
 }
 
 // Every value of the rescue file equals what the same sale stores when its save succeeds.
+TEST(SaleRescue, InvoiceNumberShownForAnInvoiceSaleWithAnAmountDue)
+{
+    // The file names the line's number when the invoice switch is "Y" and the amount due is
+    // above 0, whatever the invoice kind and PO4 (which only decide the stored line's column).
+    const struct {
+        const char* name;
+        const char* edit3;
+        const char* due;
+        const char* kind;
+        const char* po4;
+        bool shown;
+    } cases[] = {
+        {"simple two-part", "Y", "450", "7", "N", true},
+        {"kind without stored number", "Y", "450", "0", "N", true},
+        {"nothing due, PO4 Y", "Y", "0", "7", "Y", false},
+        {"refund, PO4 Y", "Y", "-50", "7", "Y", false},
+        {"invoice off", "N", "450", "7", "N", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleSnapshot s = sampleSale(1);
+        s.Edit3 = c.edit3;
+        s.La_Rel_Sal = c.due;
+        s.Ed_AccTOT = c.due;
+        s.Ed_Inv3_SW = c.kind;
+        s.PO4 = c.po4;
+        const QString text = Text950::decode(rescueText(s));
+        EXPECT_EQ(text.contains(QStringLiteral("\r\nCo_Name      :AB12345678\r\n")), c.shown);
+        EXPECT_EQ(text.contains(QStringLiteral("\r\nCo_Name      :\r\n")), !c.shown);
+    }
+}
+
+TEST(SaleRescue, OnlyANumberOnThePaperIsNamedAfterAFailedSave)
+{
+    // Before the save: line 1 printed line by line under AB12345678, line 2 not printed and
+    // carrying the next number, which the failed save gave back.
+    SaleSnapshot s = sampleSale(2);
+    s.lines[0].set("PRN_Code", "Y");
+    s.lines[1].set("PRN_Code", "N");
+    const SaleSnapshot r = rescueSale(s);
+    EXPECT_EQ(r.lines[0].text("Co_Name"), "AB12345678");
+    EXPECT_EQ(r.lines[1].text("Co_Name"), "");
+}
+
 TEST_F(SaleRescueTest, ValuesEqualTheStoredRows)
 {
     SaleSnapshot s = sampleSale(2);
@@ -134,7 +178,7 @@ TEST_F(SaleRescueTest, ValuesEqualTheStoredRows)
     const QSqlRecord l = stored("SELECT * FROM Loc_Mast WHERE SAL_NO = '000100007' AND ORD_NO = '02'");
     const int block = int(text.lastIndexOf(QStringLiteral("+++++")));
     const std::vector<std::pair<const char*, const char*>> line = {
-        {"Co_Name      :", "CO_NAME"}, {"Sal_Qty      :", "SAL_QTY"},  {"fPrice       :", "U_PRICE"},
+        {"Sal_Qty      :", "SAL_QTY"},  {"fPrice       :", "U_PRICE"},
         {"V_Pdc_No     :", "PDC_NO"},  {"V_Sal_Qty    :", "PAK_QTY"},  {"Dis_Amt      :", "DIS_AMT"},
         {"TTT_Share    :", "TTT_SHARE"}, {"V_U_Price    :", "STD_PRICE_BAS"},
     };

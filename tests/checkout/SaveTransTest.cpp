@@ -4,6 +4,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
+#include "platform/Text950.h"
 #include "sale/UPos_Shet.h"
 #include "tests/checkout/CheckoutFixture.h"
 #include "tests/checkout/SaleSample.h"
@@ -61,7 +62,8 @@ TEST_F(SaveTransTest, AStoredSaleGivesTheOpenSaleItsInvoiceNumbers)
 TEST_F(SaveTransTest, AFailedSaveIsRolledBackToldLoggedAndRescued)
 {
     SaleSnapshot s = sampleSale(3);
-    s.lines[1].set("Bar_Code", "471000000000000001");  // the line table holds fifteen characters
+    s.lines[1].set("Taste", "REFUSED");
+    refuseLines("Loc_Mast_OK");
     fill(s);
     Tab_Main = "Loc_Main_OK";
     Tab_Mast = "Loc_Mast_OK";
@@ -79,13 +81,62 @@ TEST_F(SaveTransTest, AFailedSaveIsRolledBackToldLoggedAndRescued)
     EXPECT_EQ(Tab_Mast, "Loc_Mast");
     EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("資料錯誤(未存檔/結帳)......."));
     // The rescue file is named by the calendar date and holds what the save would have stored.
-    EXPECT_EQ(readFile("ERR20261216000100007.TXT"), rescueText(FPOS_Rcv->Sale_Snapshot(false)));
+    EXPECT_EQ(readFile("ERR20261216000100007.TXT"), rescueText(rescueSale(FPOS_Rcv->Sale_Snapshot(false))));
     // The sale stays open.
     EXPECT_EQ(Sal_New, 0);
     QSqlQuery q(DM->Tmp_Database());
     q.exec("SELECT COUNT(*) FROM Pos_Data");
     q.next();
     EXPECT_EQ(q.value(0).toInt(), 3);
+}
+
+TEST_F(SaveTransTest, AFailedSaveRescuesNoNumberItGaveBack)
+{
+    // Line 1 was printed line by line under AB12345678; the save's take gives every line a
+    // number of the roll, then line 3 cannot be stored and the numbers go back. The rescue file
+    // names the number on the paper and none of the roll's.
+    SaleSnapshot s = sampleSale(3);
+    s.lines[0].set("PRN_Code", "Y");
+    s.lines[1].set("PRN_Code", "N");
+    s.lines[2].set("PRN_Code", "N");
+    s.lines[2].set("Taste", "REFUSED");
+    refuseLines("Loc_Mast");
+    fill(s);
+    TFPOS_Rcv::Inv_Take_Hook = [](SaleSnapshot& snap) {
+        for (SaleRecord& l : snap.lines)
+            l.set("Co_Name", "CD" + l.text("Ord_No").rightJustified(8, '0'));
+        return QString();
+    };
+    EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+    const QString text = Text950::decode(readFile("ERR20261215000100007.TXT"));
+    EXPECT_FALSE(text.contains("CD0000")) << qPrintable(text);
+    QStringList coNames;
+    for (const QString& line : text.split("\r\n"))
+        if (line.startsWith("Co_Name      :"))
+            coNames << line.mid(14);
+    EXPECT_EQ(coNames, QStringList({"AB12345678", "", ""}));
+    EXPECT_TRUE(text.contains("\r\nsCo_Name             :\r\n"));
+}
+
+TEST_F(SaveTransTest, ALongProductCodeIsStoredWholeWhereTheLineTableHoldsIt)
+{
+    // Products and the open sale hold codes of up to 20 characters; the line's BAR_CODE,
+    // V_BAR_CODE and V_PDC_NO hold 15 and take the first 15, PDC_NO and TEMPPRODID keep it whole.
+    const QString code = "47100000000000000019";
+    SaleSnapshot s = sampleSale(2);
+    for (const char* field : {"Bar_Code", "V_Bar_Code", "Pdc_No", "V_Pdc_No", "TEMPPRODID"})
+        s.lines[1].set(field, code);
+    fill(s);
+    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false)) << qPrintable(errLog());
+    EXPECT_TRUE(dlg.shown.isEmpty());
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("SELECT PDC_NO, TEMPPRODID, BAR_CODE, V_BAR_CODE, V_PDC_NO FROM Loc_Mast "
+                       "WHERE SAL_NO = '000100007' AND ORD_NO = '02'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), code);
+    EXPECT_EQ(q.value(1).toString().trimmed(), code);
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(q.value(i).toString().trimmed(), code.left(15)) << i;
 }
 
 TEST_F(SaveTransTest, AnInvoiceRefusalIsToldInPlaceOfTheDataMessage)

@@ -324,6 +324,7 @@ TEST_F(SettleStepsTest, StoredValueCardAmountAndShortage)
     t.IC_Card_No = "C1";
     t.IC_Use_Amt = 0;
     svc = FakeServices();
+    held = HeldPayments();  // another sale: the first one's deduction went with its save
     ASSERT_TRUE(run(t).saved);
     EXPECT_EQ(t.La_PdcShet, "0");
     EXPECT_FALSE(svc.calls.contains("card"));
@@ -457,16 +458,20 @@ TEST_F(SettleStepsTest, TopUpCompanionAnswers)
     EXPECT_TRUE(h.Status6.isEmpty());
 }
 
+// The open sale with 100 on terminal A.
+SettleFields terminalSale()
+{
+    SettleFields f = openSale();
+    f.CA1 = "1";
+    f.La_Visa_Mode = "2";
+    f.La_Visa = "100";
+    f.subTot();
+    return f;
+}
+
 TEST_F(SettleStepsTest, CardTerminalApproval)
 {
-    auto base = [] {
-        SettleFields f = openSale();
-        f.CA1 = "1";
-        f.La_Visa_Mode = "2";
-        f.La_Visa = "100";
-        f.subTot();
-        return f;
-    };
+    auto base = terminalSale;
     struct Case {
         const char* code;
         bool window;
@@ -560,6 +565,105 @@ TEST_F(SettleStepsTest, SettlingAgainReusesWhatWasCharged)
     svc.messages.clear();
     EXPECT_TRUE(run(f).saved);
     EXPECT_EQ(svc.calls, (QStringList{"terminal", "topUp", "card", "saleNo"}));
+}
+
+TEST_F(SettleStepsTest, AHeldPaymentMustBeCarriedByTheNextSettle)
+{
+    // A settle charges a card and stops at the sale number; the next settle pays another way.
+    // It must stop with the held amount named, ask no device, and keep the payment held.
+    auto cardSale = [] {
+        SettleFields f = openSale();
+        f.IC_Card_No = "C1";
+        f.IC_Balance = "1000";
+        f.subTot();
+        return f;
+    };
+    auto topUpSale = [] {
+        SettleFields f = openSale();
+        f.La_Cash = "600";
+        f.IC_Card_No = "C1";
+        f.IC_Balance = "1000";
+        f.IC_Use_Amt = 500;
+        f.subTot();
+        return f;
+    };
+    const QString err51 = "ERR51_<信用卡已刷卡 100 元, 信用卡金額不可變更>...... ";
+    const QString err12 = "ERR12_<晶片卡已扣款 100 元, 扣款金額不可變更>...... ";
+    const QString err15 = "ERR15_<晶片卡已存值 500 元, 存值金額不可變更>...... ";
+    struct Case {
+        const char* name;
+        std::function<SettleFields()> sale;
+        std::function<void(SettleFields&)> change;
+        QString refused;
+    };
+    const Case cases[] = {
+        {"card tender 0, cash", terminalSale,
+         [](SettleFields& f) {
+             f.La_Visa = "0";
+             f.La_Cash = "100";
+         },
+         err51},
+        {"typed card path", terminalSale, [](SettleFields& f) { f.La_Visa_Mode = "1"; }, err51},
+        {"other terminal", terminalSale,
+         [](SettleFields& f) {
+             f.CB1 = "2";
+             f.La_Visa_Mode = "3";
+         },
+         err51},
+        {"cash covers after a deduction", cardSale, [](SettleFields& f) { f.La_Cash = "500"; }, err12},
+        {"card taken off the sale", cardSale,
+         [](SettleFields& f) {
+             f.IC_Card_No.clear();
+             f.IC_Balance.clear();
+         },
+         err12},
+        {"top-up line deleted", topUpSale,
+         [](SettleFields& f) {
+             f.IC_Use_Amt = 0;
+             f.La_Cash = "100";
+         },
+         err15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc = FakeServices();
+        held = HeldPayments();
+        svc.terminalWindow = [] {
+            eECR_Response_Code = "0000";
+            eCard_No = "4111111111111234";
+        };
+        svc.cardWin = [] {
+            IC_Result = "OK";
+            IC_Rtn_No = "C1";
+            IC_Rtn_Amt = "900";
+        };
+        svc.saleNoOk = false;
+        SettleFields f = c.sale();
+        ASSERT_FALSE(run(f).saved);
+        ASSERT_TRUE(held.any());
+        const HeldPayments before = held;
+        const QStringList charged = svc.logs;
+
+        c.change(f);
+        f.subTot();
+        svc.calls.clear();
+        svc.messages.clear();
+        svc.saleNoOk = true;
+        EXPECT_FALSE(run(f).saved);
+        EXPECT_EQ(svc.messages, QStringList{c.refused + kEnter});
+        EXPECT_TRUE(svc.calls.isEmpty());  // no device asked, no sale number taken
+        EXPECT_EQ(held.approval.held, before.approval.held);
+        EXPECT_EQ(held.approval.amount, before.approval.amount);
+        EXPECT_EQ(held.deduction.held, before.deduction.held);
+        EXPECT_EQ(held.topUp.held, before.topUp.held);
+        EXPECT_EQ(svc.logs.mid(0, charged.size()), charged);  // the charge's own line stays
+
+        // Settled again with the held payment, it goes through without a second charge.
+        SettleFields again = c.sale();
+        svc.calls.clear();
+        EXPECT_TRUE(run(again).saved) << svc.messages.join("|").toStdString();
+        EXPECT_EQ(svc.calls, QStringList{"saleNo"});
+    }
 }
 
 TEST(TenderRules, DigitFilterAndCardNumber)

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kDate = "115/12/15";
+const QString kServerSaleDate = "115/12/15";
 constexpr int kSavesPerStation = 25;
 
 // The save's invoice take as the sale screen makes it: one number of the roll for the sale, on
@@ -110,7 +110,7 @@ TEST(StationsSaveChild, Saves)
     hooks.takeInvoice = takeOneInvoiceNumber;
     for (int i = 0; i < kSavesPerStation; ++i) {
         QString seq;
-        ASSERT_TRUE(DM->Card_Show(kDate, 1, &seq, a)) << qPrintable(DM->lastError());
+        ASSERT_TRUE(DM->Card_Show(kServerSaleDate, 1, &seq, a)) << qPrintable(DM->lastError());
         SaleSnapshot s = sampleSale(3);
         s.Edit6 = a.mchNo;
         s.Edit2 = seq;

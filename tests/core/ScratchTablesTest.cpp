@@ -1,5 +1,6 @@
 #include "core/ScratchTables.h"
 #include "core/ScratchWidths.h"
+#include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "platform/StationSettings.h"
 #include "tests/support/StationFixture.h"
@@ -111,6 +112,59 @@ TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndLogsWhatItDrops)
     run("DELETE FROM Ord_Main");
     ASSERT_TRUE(DM->NewTable_StartUp());
     EXPECT_EQ(rows("Ord_Mast"), 0);
+}
+
+// A restart logs the open-sale lines of a sale that is not stored; the lines of a sale the
+// station stored (in any pair) were kept only until the next entry and are not logged as lost.
+TEST_F(ScratchTablesTest, RestartLogsOnlyTheLinesOfASaleNotStored)
+{
+    Sign_Mch = "0001";
+    ASSERT_TRUE(DM->NewTable_StartUp());
+    exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO) VALUES ('115/12/15', '000100007')");
+    exec("INSERT INTO LOC_MAIN_TEST (SAL_DATE, SAL_NO) VALUES ('115/12/15', '000100009')");
+    struct Line {
+        const char *ord, *date, *seq, *pdc;
+        bool logged;
+    };
+    const Line lines[] = {
+        {"01", "115/12/15", "00007", "STORED1", false},
+        {"02", "115/12/15", "00007", "STORED2", false},
+        {"03", "115/12/15", "00009", "TRAINING", false},  // stored in the training pair
+        {"04", "115/12/15", "00008", "OPEN", true},       // never stored
+        {"05", "115/12/14", "00007", "OTHERDAY", true},   // the number of another day
+    };
+    for (const Line& l : lines) {
+        QSqlQuery q(tmp());
+        q.prepare("INSERT INTO Pos_Data (Ord_No, Sal_date, Sal_No, Pdc_No) VALUES (?, ?, ?, ?)");
+        for (const char* v : {l.ord, l.date, l.seq, l.pdc})
+            q.addBindValue(QString::fromLatin1(v));
+        ASSERT_TRUE(q.exec()) << qPrintable(q.lastError().text());
+    }
+    ASSERT_TRUE(DM->NewTable_StartUp()) << qPrintable(DM->lastError());
+    const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+    for (const Line& l : lines)
+        EXPECT_EQ(log.contains(QStringLiteral("Pdc_No=") + QLatin1String(l.pdc)), l.logged)
+            << l.pdc << qPrintable(log);
+    EXPECT_EQ(rows("Pos_Data"), 0);
+}
+
+// A held-order count that fails is an error that ends the start: nothing of the held orders
+// is dropped.
+TEST_F(ScratchTablesTest, AFailingHeldOrderCountEndsTheStartAndKeepsTheOrders)
+{
+    ASSERT_TRUE(DM->NewTable_StartUp());
+    run("INSERT INTO Ord_Main (Sal_date, sOrder) VALUES ('114/03/05', '000001')");
+    run("INSERT INTO Ord_Mast (Sal_date, sOrder, Ord_No) VALUES ('114/03/05', '000001', '001')");
+    // The count reads a view of this connection that cannot be read; the table stays as it is.
+    run("CREATE TEMP VIEW Ord_Main AS SELECT * FROM no_such_table");
+    QString error;
+    EXPECT_EQ(ScratchTables::rowCount(tmp(), "Ord_Main", &error), -1);
+    EXPECT_TRUE(error.contains("no_such_table")) << qPrintable(error);
+    EXPECT_FALSE(DM->NewTable_StartUp());
+    EXPECT_TRUE(DM->lastError().startsWith(QStringLiteral("掛單筆數讀取失敗: "))) << qPrintable(DM->lastError());
+    run("DROP VIEW temp.Ord_Main");
+    EXPECT_EQ(rows("Ord_Main"), 1);
+    EXPECT_EQ(rows("Ord_Mast"), 1);
 }
 
 TEST_F(ScratchTablesTest, CopiesGoByFieldName)

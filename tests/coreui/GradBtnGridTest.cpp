@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -182,4 +185,50 @@ TEST(WwDBGridEx, RowsShadedByRecordNumber)
     EXPECT_EQ(grid.rowShade(sorted.index(0, 0)), I);  // source row 3
     EXPECT_EQ(grid.rowShade(sorted.index(1, 0)), L);  // source row 2: record 3
     EXPECT_EQ(grid.rowShade(sorted.index(2, 0)), H);  // record 2
+}
+
+TEST(WwDBGridEx, FixedColumnsStayAtTheLeftWhileTheOthersScroll)
+{
+    QStandardItemModel model(30, 12);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 12; ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    TwwDBGridEx grid;
+    grid.resize(274, 200);
+    grid.setModel(&model);
+    grid.setFixedCols(2);
+    for (int c = 0; c < 12; ++c)
+        grid.setColumnWidth(c, 60);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* fixed = grid.fixedView();
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_GT(grid.horizontalScrollBar()->maximum(), 0);
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    // The fixed view covers the first two columns' place, shows their cells, and follows the rows.
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->geometry().left(), grid.viewport()->geometry().left());
+    EXPECT_EQ(fixed->width(), 120);
+    EXPECT_EQ(fixed->columnViewportPosition(0), 0);
+    EXPECT_EQ(fixed->columnViewportPosition(1), 60);
+    EXPECT_TRUE(fixed->isColumnHidden(2));
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), 10);
+    EXPECT_EQ(fixed->rowAt(0), grid.rowAt(0));
+    // Its rows stand level with the grid's, under a title row of its own.
+    EXPECT_FALSE(fixed->horizontalHeader()->isHidden());
+    const auto rowY = [](QTableView* v, int row) {
+        return v->viewport()->mapTo(v->window(), QPoint(0, v->rowViewportPosition(row))).y();
+    };
+    EXPECT_EQ(rowY(fixed, 12), rowY(&grid, 12));
+    // The grid's last column is in view to the right of them.
+    EXPECT_GE(grid.columnViewportPosition(11), 120);
+    // A column resized in the grid is resized in the fixed view too; without fixed columns the
+    // fixed view goes.
+    grid.setColumnWidth(1, 80);
+    EXPECT_EQ(fixed->columnWidth(1), 80);
+    EXPECT_EQ(fixed->width(), 140);
+    grid.setFixedCols(0);
+    EXPECT_FALSE(fixed->isVisible());
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -90,6 +91,52 @@ TEST_F(InvStupTest, TwoPartRollByKeysThenTheNextRollByItsKey)
     key(w, Qt::Key_Right);
     EXPECT_EQ(row("12"), "AB NN AB12345750 AB12345999  ");
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(InvStupTest, AMonthWithoutARollIsToldOverTheWholeWindowWhichStaysUsable)
+{
+    // What the window looks like on the screen while the message is shown.
+    struct Watching : ScriptedDialogs {
+        TInvStupBase* w = nullptr;
+        QStringList seen;
+        void msgBox(const QString& t) override
+        {
+            ScriptedDialogs::msgBox(t);
+            const QWindow* h = w->windowHandle();
+            seen << QStringLiteral("%1 %2x%3 %4").arg(h && h->isVisible() ? "shown" : "not shown")
+                        .arg(h ? h->width() : 0)
+                        .arg(h ? h->height() : 0)
+                        .arg(w->ED_WORD->isVisible() && w->ED_Inv_NO->isVisible() ? "fields" : "no fields");
+        }
+    } watching;
+    setDialogs(&watching);
+    QWidget screen;  // the sale screen the window belongs to
+    screen.show();
+    QSize whole;
+    {
+        exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, USE_KEY, INV_USE, INV_NOE) VALUES "
+             "('115', '11', 'XY', 'NN', 'XY00000100', 'XY00000249')");
+        TFInv_Stup withRoll("0001", "115/11/15", "XY00000100", &screen);
+        open(withRoll);
+        whole = withRoll.windowHandle()->size();
+        EXPECT_TRUE(watching.seen.isEmpty());
+    }
+    EXPECT_GT(whole.width(), 300);
+    EXPECT_GT(whole.height(), 200);
+    TFInv_Stup w("0001", "115/12/15", "error", &screen);
+    watching.w = &w;
+    open(w);
+    EXPECT_EQ(watching.texts(), QStringList({QStringLiteral("當月之發票基本資料未建立... \r\r請按 [Enter] 鍵繼續.")}));
+    EXPECT_EQ(watching.seen, QStringList({QStringLiteral("shown %1x%2 fields").arg(whole.width()).arg(whole.height())}));
+    EXPECT_EQ(w.windowHandle()->size(), whole);
+    EXPECT_EQ(QApplication::focusWidget(), w.ED_YY);
+    // A roll can be set up in it.
+    w.ED_WORD->setText("AB");
+    w.ED_Inv_NO->setText("12345000");
+    w.ED_Inv_NO->setFocus();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(row("12"), "AB NN AB12345000 AB12345249  ");
+    setDialogs(&dlg);
 }
 
 TEST_F(InvStupTest, TwoPartRollOnTheNumberAndLetterPads)

@@ -99,12 +99,15 @@ TEST_F(StaffTest, NewEmployeeGetsSixGrantedRightsAndTheFieldsShowTheFirstEmploye
     EXPECT_EQ(w->DBGrid2->rowCount(), 3);
 }
 
-TEST_F(StaffTest, ChangingAnEmployeeKeepsSupervisorCardAndFlagsAndDropsNamelessRights)
+TEST_F(StaffTest, ChangingAnEmployeeKeepsSupervisorCardAndFlagsAndDropsRightsNamedEmpty)
 {
     Staff::completeRights("001");
-    exec("UPDATE PERS_USE SET APP_C = 'N', DEL_C = 'N', PG_NAME = 'x' WHERE LAB_NO = '001' AND PG_NO = '003'");
+    // A refused right without a name (NULL) and one with another name: both keep their flags.
+    exec("UPDATE PERS_USE SET APP_C = 'N', DEL_C = 'N', PG_NAME = NULL WHERE LAB_NO = '001' AND PG_NO = '003'");
+    exec("UPDATE PERS_USE SET APP_C = 'N', PG_NAME = 'x' WHERE LAB_NO = '001' AND PG_NO = '005'");
     exec("INSERT INTO PERS_USE (LAB_NO, PG_NO, PG_NAME, APP_C) VALUES ('002', '009', '', 'Y')");
-    exec("INSERT INTO PERS_USE (LAB_NO, PG_NO, PG_NAME, APP_C) VALUES ('777', '001', NULL, 'Y')");
+    exec("INSERT INTO PERS_USE (LAB_NO, PG_NO, PG_NAME, APP_C) VALUES ('003', '009', '  ', 'Y')");
+    exec("INSERT INTO PERS_USE (LAB_NO, PG_NO, PG_NAME, APP_C) VALUES ('777', '001', NULL, 'N')");
     save("001", QStringLiteral("老闆"), "abcd");
     ASSERT_EQ(dlg.shown.size(), 2);
     EXPECT_EQ(dlg.shown[0].kind, "YesNo");
@@ -113,9 +116,13 @@ TEST_F(StaffTest, ChangingAnEmployeeKeepsSupervisorCardAndFlagsAndDropsNamelessR
                      "WHERE LAB_NO = '001'")
                   .toString(),
               QStringLiteral("老闆/abcd/Y/9001"));
+    // The rows named with the empty text are gone, of every employee; another employee's
+    // right without a name stays as it was.
     const QStringList rows = rightsRows();
-    EXPECT_EQ(rows.size(), 6);  // the two nameless rows of other employees are gone
+    ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows[2], QStringLiteral("001/003/作廢/N/N/Y/Y/Y/Y"));  // renamed, flags kept
+    EXPECT_EQ(rows[4], QStringLiteral("001/005/收支/N/Y/Y/Y/Y/Y"));
+    EXPECT_EQ(rows[6], QStringLiteral("777/001//N/////"));
 
     // No: nothing changes.
     dlg.shown.clear();
@@ -123,6 +130,30 @@ TEST_F(StaffTest, ChangingAnEmployeeKeepsSupervisorCardAndFlagsAndDropsNamelessR
     save("001", QStringLiteral("別人"), "zzzz");
     EXPECT_EQ(scalar("SELECT CNAME FROM LOC_PERS WHERE LAB_NO = '001'").toString(), QStringLiteral("老闆"));
     EXPECT_EQ(dlg.shown.size(), 1);
+}
+
+TEST_F(StaffTest, APickedNumberLongerThanTheFieldIsSavedAsThatEmployee)
+{
+    // Head office fills numbers up to the column's width; the field types five characters.
+    exec("INSERT INTO LOC_PERS (LAB_NO, CNAME, PASSW) VALUES ('123456', '長號', '6666')");
+    w->FormShow();
+    clickEmployee(2);
+    EXPECT_EQ(w->Lab_No->text(), "123456");
+    QTest::keyClicks(w->Lab_No, "7");  // typing does not go past the stored number
+    EXPECT_EQ(w->Lab_No->text(), "123456");
+    w->CName->setText(QStringLiteral("長號改"));
+    QTest::mouseClick(w->fcImageBtn1, Qt::LeftButton);
+    EXPECT_EQ(dlg.shown.first().text, QStringLiteral("是否要修改原資料?"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_PERS").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT CNAME || '/' || PASSW FROM LOC_PERS WHERE LAB_NO = '123456'").toString(),
+              QStringLiteral("長號改/6666"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PERS_USE WHERE LAB_NO = '12345'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PERS_USE WHERE LAB_NO = '123456'").toInt(), 6);
+
+    // A cleared field takes five typed characters again.
+    QTest::mouseClick(w->fcImageBtn4, Qt::LeftButton);
+    QTest::keyClicks(w->Lab_No, "1234567");
+    EXPECT_EQ(w->Lab_No->text(), "12345");
 }
 
 TEST_F(StaffTest, RefusedAndFailingSavesWriteNothingAndSayNoOk)

@@ -154,6 +154,53 @@ TEST_F(StrPublTest, LoadShowsStoredValuesAndSaveWritesWhatIsShown)
     EXPECT_EQ(publ().size(), 227);
 }
 
+TEST_F(StrPublTest, StoredTextsLongerThanTheirFieldsAreShownAndSavedWhole)
+{
+    // Head office fills the table: values longer than the fields' typing limits.
+    const struct Case {
+        const char* code;
+        const char* field;
+        QString value;
+    } cases[] = {
+        {"N93", "ED_NO_PATH", QStringLiteral("/srv/pos/stations/branch-0001/data/Pos_Loc.fdb")},  // 46, field 40
+        {"A16", "Ed_Path", QStringLiteral("/srv/pos/stations/branch-0001/host-files/")},        // 41, field 40
+        {"A01", "ED_Tit1", QStringLiteral("台北市中山區南京東路二段一百二十三號一樓之一的飲料吧台北門分店")},  // 32, field 30
+        {"A05", "ED_TIT5", QString(31, QLatin1Char('5'))},
+        {"N92", "Ed_NO_IP", QStringLiteral("fd00:1234:5678::10")},  // 18, field 16
+        {"A35", "ED_DISROL_Name", QStringLiteral("會員折價券A")},         // 6, field 6: fits
+        {"A38", "ED_GIVE_NAME", QStringLiteral("禮  券兌換用")},          // 7, field 6
+        {"PUA", "ED_PU_Amt", QStringLiteral("1234567890123456")},        // 16, field 15
+    };
+    for (const Case& c : cases)
+        put(c.code, c.value);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(w->fieldText(c.field), c.value);
+    }
+    ok();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(sdata(c.code), c.value);
+    }
+    EXPECT_EQ(sdata("A11"), sdata("A16"));
+    // The limit still holds for typing: an emptied field takes as many characters as it did.
+    auto* path = qobject_cast<QLineEdit*>(w->field("ED_NO_PATH"));
+    path->clear();
+    QTest::keyClicks(path, QString(45, QLatin1Char('p')));
+    EXPECT_EQ(path->text().size(), 40);
+}
+
+TEST_F(StrPublTest, AMissingDataPathLeavesTheHostPathShown)
+{
+    put("A11", "/host/");
+    open();
+    EXPECT_EQ(w->fieldText("Ed_Path"), "/host/");
+    ok();
+    EXPECT_EQ(sdata("A11"), "/host/");
+    EXPECT_EQ(sdata("A16"), "/host/");
+}
+
 TEST_F(StrPublTest, RefusedDeclinedFailingAndEscapedSavesLeaveTheTableAsItWas)
 {
     put("A01", "before");

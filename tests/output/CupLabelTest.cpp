@@ -237,3 +237,42 @@ TEST(LabelJob, APrinterThatFailsMidJobFilesTheLabelsNotPrinted)
     EXPECT_EQ(filed.count("CLS\r\n"), 2);
     EXPECT_TRUE(filed.contains(Text950::encode(QStringLiteral("3/2牌號"))));
 }
+
+TEST(LabelJob, LabelsFiledEarlierReachAReadyPrinterBeforeTheNewSalesOwn)
+{
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("Prn_BK.TXT");
+    FakeDevice dev;
+    // The first sale meets a silent printer; the second finds it ready before the recovery ran.
+    dev.answers = {999};
+    SaleLine first = line("P1", "1");
+    first.salNo = "00001";
+    LabelJob::printSale(dev, input({first}), bk);
+    dev.sent.clear();
+    dev.answers = {0};
+    SaleLine second = line("P1", "2");
+    second.salNo = "00002";
+    const LabelJob::Report r = LabelJob::printSale(dev, input({second}), bk);
+    EXPECT_EQ(r.sent, 2);
+    EXPECT_FALSE(r.fault);
+    EXPECT_EQ(textsAt(dev.sent, 42),
+              QStringList({QStringLiteral("12/15 10:20 1/1牌號:0001"), QStringLiteral("12/15 10:20 2/1牌號:0002"),
+                           QStringLiteral("12/15 10:20 2/2牌號:0002")}));
+    EXPECT_EQ(dev.sent.mid(0, 10), CupLabel::setup());
+    EXPECT_EQ(dev.sent.count("FEED 180"), 1);
+    EXPECT_FALSE(QFile::exists(bk));
+
+    // A printer that fails while it takes the filed labels: they stay, the new ones behind.
+    dev.answers = {999};
+    LabelJob::printSale(dev, input({first}), bk);
+    dev.answers = {0};
+    dev.sent.clear();
+    dev.failAfter = 10 + 2;
+    LabelJob::printSale(dev, input({second}), bk);
+    QFile f(bk);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray filed = f.readAll();
+    EXPECT_EQ(filed.count("CLS\r\n"), 3);
+    EXPECT_LT(filed.indexOf(Text950::encode(QStringLiteral("1/1牌號:0001"))),
+              filed.indexOf(Text950::encode(QStringLiteral("2/1牌號:0002"))));
+}

@@ -236,6 +236,65 @@ TEST_F(CashReportTest, DayTotalGoldenFilesAndEveryCashierOfTheShift)
     EXPECT_TRUE(t.contains(" AB12345248->249   2 張"));
 }
 
+TEST_F(CashReportTest, RowsOfOtherCashiersShiftsAndDaysAndEveryTenderCountWhereTheyBelong)
+{
+    const QString day = ReportSales::Day1;
+    // Earlier-day voids of another cashier of the shift, of the cashier's other shift and of
+    // another void date.
+    const char* cancel = "INSERT INTO INVOICE_CANCEL (SAL_DATE, SAL_NO, SAL_AMT, CAN_DATE, MAN_CODE, CLASS_NO, MCH_NO) "
+                         "VALUES ('115/12/13', ?, ?, ?, ?, ?, '0002')";
+    exec(cancel, {"000100002", "7", day, "002", "1"});
+    exec(cancel, {"000100004", "11", day, "001", "2"});
+    exec(cancel, {"000100005", "13", ReportSales::Day2, "001", "1"});
+    // Another cashier's special price on the shift: 2 at 30 instead of 32.
+    exec("INSERT INTO LOC_MAST (SAL_DATE, SAL_NO, ORD_NO, PDC_NO, SAL_QTY, U_PRICE, AMT, STD_PRICE_BAS, TTT_AMT_N) "
+         "VALUES (?, '000100012', '1', 'P002', '2', '30', '60', 32, 0)",
+         {day});
+    // The cashier's sale on the second card terminal without a mode, with cash gift and
+    // consumption vouchers, and coupons of a sale taken on two coupon rows.
+    exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO, MCH_NO, MAN_CODE, CLASS_NO, SAL_AMT, DISCOUNT, CO_CODE, INV3_SW, "
+         "VISA, VISA_MODE, ICASH_GIVE, CONSUMER) VALUES (?, '000100015', '0001', '001', '1', '40', '0', 'Y', '7', "
+         "'20', '', 5, 7)",
+         {day});
+    exec("UPDATE LOC_MAIN SET DISROL = '30' WHERE SAL_DATE = ? AND SAL_NO = '000100001'", {day});
+    exec("INSERT INTO LOC_DISROL (SAL_DATE, SAL_NO, MAN_CODE, CLASS_NO, PRICE, QTY, SAL_AMT) "
+         "VALUES (?, '000100001', '001', '1', 20, 1, 20)",
+         {day});
+
+    const QStringList h = texts(handover(CashSales::input(1, "N", "1")), 0);
+    EXPECT_TRUE(h.contains("       它日作廢:      60"));
+    EXPECT_TRUE(h.contains(" 115/12/14 000100003 60"));
+    EXPECT_FALSE(h.contains(" 115/12/13 000100002 7"));
+    EXPECT_TRUE(h.contains("       特價折讓:      10"));
+    EXPECT_TRUE(h.contains("         銷售額:     630"));
+    EXPECT_TRUE(h.contains("         合  計:   619.5"));
+    EXPECT_TRUE(h.contains("     聯合信用卡:      70"));
+    EXPECT_TRUE(h.contains("         折價券:      30"));
+    EXPECT_TRUE(h.contains("       現金禮券:       5"));
+    EXPECT_TRUE(h.contains("       消 費 券:       7"));
+    // 619.5 - 190 cards - 30 coupons - 50 gift - 155 stored value - 5 - 7 - 60 voided earlier.
+    EXPECT_TRUE(h.contains("         現  金:   122.5"));
+    // The coupon sale once, with both its coupons; the consumption vouchers of every cashier.
+    EXPECT_EQ(h.count("000100001>30"), 1);
+    EXPECT_TRUE(h.contains("         >10 * 1 = 10"));
+    EXPECT_TRUE(h.contains("         >20 * 1 = 20"));
+    EXPECT_TRUE(h.contains("000100006>45"));
+    EXPECT_TRUE(h.contains("000100015>7"));
+    EXPECT_TRUE(h.contains("         合計:      52"));
+
+    CashReport::Input in = CashSales::input(1, "N", "1");
+    in.manCode.clear();
+    in.revenue = "35800";
+    const QStringList d = texts(dayTotal(in), 0);
+    // Every cashier of the shift, no other shift or void date.
+    EXPECT_TRUE(d.contains("       它日作廢:      67"));
+    EXPECT_TRUE(d.contains(" 115/12/13 000100002 7"));
+    EXPECT_TRUE(d.contains("       特價折讓:      14"));
+    EXPECT_TRUE(d.contains("         折價券:      30"));
+    EXPECT_TRUE(d.contains("000100015>7"));
+    EXPECT_FALSE(d.contains("000100006>45"));
+}
+
 TEST_F(CashReportTest, TwoPartInvoiceLineOnlyWhenHandWrittenOrReturnsHaveATotal)
 {
     // A fresh day with one sale of 1000 on an electronic invoice (its list's sum A is set

@@ -171,6 +171,25 @@ TEST_F(ReportPrintTest, ProductTotalsGoldenAndLayout)
     EXPECT_TRUE(t2.contains("  日  期: 115/12/15"));
     EXPECT_TRUE(t2.contains("   P001 > 1      45"));
 
+    // The discount sums take every register, cashier and shift of the date, each value as the
+    // database takes it as an integer (2.5 is 3, 0.4 is 0): as the totals inquiry shows them.
+    in.selDate = ReportSales::Day1;
+    exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO, MCH_NO, MAN_CODE, CLASS_NO, SAL_AMT, DISCOUNT, DIS_TTT) "
+         "VALUES (?, '000300001', '0003', '003', '3', '10', '2.5', '1.5')",
+         {ReportSales::Day1});
+    exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO, MCH_NO, MAN_CODE, CLASS_NO, SAL_AMT, DISCOUNT, DIS_TTT) "
+         "VALUES (?, '000100020', '0001', '002', '2', '10', '1.5', '0.4')",
+         {ReportSales::Day1});
+    const QStringList td = texts(productTotalsReport(db(), in));
+    EXPECT_TRUE(td.contains("         折扣額:      10")) << qPrintable(td.join('\n'));
+    EXPECT_TRUE(td.contains("         折讓額:       5"));
+    // An emptied selection field selects the rows holding the empty text: here none.
+    in.selManCode.clear();
+    const QStringList te = texts(productTotalsReport(db(), in));
+    EXPECT_TRUE(te.contains("         無資料.."));
+    EXPECT_TRUE(te.filter(" > ").isEmpty());
+    in.selManCode = "001";
+
     // No sale of the business date at the register: no view, no sections.
     in.bizMchNo = "0009";
     const QStringList t3 = texts(productTotalsReport(db(), in));
@@ -192,12 +211,16 @@ TEST_F(ReportPrintTest, RankingGoldenAndLayout)
     EXPECT_EQ(rows[0].qty, 8);
 
     // Name field, average and the empty day.
-    const QByteArray one =
-        rankingJob("115/12/17", "0001", kNow, {{"P9", "  茶葉 ", 3, 100}, {"P8", "ABCD", 4, 1000}, {"P7", "零", 0, 5}});
+    // A Chinese character across byte 20 leaves a blank; 200 / 3 is cut to 66.
+    const QByteArray one = rankingJob("115/12/17", "0001", kNow,
+                                      {{"P9", "  茶葉 ", 3, 100}, {"P8", "ABCD", 4, 1000}, {"P7", "零", 0, 5},
+                                       {"P6", "ABCDEFGHIJKLMNOPQRS珍珠", 3, 200}, {"P5", "退", -3, -200}});
     const QList<QByteArray> lines = one.split('\n');
     EXPECT_EQ(lines[8], Text950::encode("茶葉  ..............") + "     3     100      33");
     EXPECT_EQ(lines[9], QByteArray("ABCD  ..............") + "     4    1000     250");
     EXPECT_TRUE(lines[10].endsWith("     0       5       0"));
+    EXPECT_EQ(lines[11], QByteArray("ABCDEFGHIJKLMNOPQRS ") + "     3     200      66");
+    EXPECT_EQ(lines[12], Text950::encode("退  ................") + "    -3    -200      66");
     const QByteArray empty = rankingJob("115/12/17", "0001", kNow, {});
     EXPECT_TRUE(empty.contains(Text950::encode("         無資料..\n")));
     EXPECT_FALSE(empty.contains(Text950::encode("銷售量:")));

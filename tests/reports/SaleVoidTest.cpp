@@ -10,6 +10,7 @@
 
 #include "core/ui/wwDBGridEx.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -121,6 +122,24 @@ TEST_F(SaleVoidWindowTest, VoidMovesTheSaleWithItsColumnsAndSideRows)
     ASSERT_EQ(dlg.shown.size(), 1);
     EXPECT_EQ(dlg.texts().last(), "當筆(銷售發票)已作廢... \r\r請按 [Enter] 鍵繼續.");
     EXPECT_EQ(rows("LOC_MAID", "000100001"), 1);
+}
+
+TEST_F(SaleVoidWindowTest, AVoidAfterADatePickedInTheCalendarIsOfThatDateAndStampedWithIt)
+{
+    w->fcImageBtn2Click();
+    w->bsSkinMonthCalendar1->setSelectedDate(QDate(2026, 12, 16));
+    emit w->bsSkinMonthCalendar1->activated(QDate(2026, 12, 16));
+    EXPECT_EQ(w->ED_Sal_date->text(), ReportSales::Day2);
+    EXPECT_FALSE(w->bsSkinMonthCalendar1->isVisible());
+    typeAndEnter("1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_DATE = ? AND SAL_NO = '000100001'", {ReportSales::Day2})
+                  .toInt(),
+              0);
+    EXPECT_EQ(rows("LOC_MAIN", "000100001"), 1);  // the business date's sale of that number stays
+    EXPECT_EQ(scalar("SELECT SAL_DATE || '|' || CAN_DATE FROM LOC_MAID WHERE SAL_NO = '000100001'").toString(),
+              ReportSales::Day2 + "|" + ReportSales::Day2);
+    EXPECT_EQ(scalar("SELECT MIN(CAN_DATE) || '|' || COUNT(*) FROM LOC_MASD WHERE SAL_NO = '000100001'").toString(),
+              ReportSales::Day2 + "|1");
 }
 
 TEST_F(SaleVoidWindowTest, NoAnswerKeepsTheSale)

@@ -3,6 +3,7 @@
 #include "checkout/SaleRows.h"
 #include "checkout/SaleSnapshot.h"
 #include "core/Globals.h"
+#include "core/SaleTables.h"
 #include "core/dm_POS.h"
 #include "core/ui/GradBtn.h"
 #include "core/ui/wwDBGridEx.h"
@@ -295,17 +296,76 @@ TEST_F(ChkMchIP, ChangeButtonAsksRightThenReason)
     EXPECT_EQ(openLines(), 0);
 }
 
-// A load in training mode leaves the screen on the training pair, not the sale pair.
-TEST_F(ChkMchIP, LoadInTrainingKeepsTheTrainingPair)
+// A changed order, loaded and settled through the windows in a mode other than plain sale, is
+// removed from and saved back into the sale pair it was loaded from; the mode's own tables
+// keep what they held (a row under the same number there is not touched), and the next sale
+// goes to the mode's pair again.
+TEST_F(ChkMchIP, AChangedOrderGoesBackToTheSalePairInEveryMode)
 {
-    Sign_Tab_Main = "Loc_Main_TEST";
-    Sign_Tab_Mast = "Loc_Mast_TEST";
-    saveOrder("115/12/15", "000100003", 1);
-    open();
-    inq->EdKeyIn->setText("3");
-    ASSERT_TRUE(inq->get_Data(TFChk_MchIP::Load::Change));
-    EXPECT_EQ(Tab_Main, "Loc_Main_TEST");
-    EXPECT_EQ(Tab_Mast, "Loc_Mast_TEST");
+    struct Case {
+        const char* name;
+        const char *sign, *signMast;  // the sign-on's pair
+        int inst, chg;
+        const char *mode, *modeMast;    // the mode's tables
+        const char *after, *afterMast;  // the pair after the save
+    };
+    const Case cases[] = {
+        {"training", "Loc_Main_TEST", "Loc_Mast_TEST", 0, 0, "LOC_MAIN_TEST", "LOC_MAST_TEST", "Loc_Main_TEST",
+         "Loc_Mast_TEST"},
+        {"returns", "Loc_Rtn", "Loc_RtnM", 0, 0, "LOC_RTN", "LOC_RTNM", "Loc_Rtn", "Loc_RtnM"},
+        {"points exchange", "Loc_Main", "Loc_Mast", 0, 1, "LOC_MAIN_CHG", "LOC_MAST_CHG", "Loc_Main_Chg",
+         "Loc_Mast_Chg"},
+        // The save ends the institution sale: back to the sale pair.
+        {"institution", "Loc_Main", "Loc_Mast", 1, 0, "LOC_MAIN_S", "LOC_MAST_S", "Loc_Main", "Loc_Mast"},
+    };
+    TFChk_MchIP::Get_Vip_Hook = [] {};
+    w->Timer_Open->stop();
+    auto count = [&](const char* table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SAL_DATE = '115/12/15' AND SAL_NO = '000100003'")
+                          .arg(QLatin1String(table)))
+            .toInt();
+    };
+    for (const Case& c : cases) {
+        for (const SaleTables::Pair& p : SaleTables::pairs()) {
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(p.header)));
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(p.lines)));
+        }
+        saveOrder("115/12/15", "000100003", 2, "C77");
+        saveOrder("115/12/15", "000100003", 1, "C88", c.mode, c.modeMast);
+        Sign_Tab_Main = c.sign;
+        Sign_Tab_Mast = c.signMast;
+        Inst_Sale = c.inst;
+        Chg_Mode = c.chg;
+        TFPos_Shet::Pair_Back_To_Sale();
+        Vip_OK_YN = "N";
+
+        // As the inquiry key does: the open sale is cleared first.
+        w->clearClick();
+        open();
+        inq->EdKeyIn->setText("3");
+        QTest::mouseClick(inq->Reason[0], Qt::LeftButton);
+        QTest::mouseClick(inq->GradBtn1, Qt::LeftButton);
+        ASSERT_EQ(Chg_Sal_No, "00003") << c.name << qPrintable(dlg.texts().join('|'));
+        inq.reset();
+        // Points exchange settles on the member's points; the other modes on the cash typed.
+        w->ED_VIP_UPOINT_AMT->setText("9999");
+        w->ED_VIP_UPOINT_OK->setText("1");
+        w->Ed_ID->setText("500");
+        QTest::mouseClick(w->sFunNum_4010, Qt::LeftButton);
+        EXPECT_EQ(Sal_New, 1) << c.name << qPrintable(dlg.texts().join('|'));
+        EXPECT_EQ(count("LOC_MAIN"), 1) << c.name;
+        EXPECT_EQ(count("LOC_MAST"), 2) << c.name;
+        EXPECT_EQ(scalar("SELECT REASON FROM LOC_MAIN").toString(), QStringLiteral("0.客人改單")) << c.name;
+        EXPECT_EQ(count(c.mode), 1) << c.name;
+        EXPECT_EQ(count(c.modeMast), 1) << c.name;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CST_NO FROM %1").arg(QLatin1String(c.mode))).toString(), "C88")
+            << c.name;
+        EXPECT_EQ(Tab_Main, c.after) << c.name;
+        EXPECT_EQ(Tab_Mast, c.afterMast) << c.name;
+        EXPECT_TRUE(Chg_Sal_No.isEmpty()) << c.name;
+    }
+    Inst_Sale = 0;
+    Chg_Mode = 0;
 }
 
 // The keypad types into its target; its confirm in the date field with all keys filled loads.

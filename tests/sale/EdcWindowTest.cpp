@@ -135,6 +135,28 @@ TEST_F(EdcWindow, ExchangesOverTheSerialPort)
     EXPECT_FALSE(logged.contains("4311950012345678"));
 }
 
+TEST_F(EdcWindow, AByteBeforeTheRequestIsNotTheAnswer)
+{
+    // The terminal sends a stray NAK as soon as the port is open, then acknowledges and
+    // approves the request: the payment is approved.
+    PtyPair pty(home());
+    ASSERT_TRUE(pty.ok());
+    StationSettings::setValue("Ports/COM2", pty.a());
+    EDC_Com_No = 2;
+    EDC_Bank_No = 2;
+    TFrmEDC w(QStringLiteral("250"), QStringLiteral("AB12345678"));
+    w.show();
+    ASSERT_TRUE(pty.writeB(QByteArray(1, edc::NAK)));
+    const QByteArray expected = edc::frame(edc::encode(2, edc::saleRequest(250, "AB12345678", clock.now())));
+    ASSERT_EQ(readTerminal(pty, expected.size()), expected);
+    ASSERT_TRUE(pty.writeB(QByteArray(1, edc::ACK)));
+    ASSERT_TRUE(waitTrace(w, "Read_ReplyCode=1"));
+    ASSERT_TRUE(pty.writeB(replyOf(2, 256, "0000")));
+    ASSERT_TRUE(runToEnd(w));
+    EXPECT_EQ(w.Label1->text(), "EDC連線OK,交易完成");
+    EXPECT_EQ(eECR_Response_Code, "0000");
+}
+
 TEST_F(EdcWindow, PortSevenOpensComOneAndLayoutFourSendsNothing)
 {
     PtyPair pty(home());

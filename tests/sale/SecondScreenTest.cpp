@@ -10,6 +10,8 @@
 #include "tests/sale/ShetFixture.h"
 
 #include <QApplication>
+#include <QTableView>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -133,4 +135,70 @@ TEST_F(SecondScreen, FillsTheScreenThatIsNotThePrimaryAndStaysHiddenWithOne)
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(s.NccLED2->message(), QStringLiteral("歡迎光臨...."));
     EXPECT_EQ(Scr2_Shown, "N");
+}
+
+TEST_F(SecondScreen, TheGridKeepsTwoColumnsAtTheLeftAndTheBandIsADotBand)
+{
+    param("A86", "Y");
+    F2Screen = new TF2Screen();
+    create();
+    w->Timer_Open->stop();
+    sale();
+    w->Disp_Com_Open(1);
+    TwwDBGridEx* grid = F2Screen->wwDBGridEx1;
+    ASSERT_EQ(grid->FixedCols(), 2);
+    // 序 and 商品名稱 stay at the left over the grid's rows: the fixed view shows those two.
+    QTableView* fixed = grid->fixedView();
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->model(), grid->model());
+    EXPECT_EQ(fixed->selectionModel(), grid->selectionModel());
+    EXPECT_FALSE(fixed->isColumnHidden(0));
+    EXPECT_FALSE(fixed->isColumnHidden(1));
+    for (int c = 2; c < grid->model()->columnCount(); ++c)
+        EXPECT_TRUE(fixed->isColumnHidden(c)) << c;
+    EXPECT_EQ(fixed->width(), grid->columnWidth(0) + grid->columnWidth(1));
+    EXPECT_EQ(fixed->model()->index(1, 1).data().toString(), QStringLiteral("綠茶"));
+
+    // The band: black, lime dots of 2 pixels 1 apart on grey unlit ones, 3 dots a step every 100 ms.
+    TNccLED* led = F2Screen->NccLED2;
+    ASSERT_TRUE(led->hasDotLook());
+    const TNccLED::DotLook& look = led->dotLook();
+    EXPECT_EQ(look.dotSize, 2);
+    EXPECT_EQ(look.spacing, 1);
+    EXPECT_EQ(look.background, QColor(Qt::black));
+    EXPECT_EQ(look.lit, QColor(0x00, 0xFF, 0x00));
+    EXPECT_EQ(look.unlit, QColor(Qt::gray));
+    EXPECT_EQ(look.speedMs, 100);
+    EXPECT_EQ(look.step, 3);
+    EXPECT_TRUE(led->styleSheet().isEmpty());
+    const QImage shot = led->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::gray));  // a dot, unlit: the text starts at the right edge
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::black));  // between dots
+    EXPECT_EQ(led->dotGrid().height(), 64 / 3);
+    // The message comes in from the right, three dots a step.
+    const int before = led->dotOffset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return led->dotOffset() != before; }, 2000));
+    EXPECT_EQ((led->dotOffset() - before) % 3, 0);
+    int lit = 0;
+    const QSize dots = led->dotGrid();
+    for (int x = dots.width() - led->dotOffset(); x < dots.width(); ++x)
+        for (int y = 0; y < dots.height(); ++y)
+            lit += led->dotLit(x, y);
+    EXPECT_GT(lit, 0);
+}
+
+TEST_F(SecondScreen, AFailedGridQueryIsShownAsTheDisplayError)
+{
+    param("A86", "Y");
+    F2Screen = new TF2Screen();
+    create();
+    w->Timer_Open->stop();
+    sale();
+    dlg.shown.clear();  // what the creation said about the station's ports
+    QSqlQuery q(DM->Tmp_Database());
+    ASSERT_TRUE(q.exec("DROP TABLE Pos_Data"));
+    w->Disp_Com_Open(1);
+    EXPECT_EQ(w->Label12->text(), QStringLiteral("客顯異常....."));
+    EXPECT_TRUE(dlg.shown.isEmpty()) << qPrintable(dlg.texts().join("|"));
+    EXPECT_TRUE(readFile("ErrMessage.TXT").contains(QStringLiteral("客顯異常").toUtf8()));
 }

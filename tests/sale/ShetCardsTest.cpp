@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <optional>
+
 using CardRecords::Amounts;
 
 namespace {
@@ -41,6 +43,23 @@ QByteArray billPacket(const QList<QPair<QByteArray, QByteArray>>& bills)
     return FakeHeadOffice::packet("<FIELD attrname=\"MASTERBILLID\" fieldtype=\"string\" WIDTH=\"20\"/>"
                                   "<FIELD attrname=\"ADD_CASH\" fieldtype=\"string\" WIDTH=\"20\"/>",
                                   rows);
+}
+
+// A head-office answer of one figure column; a null value is a row without it, no value no row.
+QByteArray figure(const char* name, std::optional<QByteArray> value, bool row = true)
+{
+    const QByteArray field = "<FIELD attrname=\"" + QByteArray(name) + "\" fieldtype=\"string\" WIDTH=\"20\"/>";
+    if (!row)
+        return FakeHeadOffice::packet(field, {});
+    return FakeHeadOffice::packet(field, value ? "<ROW " + QByteArray(name) + "=\"" + *value + "\"/>" : "<ROW/>");
+}
+
+// The difference answers: loaded 300, opening 1000, paid 700; for a card of 500, 100.
+void answerDifference100(FakeHeadOffice& ho)
+{
+    ho.answer(figure("T", "300"));
+    ho.answer(figure("BEFORE_CASH", "1000"));
+    ho.answer(figure("P", "700"));
 }
 
 class ShetCards : public ShetFixture {
@@ -68,6 +87,7 @@ protected:
         IC_Read_Done = 0;
         IC_Topup_Sum = 0;
         IC_Bill_Max.clear();
+        IC_Topup_Amt = QStringLiteral("0");
         putCard({500, 0, 1000, 500}, QStringLiteral("B0001"));
         // The card's member, so that the member lookup after a read finds one.
         exec(QStringLiteral("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, VIP_TAX, ICPASS_YN, ICPASS) "
@@ -81,12 +101,12 @@ protected:
         DataModHttp = nullptr;
         ShetFixture::TearDown();
     }
-    void putCard(const Amounts& a, const QString& rec4)
+    void putCard(const Amounts& a, const QString& rec4, const QString& cardNo = kCard)
     {
         FakeContactReader::Card c;
         c.cid = kCid;
         c.keys = kKeys;
-        CardImages::records(kCard, a, rec4, c.records);
+        CardImages::records(cardNo, a, rec4, c.records);
         reader.insert(c);
     }
     Amounts onCard() const
@@ -117,6 +137,15 @@ protected:
         for (const auto& r : ho.requests())
             s << QString::fromUtf8(r.field(QStringLiteral("sql")));
         return s;
+    }
+    // A87 "Y" and the card read with a difference of 100.
+    void readWithDifference100()
+    {
+        param("A87", "Y");
+        make();
+        answerDifference100(ho);
+        ASSERT_TRUE(key(3002));
+        ASSERT_EQ(IC_Topup_Amt, QStringLiteral("100"));
     }
     int auditRows(const QString& type)
     {
@@ -227,6 +256,98 @@ TEST_F(ShetCards, PendingTopUpsLoadOntoTheCardThenAreMarked)
                           w->Edit6->text())));
     EXPECT_TRUE(sql[1].contains(QStringLiteral("MASTERBILLID IN ('B0002', 'B0003')")));
     EXPECT_TRUE(sql[1].contains(QStringLiteral("MCH_NO = '%1'").arg(w->Edit6->text())));
+}
+
+TEST_F(ShetCards, ReadComputesTheDifferenceWithHeadOffice)
+{
+    // A87 "Y": loaded sum T; only when T is not "0", opening O and paid P; O + T - P - balance.
+    param("A87", "Y");
+    make();
+    const struct {
+        const char* name;
+        QList<QByteArray> answers;
+        int statements;
+        const char* difference;
+    } cases[] = {
+        {"T, O and P", {figure("T", "300"), figure("BEFORE_CASH", "1000"), figure("P", "700")}, 3, "100"},
+        {"T is 0", {figure("T", "0")}, 1, "0"},
+        {"no T row", {figure("T", {}, false)}, 1, "0"},
+        {"T null counts 0", {figure("T", {}), figure("BEFORE_CASH", "1000"), figure("P", "200")}, 3, "300"},
+        {"no O, no P", {figure("T", "600"), figure("BEFORE_CASH", {}, false), figure("P", {}, false)}, 3, "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = int(ho.requests().size());
+        for (const QByteArray& a : c.answers)
+            ho.answer(a);
+        ASSERT_TRUE(key(3002));
+        EXPECT_EQ(IC_Topup_Amt, QString::fromLatin1(c.difference));
+        const QStringList sql = statements().mid(before);
+        ASSERT_EQ(sql.size(), c.statements);
+        EXPECT_TRUE(sql[0].contains(QStringLiteral("SUBCARD_ID = '8800001234'")));
+        EXPECT_TRUE(sql[0].contains(QStringLiteral("BILL_DATE <= '2026/12/15'")));
+        EXPECT_TRUE(sql[0].contains(QStringLiteral("CHG_USER <> 'AUTO'")));
+    }
+}
+
+TEST_F(ShetCards, TheDifferenceIsLoadedOnceAndKeepsTheCardsLastBill)
+{
+    readWithDifference100();
+    // Two top-ups without bills: the difference goes on once.
+    for (int i = 0; i < 2; ++i) {
+        ho.answer(billPacket({}));
+        ASSERT_TRUE(key(3003));
+    }
+    EXPECT_EQ(onCard().A, 600);
+    EXPECT_EQ(IC_Topup_Amt, QStringLiteral("0"));
+    EXPECT_EQ(reader.card->records[3], QStringLiteral("B0001"));
+}
+
+TEST_F(ShetCards, AWriteWithoutBillsKeepsTheCardsOwnLastBill)
+{
+    // The first card loads bill B0900; the next card, whose last bill is B0001, gets only a
+    // difference: its last bill stays B0001, so its own bills above it are still found.
+    param("K14", "Y");
+    param("A87", "Y");
+    make();
+    ho.answer(figure("T", "0"));
+    ho.answer(billPacket({{"B0900", "500"}}));
+    ASSERT_TRUE(key(3002));
+    ASSERT_EQ(reader.card->records[3], QStringLiteral("B0900"));
+
+    putCard({500, 0, 1000, 500}, QStringLiteral("B0001"), QStringLiteral("8800005678"));
+    exec(QStringLiteral("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME) VALUES ('M200', '8800005678', '林小美')"));
+    answerDifference100(ho);
+    ho.answer(billPacket({}));
+    ASSERT_TRUE(key(3002));
+    EXPECT_EQ(IC_Card_No, QStringLiteral("8800005678"));
+    EXPECT_EQ(onCard().A, 600);
+    EXPECT_EQ(reader.card->records[3], QStringLiteral("B0001"));
+}
+
+TEST_F(ShetCards, ClearingTheMemberForgetsWhatTheCardReadKept)
+{
+    readWithDifference100();
+    // An unknown member code clears the member, and with it the card read's data.
+    w->Edit13->setText(QStringLiteral("NOBODY"));
+    ASSERT_TRUE(runEvent([&] { w->Get_Vip(); }));
+    EXPECT_TRUE(IC_Card_No.isEmpty());
+    EXPECT_TRUE(IC_Last_Bill.isEmpty());
+    EXPECT_TRUE(IC_PIN_Code.isEmpty());
+    EXPECT_EQ(IC_Topup_Amt, QStringLiteral("0"));
+    // Another member, then Alt+F3: nothing of the earlier read goes onto the card.
+    w->Edit13->setText(QStringLiteral("M100"));
+    ASSERT_TRUE(runEvent([&] { w->Get_Vip(); }));
+    const int windows = cardWindows;
+    ho.answer(billPacket({}));
+    ASSERT_TRUE(key(3003));
+    EXPECT_EQ(cardWindows, windows);
+    EXPECT_EQ(onCard().A, 500);
+    // The next read of the card starts afresh.
+    answerDifference100(ho);
+    ASSERT_TRUE(key(3002));
+    EXPECT_EQ(IC_Last_Bill, QStringLiteral("B0001"));
+    EXPECT_EQ(IC_PIN_Code, kCid);
 }
 
 TEST(CardTopUps, CardValuesReachStatementsOnlyAsLiterals)

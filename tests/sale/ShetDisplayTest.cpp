@@ -1,6 +1,6 @@
 // The customer pole display at the device: each model's bytes for a mode on a pseudo-terminal,
-// written from the event loop in the order given, errors shown in Label12 and logged, and the
-// second screen fed whatever the display.
+// written from the event loop, the newest content replacing a waiting one, errors shown in
+// Label12 and logged, and the second screen fed whatever the display.
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "output/CustDisplay.h"
@@ -109,20 +109,26 @@ TEST_F(ShetDisplay, EachModelWritesItsBytesForTheModeWithoutHoldingTheCaller)
     }
 }
 
-TEST_F(ShetDisplay, CallsInARowReachTheDisplayInOrder)
+TEST_F(ShetDisplay, CallsInARowShowTheNewestContentAfterTheOneOnTheWire)
 {
     param("CO1", "3");
     create();
     w->Timer_Open->stop();
     fields();
     w->Disp_Com_Open(1);
+    // The first content is on the wire (the port stays open for the hold after it); of the two
+    // given meanwhile only the newer is written.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Disp_Com_FJ->isOpen(); }, 3000));
     w->Ed_Change->setText("75");
     w->Disp_Com_Open(2);
-    CustDisplay::Fields second = expected();
-    second.change = "75";
-    const QByteArray want = CustDisplay::typeWD(1, expected()) + CustDisplay::typeWD(2, second);
+    w->Ed_Change->setText("80");
+    w->Disp_Com_Open(2);
+    CustDisplay::Fields newest = expected();
+    newest.change = "80";
+    const QByteArray want = CustDisplay::typeWD(1, expected()) + CustDisplay::typeWD(2, newest);
     ASSERT_TRUE(settled());
     EXPECT_EQ(pty->readB(want.size()), want);
+    EXPECT_TRUE(pty->readB(1, 100).isEmpty());
 }
 
 TEST_F(ShetDisplay, ADisplayThatCannotBeOpenedIsShownAndLoggedAndTheSaleGoesOn)

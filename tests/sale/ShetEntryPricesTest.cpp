@@ -3,6 +3,8 @@
 // and the merging of a repeated product.
 #include "tests/sale/EntryFixture.h"
 
+#include "platform/SilentRefusal.h"
+
 namespace {
 
 class ShetEntryPrices : public EntryFixture {
@@ -267,4 +269,44 @@ TEST_F(ShetEntryPrices, MemberCardAsFirstCodeOpensAnEmptySaleAndKeepsWhatWasSetB
     EXPECT_TRUE(lines().isEmpty());
     type("@7654321");
     EXPECT_EQ(w->Edit13->text(), "7654321");
+}
+
+// The member's display-fee flag as the member row holds it: "Y" makes member entry (4002, or
+// the card key 3010 with the code typed) enter the display fee "2999" at once; an empty flag is
+// taken as it stands, so the temporary item is not refused for that member, as it is for "N".
+TEST_F(ShetEntryPrices, DisplayFeeFlagOfTheMemberAndTheTemporaryItem)
+{
+    param("TMP", "N");
+    product("2999", "2999", 0, QStringLiteral("暫用"), {{"P_PU", "0"}});
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, VIP_OK) VALUES ('V1', 'V1', '陳列商', 'Y')");
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, VIP_OK) VALUES ('E1', 'E1', '空旗標', NULL)");
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, VIP_OK) VALUES ('N1', 'N1', '一般', 'N')");
+    create();
+    for (int code : {4002, 3010}) {
+        QSqlQuery(DM->Tmp_Database()).exec("DELETE FROM Pos_Data");
+        Sal_New = 1;
+        dlg.shown.clear();
+        dlg.inputAnswers = {"50"};
+        w->Ed_ID->setText("V1");
+        ASSERT_TRUE(runEvent([&] { w->Key_Fun(code); })) << code;
+        EXPECT_EQ(Vip_OK_YN, "Y") << code;
+        EXPECT_EQ(col("Pdc_Name"), QStringList{QStringLiteral("(2999)陳列費/")}) << code << qPrintable(dlg.texts().join('|'));
+        EXPECT_EQ(lines(), QStringList{"2999 1x50=50"}) << code;
+    }
+    struct Case {
+        const char* member;
+        bool refused;
+    };
+    for (const Case& c : {Case{"E1", false}, Case{"N1", true}}) {
+        QSqlQuery(DM->Tmp_Database()).exec("DELETE FROM Pos_Data");
+        Sal_New = 1;
+        dlg.shown.clear();
+        w->Ed_ID->setText(c.member);
+        ASSERT_TRUE(runEvent([&] { w->Key_Fun(4002); })) << c.member;
+        EXPECT_TRUE(col("Pdc_Name").isEmpty()) << c.member;  // no display fee
+        dlg.inputAnswers = {"A1"};
+        type("35!2999");
+        EXPECT_EQ(boxes().contains(QStringLiteral("<暫用鍵>禁止使用..") + kEnter), c.refused) << c.member;
+        EXPECT_EQ(col("Pdc_Name"), c.refused ? QStringList() : QStringList{QStringLiteral("暫用/A1")}) << c.member;
+    }
 }

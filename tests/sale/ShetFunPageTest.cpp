@@ -171,6 +171,7 @@ TEST_F(ShetFunPage, PanelColourSwitchAndClearTimerFiresOnce)
     w->Ed_Bar_Code->setText("P1");
     w->Ed_Qty->setText("1");
     w->ED_Price->setText("30");
+    Tmp_Upd = 0;  // a new line, whatever an earlier sale left
     w->App_PUB();
     const QString next = w->Edit2->text();
     ASSERT_EQ(openLines(), 1);

@@ -377,3 +377,65 @@ TEST_F(ShetKeys, KeypadTypesIntoTheEntryField)
     EXPECT_EQ(w->Ed_DisTTT_B->text(), "50");
     DisTTT_Keypad = 0;
 }
+
+// The guards of the dispatcher as the window reads them: the line moves in line-by-line
+// invoicing, the line codes on a gift that belongs to another line, the content mode outside
+// invoice kind 8, the amount of a just-saved "29" line, and the invoice kind with its printer.
+TEST_F(ShetKeys, DispatcherGuardsReadTheWindow)
+{
+    for (const char* k : {"K08", "K21", "K22", "K23"})
+        param(k, "Y");
+    showWindow();
+    w->Ini_Data();
+    struct Case {
+        const char* name;
+        int code;
+        std::function<void()> set;
+        bool runs;
+    };
+    // Line 02 (current) made a gift, of line 01 or of its own.
+    const auto gift = [this](const QString& of) {
+        QSqlQuery q(DM->Tmp_Database());
+        q.prepare("UPDATE Pos_Data SET Send_Ord_No = ?, Sal_Code = ? WHERE Ord_No = '02'");
+        q.addBindValue(of);
+        q.addBindValue(QStringLiteral("贈"));
+        q.exec();
+    };
+    const auto giftLine = [gift] { gift("01"); };
+    const Case cases[] = {
+        {"up, line by line", 4024, [] { Prn_Mode = 1; }, false},
+        {"down, line by line", 4025, [] { Prn_Mode = 1; }, false},
+        {"home, line by line", 4027, [] { Prn_Mode = 1; }, false},
+        {"up", 4024, [] {}, true},
+        {"home", 4027, [] {}, true},
+        {"sale/return on a linked gift", 1011, giftLine, false},
+        {"quantity on a linked gift", 4021, giftLine, false},
+        {"plus one on a linked gift", 4022, giftLine, false},
+        {"minus one on a linked gift", 4023, giftLine, false},
+        {"sale/return on a gift of its own", 1011, [gift] { gift(""); }, true},
+        {"content mode, kind 7", 2001, [this] { w->Ed_Inv3_SW->setCurrentText("7"); }, false},
+        {"content mode, kind 8", 2001, [this] { w->Ed_Inv3_SW->setCurrentText("8"); }, true},
+        {"amount of a saved 29 line", 4012, [this] { Sal_New = 1; w->Ed_Pdc_No->setText("2901"); }, false},
+        {"amount of a saved line", 4012, [this] { Sal_New = 1; w->Ed_Pdc_No->setText("4710"); }, true},
+        {"invoice kind with its printer", 2012, [] { Inv3_Port = 1; }, true},
+        {"invoice kind without a printer", 2012, [] { Inv3_Port = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        QSqlQuery(DM->Tmp_Database()).exec("DELETE FROM Pos_Data");
+        Sal_New = 0;
+        Prn_Mode = 0;
+        Inv3_Port = 0;
+        w->Ed_Pdc_No->clear();
+        addLine("01");
+        addLine("02");
+        c.set();
+        dlg.shown.clear();
+        dlg.inputAnswers = {""};
+        EXPECT_EQ(runEvent([&] { w->Key_Fun(c.code); }), c.runs) << c.name;
+        if (!c.runs) {
+            EXPECT_TRUE(dlg.shown.isEmpty()) << c.name << qPrintable(dlg.texts().join('|'));
+        }
+    }
+    Sal_New = 1;
+    Inv3_Port = 0;
+}

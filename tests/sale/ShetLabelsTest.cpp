@@ -9,6 +9,7 @@
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "tests/sale/ShetFixture.h"
+#include "tests/support/FakeLabelPrinter.h"
 #include "tests/support/TestSpooler.h"
 
 #include <QFile>
@@ -40,25 +41,7 @@ protected:
         param("B15", "2");
         param("B16", "1");
         param("P05", "KICK");
-        // The fake printer: every status query gets the answer byte, if any; the rest is kept.
-        QObject::connect(pty->portB(), &QSerialPort::readyRead, pty->portB(), [this] {
-            pending += pty->portB()->readAll();
-            const QByteArray q = CupLabel::statusQuery();
-            for (int i; (i = pending.indexOf(q)) >= 0;) {
-                received += pending.left(i);
-                pending.remove(0, i + q.size());
-                ++queries;
-                if (answer)
-                    pty->portB()->write(QByteArray(1, char(*answer)));
-            }
-            // A query cut between two reads waits for its rest.
-            int keep = 0;
-            for (int n = int(q.size()) - 1; n > 0 && !keep; --n)
-                if (pending.endsWith(q.left(n)))
-                    keep = n;
-            received += pending.left(pending.size() - keep);
-            pending = pending.right(keep);
-        });
+        printer.attach(*pty);
         exec("INSERT INTO LOC_PDC (PDC_NO, PDC_NAME, INV_NAME) VALUES ('P1', 'a', ?)", {QStringLiteral("紅茶")});
         exec("INSERT INTO LOC_PDC (PDC_NO, PDC_NAME, INV_NAME) VALUES ('P2', 'b', ?)", {QStringLiteral("綠茶")});
     }
@@ -93,9 +76,10 @@ protected:
     }
 
     std::unique_ptr<PtyPair> pty;
-    std::optional<unsigned char> answer;
-    QByteArray received, pending;
-    int queries = 0;
+    FakeLabelPrinter printer;
+    std::optional<unsigned char>& answer = printer.answer;
+    QByteArray& received = printer.received;
+    int& queries = printer.queries;
 };
 
 QByteArray cr(const QList<QByteArray>& commands)

@@ -263,6 +263,18 @@ TEST_F(ShetLines, AllowanceChoices)
         delete w;
         w = nullptr;
     }
+    // A typed allowance for the whole sale holds against the totals; a later 0 in the same sale
+    // ends it, so the computed allowance comes back.
+    param("K13", "1");
+    open();
+    add("P1", "2");
+    dlg.inputAnswers = {"5"};
+    w->Key_Fun(2009);
+    EXPECT_EQ(DisTTT_Fixed, 999);
+    dlg.inputAnswers = {"0"};
+    w->Key_Fun(2009);
+    EXPECT_EQ(DisTTT_Fixed, 0);
+    EXPECT_EQ(w->Ed_DisTTT->text(), "0");
 }
 
 TEST_F(ShetLines, SaleReturnGiftStampAndAmount)

@@ -144,6 +144,21 @@ TEST_F(ShetLoader, CommandSetsLinesAndHeaderLines)
     EXPECT_EQ(Prn_Page_Lines, 12);
 }
 
+TEST_F(ShetLoader, ThreePartLinesPerFormFollowTheSetAtEveryLoad)
+{
+    // Set 3 at the first load, then sets 2 and 1 at later loads (a sign-on after the settings
+    // changed), then 3 again; an unknown set keeps what the last load gave.
+    param("A46", "3");
+    create();
+    EXPECT_EQ(Prn3_Page_Lines, 12);
+    for (const auto& [set, lines] : {std::pair{"2", 14}, {"3", 12}, {"1", 14}, {"5", 14}}) {
+        SCOPED_TRACE(set);
+        param("A46", QString::fromLatin1(set));
+        w->Ini_Data();
+        EXPECT_EQ(Prn3_Page_Lines, lines);
+    }
+}
+
 TEST_F(ShetLoader, StatusPanelsAndExchangeRatio)
 {
     exec("INSERT INTO POINT_SET (MASTERBILLID, INI_DATE, SAL_AMT, CHG_POINT) VALUES ('1', '2013/01/01', 100, 1)");

@@ -370,3 +370,36 @@ TEST_F(ShetPromotion, TotalsReadBandsInOrderAndTheSaleCupOptions)
     EXPECT_EQ(w->Ed_DisCount->text(), "20");
     EXPECT_EQ(w->Label67->text(), QStringLiteral("均單價: 85.0"));  // (180 due - 2 x 5) / 2 cups
 }
+
+// A line already on the invoice paper (printed line by line) keeps its printed mark when the
+// run changes it, and through the line's own rewrite; a new line starts not printed. A return
+// line's pieces show four digits after the sign.
+TEST_F(ShetPromotion, PrintedLineKeepsItsMarkThroughTheRun)
+{
+    exec("INSERT INTO PTSALE (MASTERBILLID, TEMPPRODID, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE) "
+         "VALUES ('M1', 'X', 3, 100, 90)");
+    create();
+    add("A", "2", "40", "*", "M1");
+    EXPECT_EQ(col("01", "PRN_Code"), "N");
+    QSqlQuery q(DM->Tmp_Database());
+    ASSERT_TRUE(q.exec("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = '01'"));
+    // The second group line changes line 01's shares in the run.
+    add("B", "2", "35", "*", "M1");
+    EXPECT_EQ(col("01", "TTT_Amt_N"), "11");
+    EXPECT_EQ(col("01", "PRN_Code"), "Y");
+    EXPECT_EQ(col("02", "PRN_Code"), "N");
+    // Line 01 made current and written again (a repricing of the line itself).
+    ASSERT_TRUE(w->Pos_Locate("01"));
+    w->Show_Pub();
+    Tmp_Upd = 1;
+    w->AMT_PUB();
+    w->Tmp_App();
+    EXPECT_EQ(col("01", "PRN_Code"), "Y");
+
+    add("C", "-3", "10");
+    w->Show_TOT();
+    EXPECT_EQ(panel(1), QStringLiteral("  0001   PCS"));  // 2 + 2 - 3
+    ASSERT_TRUE(q.exec("DELETE FROM Pos_Data WHERE Ord_No <> '03'"));
+    w->Show_TOT();
+    EXPECT_EQ(panel(1), QStringLiteral("  -0003   PCS"));
+}

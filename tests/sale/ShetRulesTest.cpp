@@ -47,11 +47,13 @@ TEST(ShetRules, SecondPrinterTakesSetsOneToThreeOnly)
     EXPECT_EQ(s.lf, QByteArray("\x0a"));
     EXPECT_EQ(s.pageLines, 14);
     EXPECT_TRUE(s.labels.isEmpty());
-    s.pageLines = 18;  // a count already set stays for sets 1 and 2
+    EXPECT_TRUE(applySecondPrinterSet("3", &s));
+    EXPECT_EQ(s.pageLines, 12);
+    // The count follows the set, also when an earlier load left another one.
     EXPECT_TRUE(applySecondPrinterSet("2", &s));
     EXPECT_EQ(s.init, QByteArray("\x1b\x50\x42\x31"));
     EXPECT_EQ(s.page, QByteArray("\x1b\x56\x42"));
-    EXPECT_EQ(s.pageLines, 18);
+    EXPECT_EQ(s.pageLines, 14);
     EXPECT_TRUE(applySecondPrinterSet("3", &s));
     EXPECT_EQ(s.pageLines, 12);
     EXPECT_EQ(s.labels, QStringList({"     ", "       ", "         ", "       ", "       ", "       "}));

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 
 namespace {
@@ -151,4 +152,36 @@ TEST_F(ShetTaste, DeletingALineTakesItsOptionRowsAndShowsTheNextLinesOptions)
     EXPECT_EQ(w->Ed_sTaste_No->text(), "19");
     EXPECT_EQ(frame(19), kRed);
     EXPECT_EQ(frame(1), kSilver);
+}
+
+// Two selected lines of different drinks with different ice lists: both take the shown entry's
+// code under its caption, and the buttons keep showing the drink they showed before the press.
+TEST_F(ShetTaste, IceForSelectedLinesOfDifferentDrinksTakesTheShownEntry)
+{
+    drinks();
+    ice("N1", "07", QStringLiteral("少冰"));
+    ice("N1", "08", QStringLiteral("溫"));
+    open();
+    press("TypeInq_02");
+    press("Btn_Pdc1");  // 01 奶茶
+    press("TypeInq_01");
+    press("Btn_Pdc1");  // 02 紅茶(大杯)
+    ASSERT_EQ(saleLines().size(), 2);
+    touchRow(0, false);  // the buttons show the ice list of 奶茶
+    touchRow(1, true);
+    ASSERT_EQ(w->Btn_Tast[10]->text(), QStringLiteral("少冰"));
+    press("Btn_Tast10");
+    QSqlQuery q(db());
+    q.prepare("SELECT ORD_NO || '|' || PDC_NO || '|' || PDC_NAME FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ? "
+              "AND TYPE_NO = '2' ORDER BY ORD_NO");
+    q.addBindValue(w->Edit1->text());
+    q.addBindValue(saleNo());
+    ASSERT_TRUE(q.exec());
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("01|07|少冰"), QStringLiteral("02|07|少冰")}));
+    EXPECT_EQ(w->Btn_Tast[10]->text(), QStringLiteral("少冰"));
+    EXPECT_EQ(w->Btn_Tast[11]->text(), QStringLiteral("溫"));
+    EXPECT_EQ(w->DBGridEh1->selectionModel()->selectedRows().size(), 2);
 }

@@ -203,8 +203,11 @@ TEST_F(ShetTenderTest, SettleTakesTypedCashAndTheSaleNumber)
     EXPECT_EQ(Sal_New, 1);
 }
 
-TEST_F(ShetTenderTest, MemberSettleUsesTheVipPairAndSetsBackTheOneFound)
+TEST_F(ShetTenderTest, MemberSettleUsesTheVipPairThenThePairOfTheModes)
 {
+    // Signed on for returns: a stored member sale leaves the return pair on.
+    Sign_Tab_Main = "Loc_Rtn";
+    Sign_Tab_Mast = "Loc_RtnM";
     EDC1_Port = "1";
     rcv()->La_Visa_Mode->setText("2");
     rcv()->La_Visa->setText("100");
@@ -229,8 +232,8 @@ TEST_F(ShetTenderTest, MemberSettleUsesTheVipPairAndSetsBackTheOneFound)
     // reuse it.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM CREDIT_CARD").toInt(), 1);
     EXPECT_FALSE(rcv()->Held.any());
-    Tab_Main = "Loc_Main";
-    Tab_Mast = "Loc_Mast";
+    Tab_Main = Sign_Tab_Main = "Loc_Main";
+    Tab_Mast = Sign_Tab_Mast = "Loc_Mast";
 }
 
 TEST_F(ShetTenderTest, TerminalWindowNotBuiltRefusesTheCard)
@@ -375,16 +378,66 @@ TEST_F(ShetTenderTest, AllowanceThenCashButtonSettles)
     EXPECT_EQ(w->Ed_DisTTT->text(), "0");
     EXPECT_EQ(rcv()->La_Cash->text(), "100");
 
-    // An allowance above the amount due gets the keypad's refusal.
-    w->clearClick();
-    openSale();
+    // An allowance above the amount due gets the keypad's refusal, and the settle (by "結帳"
+    // or a cash button) stops there: nothing saved, no number taken, the sale still open.
+    const int before = takenToday();
+    const int stored = scalar("SELECT COUNT(*) FROM Loc_Main").toInt();
+    for (QPushButton* settle : {w->sFunNum_4010, w->GradBtn17}) {
+        w->clearClick();
+        openSale();
+        addLine(w);
+        dlg.shown.clear();
+        QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
+        for (int d : {5, 0, 0})
+            QTest::mouseClick(w->sPubNum[d], Qt::LeftButton);
+        QTest::mouseClick(settle, Qt::LeftButton);
+        EXPECT_EQ(dlg.texts(), QStringList{"折讓金額錯誤..."}) << qPrintable(settle->text());
+        EXPECT_EQ(w->Ed_DisTTT->text(), "0");
+        EXPECT_EQ(takenToday(), before) << qPrintable(settle->text());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Loc_Main").toInt(), stored) << qPrintable(settle->text());
+        EXPECT_EQ(Sal_New, 0) << qPrintable(settle->text());
+    }
+}
+
+TEST_F(ShetTenderTest, CashButtonAfterACardDeductionIsRefused)
+{
+    // The card pays 100, then the day's numbers are used up and the settle stops. The "$500"
+    // button would pay the sale in cash: refused, the card not asked again, nothing saved.
     addLine(w);
-    QTest::mouseClick(w->sFunNum_2009, Qt::LeftButton);
-    for (int d : {5, 0, 0})
-        QTest::mouseClick(w->sPubNum[d], Qt::LeftButton);
-    QTest::mouseClick(w->sFunNum_4010, Qt::LeftButton);
-    EXPECT_TRUE(dlg.texts().contains("折讓金額錯誤..."));
-    EXPECT_EQ(w->Ed_DisTTT->text(), "0");
+    IC_Card_No = "C1";
+    IC_Balance = "1000";
+    int cardWindows = 0;
+    TFPOS_Rcv::IC_Card_Hook = [&cardWindows] {
+        ++cardWindows;
+        IC_Result = "OK";
+        IC_Rtn_No = "C1";
+        IC_Rtn_Amt = "900";
+    };
+    const QString day = SaleNumbers::dayKey(w->Edit1->text());
+    exec("UPDATE OR INSERT INTO LOC_NO (KEYID, DATA) VALUES (?, '99999') MATCHING (KEYID)", {day});
+    ASSERT_TRUE(key(4010));
+    ASSERT_EQ(cardWindows, 1);
+    ASSERT_EQ(Sal_New, 0);
+
+    dlg.shown.clear();
+    exec("UPDATE LOC_NO SET DATA = '0' WHERE KEYID = ?", {day});
+    QTest::mouseClick(w->GradBtn17, Qt::LeftButton);  // "$500"
+    EXPECT_EQ(dlg.texts(), QStringList{"ERR12_<晶片卡已扣款 100 元, 扣款金額不可變更>...... \r\r請按 [Enter] 鍵繼續."});
+    EXPECT_EQ(cardWindows, 1);
+    EXPECT_EQ(Sal_New, 0);
+    EXPECT_EQ(takenToday(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 0);
+
+    // Settled with the card again, the sale is saved on the deduction already made.
+    dlg.shown.clear();
+    rcv()->La_Cash->setText("0");
+    w->ED_CASH->setText("0");
+    ASSERT_TRUE(key(4010));
+    EXPECT_EQ(cardWindows, 1);
+    EXPECT_EQ(Sal_New, 1) << dlg.texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toString().trimmed(), "100");
+    IC_Card_No.clear();
+    IC_Balance.clear();
 }
 
 TEST_F(ShetTenderTest, CouponCountGoesToTheGiftVoucher)
@@ -526,3 +579,50 @@ TEST_F(ShetTenderTest, CheckoutPageAndPrintChoicePictures)
 }
 
 }  // namespace
+
+// A member's sale settled by F10 in institution sale or points exchange goes into the member
+// pair; once stored, the next sale goes where the modes the save left say (the save ends an
+// institution sale, points exchange stays on). A settle that stops keeps the pair it found.
+TEST_F(ShetTenderTest, MemberSettleInAModeThenTheNextSaleGoesToThatModesPair)
+{
+    struct Case {
+        const char* name;
+        int inst, chg;
+        const char *found, *foundMast;
+        const char* cash;  // typed before F10 ("" in points exchange, which reads no typed cash)
+        bool stored;
+        const char *after, *afterMast;
+    };
+    const Case cases[] = {
+        {"institution", 1, 0, "Loc_Main_S", "Loc_Mast_S", "100", true, "Loc_Main", "Loc_Mast"},
+        {"points exchange", 0, 1, "Loc_Main_Chg", "Loc_Mast_Chg", "", true, "Loc_Main_Chg", "Loc_Mast_Chg"},
+        // The customer pays too little: the settle stops before the save.
+        {"institution, stopped", 1, 0, "Loc_Main_S", "Loc_Mast_S", "50", false, "Loc_Main_S", "Loc_Mast_S"},
+    };
+    for (const Case& c : cases) {
+        w->clearClick();
+        openSale();
+        addLine(w);
+        dlg.shown.clear();
+        Inst_Sale = c.inst;
+        Chg_Mode = c.chg;
+        Tab_Main = c.found;
+        Tab_Mast = c.foundMast;
+        w->Edit13->setText("C1");
+        w->ED_VIP_UPOINT_AMT->setText("500");
+        w->ED_VIP_UPOINT_OK->setText("100");
+        Vip_OK_YN = "Y";
+        const int before = scalar("SELECT COUNT(*) FROM Loc_Main_OK").toInt();
+        w->Ed_ID->setText(c.cash);
+        key(4010);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Loc_Main_OK").toInt(), before + (c.stored ? 1 : 0))
+            << c.name << qPrintable(dlg.texts().join('|'));
+        EXPECT_EQ(Sal_New, c.stored ? 1 : 0) << c.name;
+        EXPECT_EQ(Tab_Main, c.after) << c.name;
+        EXPECT_EQ(Tab_Mast, c.afterMast) << c.name;
+    }
+    Inst_Sale = 0;
+    Chg_Mode = 0;
+    Tab_Main = "Loc_Main";
+    Tab_Mast = "Loc_Mast";
+}

@@ -63,7 +63,9 @@ protected:
         exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO) VALUES ('115/12/15', '000100001', "
              "'2', '1', 'S1')");
         w->Ed_Tot->setText("655");
+        // Paid 100 by the stored-value card.
         w->ED_PDCSHET->setText("100");
+        FPOS_Rcv->La_PdcShet->setText("100");
         IC_Card_No = "CARD9";
         Sal_New = 0;
         Sal_Busy = 1;
@@ -143,7 +145,7 @@ TEST_F(ShetVoid, RecordedVoidWritesHeaderAndBaseUnitLines)
     ASSERT_EQ(count("LOC_MAID"), 1);
     QSqlQuery h(db());
     ASSERT_TRUE(h.exec("SELECT SAL_DATE, SAL_NO, MCH_NO, CO_NO, CO_CODE, USE_TYPE, SAL_AMT, CAN_DATE, I_POINT, "
-                       "TRN_CODE FROM LOC_MAID") && h.next());
+                       "TRN_CODE, PDCSHET, REL_RCV FROM LOC_MAID") && h.next());
     EXPECT_EQ(h.value(0).toString(), "115/12/15");
     EXPECT_EQ(h.value(1).toString(), "000100008");
     EXPECT_EQ(h.value(2).toString(), "0001");
@@ -154,6 +156,9 @@ TEST_F(ShetVoid, RecordedVoidWritesHeaderAndBaseUnitLines)
     EXPECT_EQ(h.value(7).toString(), "115/12/15");
     EXPECT_EQ(h.value(8).toDouble(), 0.0);
     EXPECT_EQ(h.value(9).toString(), "");
+    // The voided record holds no stored-value payment.
+    EXPECT_EQ(h.value(10).toDouble(), 0.0);
+    EXPECT_EQ(h.value(11).toDouble(), 0.0);
 
     QSqlQuery l(db());
     ASSERT_TRUE(l.exec("SELECT ORD_NO, SAL_NO, PDC_NO, V_PDC_NO, SAL_QTY, U_PRICE, PAK_QTY, ORG_QTY, ORG_PRICE, "
@@ -237,6 +242,8 @@ TEST_F(ShetVoid, FailedRecordingKeepsEverything)
     EXPECT_EQ(Void_Busy, 0);
     EXPECT_EQ(Ord_Recall, 0);
     EXPECT_EQ(IC_Card_No, "CARD9");
+    EXPECT_EQ(w->ED_PDCSHET->text(), "100");
+    EXPECT_EQ(FPOS_Rcv->La_PdcShet->text(), "100");
     EXPECT_EQ(w->Edit2->text(), "00001");
     EXPECT_EQ(Sal_Busy, 1);
     EXPECT_TRUE(dlg.texts().last().startsWith("整張作廢存檔失敗: ")) << dlg.texts().join('|').toStdString();
@@ -252,4 +259,22 @@ TEST_F(ShetVoid, WithoutLineByLinePrintingNothingIsRecorded)
     EXPECT_EQ(count("LOC_MAST_ADD"), 0);
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(w->Ed_Mess->text(), "整張交易作廢...OK");
+}
+
+TEST_F(ShetVoid, ALongProductCodeIsRecordedWholeWhereTheCopyHoldsIt)
+{
+    // The open sale and the product hold codes of 20; the copy's BAR_CODE, V_BAR_CODE and
+    // V_PDC_NO hold 15 and take the first 15, PDC_NO keeps the whole code.
+    const QString code = "47100000000000000019";
+    openSale("Y", 1);
+    QSqlQuery tmp(DM->Tmp_Database());
+    ASSERT_TRUE(tmp.exec(QStringLiteral("UPDATE Pos_Data SET Pdc_No = '%1', V_Pdc_No = '%1', Bar_Code = '%1' "
+                                        "WHERE Ord_No = '2'").arg(code)));
+    w->voidOpenSale(OpenSaleVoid::Form::Asked);
+    ASSERT_EQ(count("LOC_MAID"), 1) << dlg.texts().join('|').toStdString();
+    QSqlQuery l(db());
+    ASSERT_TRUE(l.exec("SELECT PDC_NO, BAR_CODE, V_BAR_CODE, V_PDC_NO FROM LOC_MASD WHERE ORD_NO = '2'") && l.next());
+    EXPECT_EQ(l.value(0).toString(), code);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(l.value(i).toString(), code.left(15)) << "column " << i;
 }
