@@ -5,6 +5,7 @@
 #include "core/GlobalRoutines.h"
 #include "core/Globals.h"
 #include "core/StationLink.h"
+#include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
 #include "sale/UPos_Shet.h"
@@ -277,4 +278,25 @@ TEST_F(OutageTest, ANumberTakeThatOutlastsTheBoundIsToldAndLogged)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("HOLDING_STATION");
+}
+
+// The parameter load after a sign-on meets the server gone: the load ends there, told in the
+// station's words and logged with the engine's, and the station keeps the values it had (its
+// invoice printer, its shop name) instead of selling on with the built-in ones.
+TEST_F(OutageTest, AParameterLoadWithTheServerGoneIsToldLoggedAndKeepsTheValues)
+{
+    for (const auto& [code, value] : {std::pair{"A08", "7"}, {"A93", "中山店"}})
+        QSqlQuery(db()).exec(QStringLiteral("INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES ('%1', '%2', '', '')")
+                                 .arg(QString::fromLatin1(code), QString::fromUtf8(value)));
+    ASSERT_TRUE(runEvent([this] { w->Ini_Data(); }));
+    ASSERT_EQ(Inv_Port, 7);
+    relay->cut();
+    dlg.shown.clear();
+    EXPECT_FALSE(runEvent([this] { w->Ini_Data(); }));
+    EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()});
+    EXPECT_TRUE(errLog().contains(QStringLiteral("參數讀取失敗"))) << qPrintable(errLog());
+    EXPECT_EQ(Inv_Port, 7);
+    EXPECT_EQ(Store_Name, QStringLiteral("中山店"));
+    relay->restore();
+    Inv_Port = 0;
 }
