@@ -6,9 +6,11 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -93,28 +95,35 @@ public:
         if (!m_attachment)
             return;
         m_thread = std::thread([this, remainingMs] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::milliseconds(qMax<qint64>(remainingMs, 1)), [this] { return m_over; })) {
+            bool over = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                over = m_done.wait_for(lock, std::chrono::milliseconds(qMax<qint64>(remainingMs, 1)),
+                                       [this] { return m_over; });
+            }
+            if (!over) {
+                m_fired = true;
                 ISC_STATUS_ARRAY status{};
                 fb_cancel_operation(status, &m_attachment, fb_cancel_raise);
-                m_fired = true;
             }
         });
     }
-    ~CancelAtDeadline()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_over = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
+    ~CancelAtDeadline() { finish(); }
     CancelAtDeadline(const CancelAtDeadline&) = delete;
     CancelAtDeadline& operator=(const CancelAtDeadline&) = delete;
-    bool fired() const { return m_fired; }
+    // Ends the watch (the thread is joined); true when the cancel was sent.
+    bool finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_over = true;
+            }
+            m_done.notify_all();
+            m_thread.join();
+        }
+        return m_fired;
+    }
 
 private:
     isc_db_handle m_attachment;
@@ -122,7 +131,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_over = false;
-    bool m_fired = false;
+    std::atomic<bool> m_fired{false};
 };
 
 }  // namespace
@@ -140,10 +149,15 @@ bool retryOnConflict(QSqlDatabase db, const std::function<bool(QString* error)>&
         {
             CancelAtDeadline watch(attachment(db), deadline.remainingTime());
             ok = attempt(error);
-            fired = watch.fired();
+            fired = watch.finish();
         }
-        if (ok)
+        if (ok) {
+            // A cancel sent just as the attempt ended would fail the next statement: one
+            // harmless statement takes it.
+            if (fired)
+                QSqlQuery(db).exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
             return true;
+        }
         // A cancel that met no running statement is taken by the next call: a rollback the
         // attempt made may have been that call, so its transaction is let go of once more.
         if (fired)
