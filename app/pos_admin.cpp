@@ -1,5 +1,6 @@
 // pos-admin: sets up and looks after a station folder without opening any window.
 //   pos-admin [--home DIR] init            create the station database when it is missing
+//                                          (a local file, or a host:path on a Firebird server)
 //   pos-admin [--home DIR] sql FILE        run a script (";" at line end) in one transaction
 //   pos-admin [--home DIR] set-password NAME   read a station password from standard input
 //                                          and store its salted hash (NAME: Master_Pass, ...)
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     }
 
     DM = new TDM();
+    // init makes the station database also where it is missing on its server.
+    DM->createOnServer = args[0] == "init";
     int exitCode = 0;
     int rc = 0;
     if (!DM->Load(&exitCode)) {

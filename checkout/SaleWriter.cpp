@@ -2,6 +2,7 @@
 
 #include "checkout/SaleRows.h"
 #include "core/SaleTables.h"
+#include "core/StationLink.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,9 +34,7 @@ bool removeSale(QSqlDatabase db, const QString& table, const QString& date, cons
         && run(q, {date, no}, error);
 }
 
-}  // namespace
-
-SaleWriteResult writeSale(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks& hooks)
+SaleWriteResult writeSaleOnce(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks& hooks)
 {
     SaleWriteResult r;
     r.step = QStringLiteral("Main");
@@ -110,5 +109,31 @@ SaleWriteResult writeSale(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks
     if (!db.commit())
         return fail(db.lastError().text());
     r.ok = true;
+    return r;
+}
+
+}  // namespace
+
+SaleWriteResult writeSale(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks& hooks)
+{
+    // The invoice roll row is one for every register of the database: a save that meets another
+    // register's save on it is rolled back and written again from the start (bounded), so the
+    // cashier never sees the other register's save as an error.
+    SaleWriteResult r;
+    QString error;
+    StationLink::retryOnConflict(
+        db,
+        [&](QString* e) {
+            r = writeSaleOnce(db, s, hooks);
+            *e = r.error;
+            return r.ok;
+        },
+        &error);
+    if (!r.ok && r.error != error) {
+        // The bound was spent: the cashier is told so, with the engine's last words.
+        r.error = error;
+        if (!r.refusal.isEmpty())
+            r.refusal = error;
+    }
     return r;
 }

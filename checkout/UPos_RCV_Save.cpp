@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
@@ -154,7 +155,11 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         return true;
     }
     const QString head = QStringLiteral("ERR1_資料異常..請通知!設計師(") + r.step;
-    if (!r.refusal.isEmpty()) {
+    if (StationLink::isLostConnection(r.error)) {
+        // Nothing of the sale is stored (the server ends the cut transaction); it stays open.
+        Msg_Box(StationLink::lostMessage());
+        logQuietly(QStringLiteral("%1 %2: %3").arg(s.Edit1, s.salNo(), StationLink::lostMessage()));
+    } else if (!r.refusal.isEmpty()) {
         Msg_Box(r.refusal);
         logQuietly(r.refusal);
     } else {

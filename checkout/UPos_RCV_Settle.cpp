@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/LogErr.h"
 #include "core/PlainIni.h"
+#include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "core/ui/Show_Wait.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <stdexcept>
 
 namespace {
 
@@ -95,8 +98,12 @@ public:
         QString error;
         if (ShetLinks::takeSaleNo(FPos_Shet, FPos_Shet->Edit1->text(), seq, &error))
             return true;
-        if (!error.isEmpty() && error != SaleNumbers::fullMessage())
-            Msg_Box(Settle::withEnter(QStringLiteral("銷售序號取號失敗: ") + error));
+        if (error.isEmpty() || error == SaleNumbers::fullMessage())
+            return false;
+        // Told like every other error: in the box and in the error log.
+        const QString text = QStringLiteral("銷售序號取號失敗: ") + error;
+        Msg_Box(StationLink::isLostConnection(error) ? StationLink::lostMessage() : Settle::withEnter(text));
+        log(text);
         return false;
     }
 
@@ -285,6 +292,10 @@ void TFPOS_Rcv::Drop_Held_Payments()
 
 void TFPOS_Rcv::Save_Pub()
 {
+    // A server that went away and came back is reconnected here; while it is still away the
+    // settle ends with the station's own message, the open sale untouched.
+    if (DM && !DM->Database1_Ready())
+        throw std::runtime_error(StationLink::lostMessage().toStdString());
     const SaveBusyScope busy;
     SettleFields f = settleFields();
     WindowServices svc(this);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/StationLink.h"
 #include "platform/SilentRefusal.h"
 
 #include <QtGlobal>
@@ -39,8 +40,10 @@ void showEventError(const QString& text)
 {
     if (Station_Ending)
         return;
-    Sys_Message(text);
-    Log_Err(text);
+    // A server that cannot be reached is told in the station's words; the log keeps the engine's.
+    const bool lost = StationLink::isLostConnection(text) && text != StationLink::lostMessage();
+    Sys_Message(lost ? StationLink::lostMessage() : text);
+    Log_Err(lost ? StationLink::lostMessage() + QStringLiteral(" ") + text : text);
 }
 
 // Installed with the dialogs seam, so every program that shows dialogs handles its events' errors.

@@ -1,11 +1,11 @@
 #include "core/KeptReads.h"
 
 #include "core/StationDb.h"
+#include "core/StationLink.h"
 
 #include <ibase.h>
 
 #include <QDateTime>
-#include <QSqlDriver>
 
 #include <cmath>
 #include <cstring>
@@ -174,6 +174,7 @@ bool bindValue(XSQLVAR& v, const QVariant& value, QString* error)
 struct KeptReads::Impl {
     QSqlDatabase db;
     isc_db_handle attachment = 0;  // the attachment the kept statements were prepared on
+    int generation = -1;           // and the opening of the connection it belongs to
     isc_tr_handle trans = 0;
     int batches = 0;
     std::map<const char*, Statement> statements;
@@ -182,17 +183,7 @@ struct KeptReads::Impl {
     QString engineError() const { return StationDb::statusText(status); }
 
     // The attachment under the Qt connection now, 0 when it is closed.
-    isc_db_handle currentAttachment() const
-    {
-        if (!db.isOpen() || !db.driver())
-            return 0;
-        const QVariant h = db.driver()->handle();
-        if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
-            return 0;
-        isc_db_handle a = 0;
-        std::memcpy(&a, h.constData(), sizeof a);
-        return a;
-    }
+    isc_db_handle currentAttachment() const { return StationLink::attachment(db); }
 
     // Statements of an attachment that is gone are forgotten, not freed: their handles mean
     // nothing to the new one.
@@ -215,9 +206,12 @@ struct KeptReads::Impl {
             *error = QStringLiteral("the station database is not connected");
             return false;
         }
-        if (now != attachment) {
+        // A reopened connection may get the old handle's value again: its opening counts too.
+        const int gen = StationLink::generation(db.connectionName());
+        if (now != attachment || gen != generation) {
             forgetStatements();
             attachment = now;
+            generation = gen;
         }
         if (isc_start_transaction(status, &trans, 1, &attachment, short(sizeof kReadTpb), kReadTpb)) {
             trans = 0;
@@ -330,7 +324,8 @@ KeptReads::~KeptReads()
 {
     d->commit();
     // Freed only on the attachment they were prepared on, while it is still there.
-    if (d->attachment && d->currentAttachment() == d->attachment)
+    if (d->attachment && d->currentAttachment() == d->attachment
+        && d->generation == StationLink::generation(d->db.connectionName()))
         d->freeStatements();
 }
 

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/SaleTables.h"
+#include "core/StationLink.h"
 #include "core/dm_POS.h"
 
 #include <QSqlError>
@@ -168,50 +169,63 @@ bool TDM::Card_Show(const QString& date, int mode, QString* seq, const SaleNumbe
 
     QSqlDatabase db = Database1();
     const QString key = SaleNumbers::dayKey(date);
-    if (!db.transaction()) {
-        m_lastError = db.lastError().text();
-        return false;
-    }
-    auto abort = [&]() {
-        db.rollback();
-        return false;
-    };
-    QSqlQuery r(db);
-    r.prepare("SELECT DATA FROM LOC_NO WHERE KEYID = ?");
-    r.addBindValue(key);
-    if (!r.exec()) {
-        m_lastError = sqlError(r);
-        return abort();
-    }
-    int n = r.next() ? r.value(0).toString().trimmed().toInt() : 0;
-    r.finish();
-
     int candidate = 0;
     bool full = false;
-    // Numbers already used in the current pair are recorded and skipped (bounded by the day's range).
-    for (int guard = 0; guard <= SaleNumbers::kMaxSequence; ++guard) {
-        candidate = n + 1;
-        if (candidate > SaleNumbers::kMaxSequence) {
-            full = true;
-            break;
+    // One take in one transaction. Every register of a shared database counts on the one day
+    // row: a take that meets another register's take of the same moment waits for it and is
+    // made again (bounded) rather than refused.
+    auto attempt = [&](QString* error) {
+        candidate = 0;
+        full = false;
+        if (!db.transaction()) {
+            *error = db.lastError().text();
+            return false;
         }
-        const QString salNo = a.mchNo + QStringLiteral("%1").arg(candidate, 5, 10, QChar('0'));
-        bool used = false;
-        if (!saleExists(db, tabMain, date, salNo, &used, &m_lastError)
-            || (!used && !saleExists(db, tabMast, date, salNo, &used, &m_lastError)))
+        auto abort = [&]() {
+            db.rollback();
+            return false;
+        };
+        QSqlQuery r(db);
+        r.prepare("SELECT DATA FROM LOC_NO WHERE KEYID = ?");
+        r.addBindValue(key);
+        if (!r.exec()) {
+            *error = sqlError(r);
             return abort();
-        if (!used)
-            break;
-        if (!writeLocNo(db, key, candidate, &m_lastError))
+        }
+        int n = r.next() ? r.value(0).toString().trimmed().toInt() : 0;
+        r.finish();
+        // Numbers already used in the current pair are recorded and skipped (bounded by the day's range).
+        for (int guard = 0; guard <= SaleNumbers::kMaxSequence; ++guard) {
+            candidate = n + 1;
+            if (candidate > SaleNumbers::kMaxSequence) {
+                full = true;
+                break;
+            }
+            const QString salNo = a.mchNo + QStringLiteral("%1").arg(candidate, 5, 10, QChar('0'));
+            bool used = false;
+            if (!saleExists(db, tabMain, date, salNo, &used, error)
+                || (!used && !saleExists(db, tabMast, date, salNo, &used, error)))
+                return abort();
+            if (!used)
+                break;
+            if (!writeLocNo(db, key, candidate, error))
+                return abort();
+            n = candidate;
+        }
+        if (!full && mode == 1 && !writeLocNo(db, key, candidate, error))
             return abort();
-        n = candidate;
-    }
-    if (!full && mode == 1 && !writeLocNo(db, key, candidate, &m_lastError))
-        return abort();
-    if (!db.commit()) {
-        m_lastError = db.lastError().text();
+        if (!db.commit()) {
+            *error = db.lastError().text();
+            return abort();
+        }
+        return true;
+    };
+    // The day's first take inserts the row: two registers inserting it at once meet on its key.
+    const auto conflict = [](const QString& e) {
+        return StationLink::isConflict(e) || e.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"));
+    };
+    if (!StationLink::retryOnConflict(db, attempt, &m_lastError, conflict))
         return false;
-    }
     if (full) {
         // SAL_NO holds five digits of sequence: the day's numbers are used up.
         m_lastError = SaleNumbers::fullMessage();

@@ -89,6 +89,60 @@ bool createEmpty(const QString& connectString, const QString& user, const QStrin
     return true;
 }
 
+bool isMissingDatabase(const QString& engineText)
+{
+    return engineText.contains(QLatin1String("I/O error during \"open\" operation"))
+        && engineText.contains(QLatin1String("No such file or directory"));
+}
+
+namespace {
+
+QByteArray loginDpb(const QString& user, const QString& password)
+{
+    const QByteArray u = user.toUtf8(), p = password.toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
+    if (!p.isEmpty())
+        dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
+    return dpb;
+}
+
+}  // namespace
+
+bool dropDatabase(const QString& connectString, const QString& user, const QString& password, QString* error)
+{
+    const QByteArray dpb = loginDpb(user, password), target = connectString.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle h = 0;
+    if (isc_attach_database(status, 0, target.constData(), &h, short(dpb.size()), dpb.constData())
+        || isc_drop_database(status, &h)) {
+        if (error)
+            *error = statusText(status);
+        if (h)
+            isc_detach_database(status, &h);
+        return false;
+    }
+    return true;
+}
+
+bool setForcedWrites(const QString& connectString, const QString& user, const QString& password, bool on,
+                     QString* error)
+{
+    QByteArray dpb = loginDpb(user, password);
+    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
+    const QByteArray target = connectString.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle h = 0;
+    if (isc_attach_database(status, 0, target.constData(), &h, short(dpb.size()), dpb.constData())) {
+        if (error)
+            *error = statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &h);
+    return true;
+}
+
 QStringList splitScript(const QString& script)
 {
     QStringList out;

@@ -22,6 +22,14 @@ namespace StationDb {
 QString statusText(const intptr_t* status);
 // Creates an empty database (DEFAULT CHARACTER SET UTF8) at a local path. false + *error on failure.
 bool createEmpty(const QString& connectString, const QString& user, const QString& password, QString* error);
+// True when an engine message says the database file is not there (the server answered).
+bool isMissingDatabase(const QString& engineText);
+// Drops a database (local or on a server); false + *error when it cannot be attached or dropped.
+bool dropDatabase(const QString& connectString, const QString& user, const QString& password, QString* error);
+// Switches the forced writes of a database (every commit on disk before it returns) on or off;
+// false + *error when it cannot be attached.
+bool setForcedWrites(const QString& connectString, const QString& user, const QString& password, bool on,
+                     QString* error);
 // The statements of the creation script, in file order, read from the program's resources.
 QStringList creationStatements();
 // Renames a finished database file to its place and makes the rename durable (the folder is

@@ -114,10 +114,13 @@ void Apply_Station_Values(const PublRows& rows)
 
 bool Load_Station_Values(const QSqlDatabase& db, QString* error)
 {
+    // A read that fails takes nothing: the values loaded before stay (only a missing row
+    // gives its built-in value, and that only from a read that worked).
     PublRows rows;
-    const bool ok = loadPublRows(db, &rows, error);
-    Apply_Station_Values(ok ? rows : PublRows());
-    return ok;
+    if (!loadPublRows(db, &rows, error))
+        return false;
+    Apply_Station_Values(rows);
+    return true;
 }
 
 bool Load_Station_Values(QString* error)
@@ -125,7 +128,6 @@ bool Load_Station_Values(QString* error)
     if (!DM) {
         if (error)
             *error = QStringLiteral("no data module");
-        Apply_Station_Values(PublRows());
         return false;
     }
     return Load_Station_Values(DM->Database1(), error);

@@ -91,7 +91,7 @@ bool Publ_Checked(const QString& code);
 // Prn_Line_Count, IC_Read_Done, IC_Bal_Prn and Inv_Com_Open become 0, Disp_Type/Disp_Port
 // come from CO1/CO2 and the stub layout takes its fixed values.
 void Apply_Station_Values(const PublRows& rows);
-// Reads LOC_PUBL in one query and applies it. On a database error every value takes its
-// built-in value and the result is false with *error set.
+// Reads LOC_PUBL in one query and applies it. On a database error nothing is applied (the
+// values loaded before stay) and the result is false with *error set.
 bool Load_Station_Values(const QSqlDatabase& db, QString* error = nullptr);
 bool Load_Station_Values(QString* error = nullptr);  // on DM->Database1()

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/LogErr.h"
 #include "core/StationDb.h"
+#include "core/StationLink.h"
 #include "platform/ShutdownSignals.h"
 
 #include <QDeadlineTimer>
@@ -103,18 +104,100 @@ bool TDM::connectStation()
         db.setPassword(cfg.password);
         db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
     }
-    auto attempt = [this]() {
+    // An attempt is over when the connection opens or the server answers with a refusal (a
+    // missing database, a wrong password): only a server that does not answer is waited for.
+    bool opened = false;
+    auto attempt = [this, &opened]() {
         QSqlDatabase db = Database1();
-        if (db.open())
+        opened = db.open();
+        if (opened)
             return true;
         m_lastError = db.lastError().text();
-        return false;
+        return !StationLink::isLostConnection(m_lastError);
     };
-    if (attempt())
-        return true;
+    bool answered = attempt();
     // A server that does not answer yet: wait for it, bounded.
-    if (cfg.isServer() && serverWait && cfg.serverWaitSeconds > 0)
-        return serverWait(attempt, cfg.serverWaitSeconds);
+    if (!answered && cfg.isServer() && serverWait && cfg.serverWaitSeconds > 0)
+        answered = serverWait(attempt, cfg.serverWaitSeconds);
+    if (opened) {
+        StationLink::nextGeneration(LOC);
+        return true;
+    }
+    if (answered && cfg.isServer() && StationDb::isMissingDatabase(m_lastError)) {
+        if (createOnServer && createServerStation(target, cfg.user, cfg.password)) {
+            StationLink::nextGeneration(LOC);
+            return true;
+        }
+        if (!createOnServer)
+            m_lastError = QStringLiteral("伺服器上沒有這個站台資料庫: %1\r(pos-admin init 可在伺服器上建立)\r\r%2")
+                              .arg(target, m_lastError);
+    }
+    return false;
+}
+
+bool TDM::createServerStation(const QString& target, const QString& user, const QString& password)
+{
+    // A server database cannot be built under another name and renamed into place from here:
+    // it is made at its place, and dropped again when the creation script or the connect-time
+    // steps fail, so no half-made station database stays on the server.
+    QString err;
+    if (!StationDb::createEmpty(target, user, password, &err)) {
+        m_lastError = err;
+        return false;
+    }
+    // Its hundreds of statements commit one by one: with forced writes off while it is made
+    // (a creation that fails is dropped), on again before the station stores anything.
+    StationDb::setForcedWrites(target, user, password, false, &err);
+    QSqlDatabase db = Database1();
+    bool endRequested = false;
+    bool ok = db.open();
+    if (!ok)
+        err = db.lastError().text();
+    else
+        ok = StationDb::runStatements(LOC, StationDb::creationStatements(), &err)
+            && Database1AfterConnect(&err, &endRequested);
+    if (ok) {
+        db.close();
+        ok = StationDb::setForcedWrites(target, user, password, true, &err) && db.open();
+        if (!ok && err.isEmpty())
+            err = db.lastError().text();
+    }
+    if (!ok) {
+        db.close();
+        QString dropError;
+        StationDb::dropDatabase(target, user, password, &dropError);
+        m_lastError = err;
+    }
+    return ok;
+}
+
+bool TDM::Database1_Ready()
+{
+    if (m_closed)
+        return false;
+    QSqlDatabase db = Database1();
+    if (StationLink::answers(db))
+        return true;
+    if (serverNote)
+        serverNote(StationLink::waitNote());
+    bool opened = false;
+    {
+        const ShutdownSignals::Blocked blocked;
+        // The old attachment is gone with its transaction (the server rolls back what it held):
+        // closing only lets go of the client's side of it.
+        db.close();
+        opened = db.open();
+    }
+    ShutdownSignals::reassert();
+    if (opened) {
+        StationLink::nextGeneration(LOC);
+        if (serverNote)
+            serverNote(QString());
+        return true;
+    }
+    m_lastError = db.lastError().text();
+    if (serverNote)
+        serverNote(QString());
     return false;
 }
 

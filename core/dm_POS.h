@@ -43,6 +43,17 @@ public:
     QSqlDatabase Database1() const;
     QSqlDatabase Loc_Database() const;
 
+    // Checked before an action that needs the station database: when its server no longer
+    // answers, the connection is opened again (the statements kept on it are prepared again at
+    // their next use, see StationLink::generation). false + lastError() while the server still
+    // does not answer; serverNote tells the screen that the station waits for it meanwhile.
+    bool Database1_Ready();
+    std::function<void(const QString& note)> serverNote;
+
+    // pos-admin init: a station database missing on its server is created there (with the
+    // station's user) instead of being told.
+    bool createOnServer = false;
+
     // The calculated fields of the sign-on log for one row: the shift and employee names.
     struct LoginNames {
         QString Man_Name;
@@ -96,6 +107,7 @@ public:
 private:
     bool connectStation();
     bool createStation(const QString& target, const QString& user, const QString& password);
+    bool createServerStation(const QString& target, const QString& user, const QString& password);
     QString m_lastError;
     bool m_closed = false;
 };

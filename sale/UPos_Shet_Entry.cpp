@@ -5,6 +5,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
@@ -22,6 +23,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -58,6 +61,10 @@ void TFPos_Shet::KeyIN_PUB()
         sound().beep();
         return;
     }
+    // A database server that went away and came back is reconnected at the next entry; while it
+    // is still away the entry ends with the station's own message, the open sale kept.
+    if (DM && !DM->Database1_Ready())
+        throw std::runtime_error(StationLink::lostMessage().toStdString());
     // Without a sale number (the day's sequence used up) nothing is sold; that was told once.
     Chk_Sale_No();
     m_inEntry = true;

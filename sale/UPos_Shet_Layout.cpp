@@ -22,6 +22,7 @@
 
 #include "checkout/ICCardWindow.h"
 #include "checkout/UPos_RCV.h"
+#include "core/dm_POS.h"
 #include "office/UStr_Publ.h"
 #include "platform/SilentRefusal.h"
 #include "sale/PdcLookup.h"
@@ -114,6 +115,8 @@ TFPos_Shet::~TFPos_Shet()
 {
     Inv_Color_Hook = nullptr;
     Voice_Timer_Hook = nullptr;
+    if (DM)
+        DM->serverNote = nullptr;
     // The checkout and settings windows share this window's lifetime.
     delete FPOS_Rcv;
     FPOS_Rcv = nullptr;
@@ -666,6 +669,14 @@ void TFPos_Shet::bindEvents()
         Edit10->setStyleSheet(red ? QStringLiteral("background: red;") : QStringLiteral("background: white;"));
     };
     Voice_Timer_Hook = [this] { Timer_Voice->start(); };
+    // While the station waits for its database server, the message field says so.
+    if (DM)
+        DM->serverNote = [this](const QString& note) {
+            if (note.isEmpty())
+                return;
+            Ed_Mess->setText(note);
+            Ed_Mess->repaint();
+        };
     // The settle's card deduction and the void's refund open the card window of IC0.
     TFPOS_Rcv::IC_Card_Hook = [] { IC_Card_Show(); };
 

@@ -177,13 +177,14 @@ TEST_F(StationParamsDbTest, StoredRowsAreReadInOneLoad)
     Apply_Station_Values({});
 }
 
-TEST_F(StationParamsDbTest, DatabaseErrorLoadsBuiltInsAndSaysSo)
+TEST_F(StationParamsDbTest, DatabaseErrorKeepsTheValuesLoadedBeforeAndSaysSo)
 {
     Inv_Port = 4;
     QString error;
     EXPECT_FALSE(Load_Station_Values(QSqlDatabase(), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(Inv_Port, 0);
+    EXPECT_EQ(Inv_Port, 4);
+    Apply_Station_Values({});
 }
 
 TEST_F(StationParamsDbTest, OwnReadersFetchOneCode)

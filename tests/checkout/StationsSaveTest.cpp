@@ -1,0 +1,302 @@
+// Several stations saving into one station database on the loopback Firebird server, and a
+// settle that meets a server gone away (a relay between the station and the server is cut).
+#include "checkout/SaleWriter.h"
+#include "checkout/UPos_RCV.h"
+#include "core/GlobalRoutines.h"
+#include "core/Globals.h"
+#include "core/StationLink.h"
+#include "core/StationValues.h"
+#include "core/dm_POS.h"
+#include "platform/SilentRefusal.h"
+#include "sale/UPos_Shet.h"
+#include "tests/checkout/CheckoutFixture.h"
+#include "tests/checkout/SaleSample.h"
+#include "tests/support/ServerStation.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kServerSaleDate = "115/12/15";
+constexpr int kSavesPerStation = 25;
+
+// The save's invoice take as the sale screen makes it: one number of the roll for the sale, on
+// the save's connection and inside its transaction; an error of the take refuses the sale.
+QString takeOneInvoiceNumber(SaleSnapshot& s)
+{
+    try {
+        const InvTaken t = Inv_Take_Core();
+        if (t.status != InvTaken::Taken)
+            return QStringLiteral("<發票異常>.. 不可結帳\r\r發票已用完");
+        for (SaleRecord& l : s.lines)
+            l.set("Co_Name", t.number);
+        return {};
+    } catch (const std::exception& e) {
+        return QStringLiteral("<發票異常>.. 不可結帳\r\r") + QString::fromUtf8(e.what());
+    }
+}
+
+void addRoll(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
+           "('115', '12', 'AB', 'AB00001000', 'AB00009999', 'NN')");
+}
+
+QString rollUse(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec("SELECT INV_USE FROM LOC_WORD WHERE USE_KEY = 'NN'") && q.next() ? q.value(0).toString().trimmed()
+                                                                                   : QString();
+}
+
+}  // namespace
+
+// Three stations (processes) take the day number and save a three-line sale with its invoice
+// number from the one roll, all at the same moment: no save is refused, every sale is whole
+// and no day number or invoice number is given twice.
+TEST(StationsSave, ThreeStationsSaveAtOnceNoneRefusedEveryNumberOnce)
+{
+    if (!ServerStation::serverReachable())
+        GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (scripts/test-services.d/firebird-server.sh)";
+    const QString path = ServerStation::newPath("saves");
+    QString error;
+    ASSERT_TRUE(ServerStation::create(path, &error)) << qPrintable(error);
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "SAVES_CHECK");
+    db.setDatabaseName("127.0.0.1:" + path);
+    db.setUserName(ServerStation::user());
+    db.setPassword(ServerStation::password());
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    ASSERT_TRUE(db.open()) << qPrintable(db.lastError().text());
+    addRoll(db);
+
+    ServerStation::StationProcesses stations(3, path, {"--gtest_filter=StationsSaveChild.Saves"});
+    stations.go();
+    QStringList outputs, sequences, invoices;
+    EXPECT_TRUE(stations.finish(&outputs)) << qPrintable(outputs.join("\n---\n"));
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT m.SAL_NO, COUNT(*), MIN(d.CO_NAME), MAX(d.CO_NAME) FROM LOC_MAIN m "
+                       "JOIN LOC_MAST d ON d.SAL_DATE = m.SAL_DATE AND d.SAL_NO = m.SAL_NO GROUP BY m.SAL_NO"));
+    while (q.next()) {
+        EXPECT_EQ(q.value(1).toInt(), 3) << qPrintable(q.value(0).toString());
+        EXPECT_EQ(q.value(2).toString(), q.value(3).toString());
+        sequences << q.value(0).toString().right(5);
+        invoices << q.value(2).toString().trimmed();
+    }
+    EXPECT_EQ(sequences.size(), 3 * kSavesPerStation);
+    EXPECT_EQ(QSet<QString>(sequences.begin(), sequences.end()).size(), sequences.size());
+    EXPECT_EQ(QSet<QString>(invoices.begin(), invoices.end()).size(), invoices.size());
+    EXPECT_EQ(rollUse(db), QStringLiteral("AB%1").arg(1000 + 3 * kSavesPerStation, 8, 10, QChar('0')));
+    q = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("SAVES_CHECK");
+    ServerStation::drop(path);
+}
+
+// Run by the test above as one station of three.
+TEST(StationsSaveChild, Saves)
+{
+    if (!ServerStation::StationProcess::isChild())
+        GTEST_SKIP() << "run by ThreeStationsSaveAtOnceNoneRefusedEveryNumberOnce";
+    ServerStation::StationProcess station;
+    ASSERT_TRUE(station.ok()) << qPrintable(station.error());
+    SaleNumberArgs a;
+    a.mchNo = station.mchNo();
+    SaleWriteHooks hooks;
+    hooks.takeInvoice = takeOneInvoiceNumber;
+    for (int i = 0; i < kSavesPerStation; ++i) {
+        QString seq;
+        ASSERT_TRUE(DM->Card_Show(kServerSaleDate, 1, &seq, a)) << qPrintable(DM->lastError());
+        SaleSnapshot s = sampleSale(3);
+        s.Edit6 = a.mchNo;
+        s.Edit2 = seq;
+        const SaleWriteResult r = writeSale(DM->Database1(), s, hooks);
+        ASSERT_TRUE(r.ok) << qPrintable(r.error);
+    }
+}
+
+namespace {
+
+// The sale screen and checkout of one station whose database is on the server, reached through
+// a relay the test cuts and restores.
+class OutageTest : public CheckoutFixture {
+protected:
+    void SetUp() override
+    {
+        if (!ServerStation::serverReachable())
+            GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (scripts/test-services.d/firebird-server.sh)";
+        path = ServerStation::newPath("outage");
+        QString error;
+        ASSERT_TRUE(ServerStation::create(path, &error)) << qPrintable(error);
+        relay = std::make_unique<TcpRelay>();
+        CheckoutFixture::SetUp();
+        ASSERT_TRUE(ServerStation::switchDataModule(path, relay->port(), &error)) << qPrintable(error);
+        TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
+        TFPos_Shet::Inv_Prin_App_Hook = [](const QByteArray&, const QString&, const QByteArray&) {};
+        TFPos_Shet::Inv_Prin_Hook = [] {};
+        TFPos_Shet::Inv_Prin3_Hook = [] {};
+        TFPos_Shet::Inv_PrinLQ_Hook = [] {};
+        TFPos_Shet::Prn_Prin_Hook = [](int) {};
+    }
+    void TearDown() override
+    {
+        TFPos_Shet::Inv_Prin_Hook = nullptr;
+        TFPos_Shet::Inv_Prin3_Hook = nullptr;
+        TFPos_Shet::Inv_PrinLQ_Hook = nullptr;
+        TFPos_Shet::Prn_Prin_Hook = nullptr;
+        TFPOS_Rcv::Save_Pause_Hook = nullptr;
+        StationLink::retryBound() = {};
+        if (!path.isEmpty()) {
+            CheckoutFixture::TearDown();
+            relay.reset();
+            ServerStation::drop(path);
+        }
+    }
+    // A settle of the open sale as the settle key starts it (through the event wrapper).
+    bool settle()
+    {
+        FPos_Shet->Edit10->setText(QStringLiteral("AB12345678"));
+        FPos_Shet->ED_Price->setText(QStringLiteral("150"));
+        const int before = Sal_New;
+        Sal_New = 0;
+        const bool ran = runEvent([] { FPOS_Rcv->Save_Pub(); });
+        const bool saved = ran && Sal_New == 1;
+        if (!saved)
+            Sal_New = before;
+        return saved;
+    }
+    int stored(const QString& table)
+    {
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    int openLines()
+    {
+        QSqlQuery q(DM->Tmp_Database());
+        q.exec("SELECT COUNT(*) FROM Pos_Data");
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    SaleSnapshot openSale()
+    {
+        SaleSnapshot s = sampleSale(3);
+        s.Ed_AccTOT = s.La_Rel_Sal;
+        return s;
+    }
+    QString path;
+    std::unique_ptr<TcpRelay> relay;
+};
+
+}  // namespace
+
+// The server goes away before the settle and in the middle of the save: each time the cashier
+// is told in the station's words (the sale is kept, try again when the server is back), the
+// error log has it, nothing of the sale is stored; once the server is back the next settle
+// reconnects and stores the open sale as it stands, whole and once.
+TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterwards)
+{
+    fill(openSale());
+    ASSERT_EQ(openLines(), 3);
+
+    const struct {
+        const char* name;
+        const char* cutAt;  // the save's pause point where the link goes; "" before the settle
+    } outages[] = {{"before the settle", ""}, {"after the header", "header"}, {"before the commit", "commit"}};
+    for (const auto& o : outages) {
+        dlg.shown.clear();
+        QFile::remove(file("ErrMessage.TXT"));
+        if (*o.cutAt) {
+            TFPOS_Rcv::Save_Pause_Hook = [this, at = QString::fromLatin1(o.cutAt)](const QString& point) {
+                if (point == at)
+                    relay->cut();
+            };
+        } else {
+            relay->cut();
+        }
+        EXPECT_FALSE(settle()) << o.name;
+        TFPOS_Rcv::Save_Pause_Hook = nullptr;
+        EXPECT_TRUE(dlg.texts().contains(StationLink::lostMessage())) << o.name << ": "
+                                                                       << qPrintable(dlg.texts().join(" | "));
+        for (const QString& t : dlg.texts())
+            EXPECT_FALSE(t.contains("Error reading data") || t.contains("Error writing data")) << qPrintable(t);
+        EXPECT_TRUE(errLog().contains(QStringLiteral("資料庫伺服器連線中斷"))) << o.name << qPrintable(errLog());
+        EXPECT_EQ(openLines(), 3) << o.name;  // the open sale is kept
+        relay->restore();
+        // A later action reconnects; nothing of the cut save was stored.
+        ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+        EXPECT_EQ(stored("LOC_MAIN"), 0) << o.name;
+        EXPECT_EQ(stored("LOC_MAST"), 0) << o.name;
+        fill(openSale());
+    }
+
+    // Cut and back once more, then settle: the settle itself reconnects and saves.
+    relay->cut();
+    relay->restore();
+    dlg.shown.clear();
+    ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_EQ(stored("LOC_MAIN"), 1);
+    EXPECT_EQ(stored("LOC_MAST"), 3);
+    EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("結帳(存檔)完畢........"));
+}
+
+// A settle whose day number waits for another station's row longer than the bound is told and
+// logged like every other error; the sale stays open and saves once the row is free.
+TEST_F(OutageTest, ANumberTakeThatOutlastsTheBoundIsToldAndLogged)
+{
+    QSqlQuery(db()).exec("INSERT INTO LOC_NO (KEYID, DATA) VALUES ('POS1151215', '5')");
+    QSqlDatabase other = QSqlDatabase::addDatabase("QIBASE", "HOLDING_STATION");
+    other.setDatabaseName("127.0.0.1:" + path);
+    other.setUserName(ServerStation::user());
+    other.setPassword(ServerStation::password());
+    ASSERT_TRUE(other.open()) << qPrintable(other.lastError().text());
+    ASSERT_TRUE(other.transaction());
+    {
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("UPDATE LOC_NO SET DATA = '6' WHERE KEYID = 'POS1151215'"));
+    }
+    StationLink::retryBound().milliseconds = 800;
+    fill(openSale());
+    EXPECT_FALSE(settle());
+    const QString told = QStringLiteral("銷售序號取號失敗: ") + StationLink::busyText();
+    bool shown = false;
+    for (const QString& t : dlg.texts())
+        shown = shown || t.startsWith(told);
+    EXPECT_TRUE(shown) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_TRUE(errLog().contains(told)) << qPrintable(errLog());
+    EXPECT_EQ(openLines(), 3);
+
+    other.rollback();
+    StationLink::retryBound() = {};
+    dlg.shown.clear();
+    ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_EQ(stored("LOC_MAIN"), 1);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("HOLDING_STATION");
+}
+
+// The parameter load after a sign-on meets the server gone: the load ends there, told in the
+// station's words and logged with the engine's, and the station keeps the values it had (its
+// invoice printer, its shop name) instead of selling on with the built-in ones.
+TEST_F(OutageTest, AParameterLoadWithTheServerGoneIsToldLoggedAndKeepsTheValues)
+{
+    for (const auto& [code, value] : {std::pair{"A08", "7"}, {"A93", "中山店"}})
+        QSqlQuery(db()).exec(QStringLiteral("INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES ('%1', '%2', '', '')")
+                                 .arg(QString::fromLatin1(code), QString::fromUtf8(value)));
+    ASSERT_TRUE(runEvent([this] { w->Ini_Data(); }));
+    ASSERT_EQ(Inv_Port, 7);
+    relay->cut();
+    dlg.shown.clear();
+    EXPECT_FALSE(runEvent([this] { w->Ini_Data(); }));
+    EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()});
+    EXPECT_TRUE(errLog().contains(QStringLiteral("參數讀取失敗"))) << qPrintable(errLog());
+    EXPECT_EQ(Inv_Port, 7);
+    EXPECT_EQ(Store_Name, QStringLiteral("中山店"));
+    relay->restore();
+    Inv_Port = 0;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Station databases on the loopback Firebird server (127.0.0.1:3050, started by
+// scripts/test-services.d/firebird-server.sh and never stopped by a test), and a loopback TCP
+// relay between a station and that server whose link a test can cut and restore.
+#include <QProcess>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ServerStation {
+bool serverReachable();
+QString user();      // POS_TEST_FB_USER, default pos_test
+QString password();  // POS_TEST_FB_PASSWORD, default pos_test_pw
+// A path on the server for a new database of this test process (nothing is there yet).
+QString newPath(const QString& tag);
+// Makes a station database (creation script and connect-time steps) at "127.0.0.1:" + path
+// through a data module of its own in a temporary program folder, as pos-admin init does;
+// false + *error when it cannot. The current program folder is left as it was. Unless asked,
+// its forced writes are switched off afterwards (nothing a test stores needs to outlive a crash
+// of the machine, and every station start commits some fifty schema statements).
+bool create(const QString& path, QString* error, bool forcedWrites = false);
+// Drops the database at "127.0.0.1[/port]:" + path; quiet when it is not there.
+void drop(const QString& path);
+// Names the server database in the current program folder's station.ini, through the given port.
+void useInSettings(const QString& path, int port = 3050);
+// Points the open data module's station connection at the server database (through port):
+// the connection is closed, renamed and opened again. false + *error when it does not open.
+bool switchDataModule(const QString& path, int port, QString* error);
+
+// Station processes of a test: count copies of this test program, each running the one test
+// that filter names, with env set and POS_STATION_DB (the server path), POS_STATION_MCH
+// ("0001" upwards, or from POS_STATION_FIRST of env) and POS_STATION_GO added. Each is started only once the one before has
+// said it is ready (its start-up schema step done); go() lets them all run at once.
+class StationProcesses {
+public:
+    StationProcesses(int count, const QString& path, const QStringList& args,
+                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    void go();
+    // Waits for every process (bounded); what each wrote on standard output, and whether all
+    // ended with 0.
+    bool finish(QStringList* outputs, int milliseconds = 180000);
+
+private:
+    QString m_go;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// The station side of StationProcesses: the data module of a program folder of its own on the
+// server database, scripted dialogs; says it is ready and waits (bounded) until it may run.
+// false when the process is not one of them (POS_STATION_DB unset) or cannot start.
+class StationProcess {
+public:
+    StationProcess();
+    ~StationProcess();
+    bool ok() const { return m_ok; }
+    QString mchNo() const;
+    QString error() const { return m_error; }
+    static bool isChild();
+    static void say(const QString& line);
+
+private:
+    bool m_ok = false;
+    QString m_error;
+    QString m_home;
+};
+}  // namespace ServerStation
+
+// A loopback relay to 127.0.0.1:3050 on a free port of its own. cut() closes every relayed
+// connection and closes each new one at once (the server seems gone to the station); restore()
+// relays again. The relay runs on a thread of its own, so a station blocked in the client library
+// on the test's thread still gets its answer.
+class TcpRelay {
+public:
+    TcpRelay();
+    ~TcpRelay();
+    TcpRelay(const TcpRelay&) = delete;
+    TcpRelay& operator=(const TcpRelay&) = delete;
+
+    int port() const { return m_port; }
+    void cut();
+    void restore();
+
+private:
+    void run();
+    void closeAll();
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cut{false};
+    std::atomic<int> m_cutsDone{0};
+    std::mutex m_mutex;
+    std::vector<std::pair<int, int>> m_pairs;  // station side, server side
+    std::thread m_thread;
+};
