@@ -10,6 +10,7 @@
 #include "core/dm_POS.h"
 #include "sale/UPos_Shet.h"
 #include "tests/checkout/SaleSample.h"
+#include "tests/support/QuietPrint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,12 +94,7 @@ int main(int argc, char** argv)
         Sign_Mch = QStringLiteral("0001");
         Sign_Class = QStringLiteral("1");
         // The print seams do nothing; the print choice and every modal window answer at once.
-        TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
-        TFPos_Shet::Inv_Prin_App_Hook = [](const QByteArray&, const QString&, const QByteArray&) {};
-        TFPos_Shet::Inv_Prin_Hook = [] {};
-        TFPos_Shet::Inv_Prin3_Hook = [] {};
-        TFPos_Shet::Inv_PrinLQ_Hook = [] {};
-        TFPos_Shet::Prn_Prin_Hook = [](int) {};
+        quietPrintSeams();
         w = new TFPos_Shet();
         FPos_Shet = w;
         return true;

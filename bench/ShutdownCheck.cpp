@@ -15,6 +15,7 @@
 #include "platform/ShutdownSignals.h"
 #include "platform/StationSettings.h"
 #include "sale/UPos_Shet.h"
+#include "tests/support/PtyPair.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,38 +53,20 @@ bool waitForFile(const QString& path, int ms)
     return false;
 }
 
-// Two connected pseudo-terminals; end b is held open and read, as a device would.
-struct Pty {
-    QProcess socat;
-    std::unique_ptr<QFile> b;
-    QString a;
-    bool start(const QString& folder, const QString& name)
-    {
-        a = QDir(folder).filePath(name + "A");
-        const QString bPath = QDir(folder).filePath(name + "B");
-        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + bPath});
-        if (!socat.waitForStarted(3000) || !waitForFile(a, 5000) || !waitForFile(bPath, 5000))
-            return false;
-        b = std::make_unique<QFile>(bPath);
-        return b->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    }
-    ~Pty()
-    {
-        b.reset();
-        socat.kill();
-        socat.waitForFinished(3000);
-    }
-};
-
 // The station folder: the database made by a first start, the scanner on COM3 and a four-line
 // display on COM2, each port a pseudo-terminal.
-bool makeStation(const QString& home, Pty& scanner, Pty& display)
+bool makeStation(const QString& home, std::unique_ptr<PtyPair>& scanner, std::unique_ptr<PtyPair>& display)
 {
-    if (!scanner.start(home, "scan") || !display.start(home, "disp"))
-        return false;
+    for (auto [pty, name] : {std::pair{&scanner, "scan"}, {&display, "disp"}}) {
+        const QString folder = QDir(home).filePath(QLatin1String(name));
+        QDir().mkpath(folder);
+        *pty = std::make_unique<PtyPair>(folder);
+        if (!(*pty)->ok())
+            return false;
+    }
     ProgramFolder::setHomeOverride(home);
-    StationSettings::setValue("Ports/COM2", display.a);
-    StationSettings::setValue("Ports/COM3", scanner.a);
+    StationSettings::setValue("Ports/COM2", display->a());
+    StationSettings::setValue("Ports/COM3", scanner->a());
     ScriptedDialogs dialogs;
     setDialogs(&dialogs);
     auto dm = std::make_unique<TDM>();
@@ -197,7 +180,7 @@ bool timeEnd(benchmark::State& state, QProcess& p, const QElapsedTimer& t)
     }
     return true;
 }
-Pty* g_scanner = nullptr;
+PtyPair* g_scanner = nullptr;
 
 void BM_SigtermWithDevices(benchmark::State& state)
 {
@@ -205,7 +188,7 @@ void BM_SigtermWithDevices(benchmark::State& state)
         QProcess p;
         if (!startChild(state, p, false))
             return;
-        g_scanner->b->write("X1\r");  // a code from the scanner: refused, as no product has it
+        g_scanner->writeB("X1\r");  // a code from the scanner: refused, as no product has it
         QThread::msleep(300);  // the display's job under way or done, as at a station
         QElapsedTimer t;
         t.start();
@@ -246,13 +229,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    Pty scanner, display;
+    std::unique_ptr<PtyPair> scanner, display;
     if (!makeStation(dir.path(), scanner, display)) {
         std::fprintf(stderr, "the station folder could not be made\n");
         return 1;
     }
     g_home = dir.path();
-    g_scanner = &scanner;
+    g_scanner = scanner.get();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

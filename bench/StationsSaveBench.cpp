@@ -16,6 +16,7 @@
 #include "sale/UPos_Shet.h"
 #include "tests/checkout/SaleSample.h"
 #include "tests/support/ServerStation.h"
+#include "tests/support/QuietPrint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -178,12 +179,7 @@ int main(int argc, char** argv)
         Sign_Man = QStringLiteral("001");
         Sign_Mch = QStringLiteral("0001");
         Sign_Class = QStringLiteral("1");
-        TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
-        TFPos_Shet::Inv_Prin_App_Hook = [](const QByteArray&, const QString&, const QByteArray&) {};
-        TFPos_Shet::Inv_Prin_Hook = [] {};
-        TFPos_Shet::Inv_Prin3_Hook = [] {};
-        TFPos_Shet::Inv_PrinLQ_Hook = [] {};
-        TFPos_Shet::Prn_Prin_Hook = [](int) {};
+        quietPrintSeams();
         auto* w = new TFPos_Shet();
         FPos_Shet = w;
         benchmark::Initialize(&argc, argv);

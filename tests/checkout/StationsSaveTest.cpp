@@ -12,6 +12,7 @@
 #include "tests/checkout/CheckoutFixture.h"
 #include "tests/checkout/SaleSample.h"
 #include "tests/support/ServerStation.h"
+#include "tests/support/QuietPrint.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -136,12 +137,7 @@ protected:
         relay = std::make_unique<TcpRelay>();
         CheckoutFixture::SetUp();
         ASSERT_TRUE(ServerStation::switchDataModule(path, relay->port(), &error)) << qPrintable(error);
-        TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
-        TFPos_Shet::Inv_Prin_App_Hook = [](const QByteArray&, const QString&, const QByteArray&) {};
-        TFPos_Shet::Inv_Prin_Hook = [] {};
-        TFPos_Shet::Inv_Prin3_Hook = [] {};
-        TFPos_Shet::Inv_PrinLQ_Hook = [] {};
-        TFPos_Shet::Prn_Prin_Hook = [](int) {};
+        quietPrintSeams();
     }
     void TearDown() override
     {
