@@ -288,7 +288,15 @@ void TcpRelay::cut()
         QThread::msleep(5);
 }
 
-void TcpRelay::restore() { m_cut = false; }
+void TcpRelay::silence() { m_silent = true; }
+
+void TcpRelay::restore()
+{
+    m_silent = false;
+    m_cut = false;
+}
+
+void TcpRelay::loseNextAnswer() { m_lossState = LossArmed; }
 
 void TcpRelay::run()
 {
@@ -300,11 +308,15 @@ void TcpRelay::run()
             ++m_cutsDone;
         }
         wasCut = m_cut;
+        // While silent, nothing relayed is read (it waits in the sockets) and new connections
+        // are taken and kept open without a word.
         std::vector<pollfd> fds;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             fds.push_back({m_listen, POLLIN, 0});
             for (auto [a, b] : m_pairs) {
+                if (m_silent)
+                    break;
                 fds.push_back({a, POLLIN, 0});
                 fds.push_back({b, POLLIN, 0});
             }
@@ -337,6 +349,17 @@ void TcpRelay::run()
                     to = (i % 2 == 1) ? m_pairs[pair].second : m_pairs[pair].first;
             }
             const ssize_t n = ::read(from, buf, sizeof buf);
+            const bool fromStation = i % 2 == 1;
+            if (n > 0 && fromStation && m_lossState == LossArmed) {
+                m_lossStation = from;
+                m_lossState = LossWaiting;
+            } else if (n > 0 && !fromStation && m_lossState == LossWaiting && to == m_lossStation) {
+                // The server has answered the request: drop the answer and the connection.
+                m_lossState = LossDone;
+                m_lossStation = -1;
+                broken.push_back(int(pair));
+                continue;
+            }
             bool ok = n > 0 && to >= 0;
             for (ssize_t done = 0; ok && done < n;) {
                 const ssize_t w = ::write(to, buf + done, size_t(n - done));

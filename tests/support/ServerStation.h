@@ -71,8 +71,14 @@ private:
 
 // A loopback relay to 127.0.0.1:3050 on a free port of its own. cut() closes every relayed
 // connection and closes each new one at once (the server seems gone to the station); restore()
-// relays again. The relay runs on a thread of its own, so a station blocked in the client library
-// on the test's thread still gets its answer.
+// relays again. silence() stops relaying in both directions without closing anything, as a cable
+// pulled at the server's side: the station's requests and the server's answers stay in the
+// sockets, new connections are taken and left without a word; restore() relays again, the kept
+// bytes too. loseNextAnswer() lets the station's next request reach the server and then throws
+// away what the server answers to it and closes that connection once the answer has come (the
+// server did the work, the station never hears of it); answerLost() says whether it has happened.
+// The relay runs on a thread of its own, so a station blocked in the client library on the test's
+// thread still gets its answer.
 class TcpRelay {
 public:
     TcpRelay();
@@ -82,7 +88,10 @@ public:
 
     int port() const { return m_port; }
     void cut();
+    void silence();
     void restore();
+    void loseNextAnswer();
+    bool answerLost() const { return m_lossState == LossDone; }
 
 private:
     void run();
@@ -93,6 +102,10 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cut{false};
     std::atomic<int> m_cutsDone{0};
+    std::atomic<bool> m_silent{false};
+    enum { LossNone, LossArmed, LossWaiting, LossDone };
+    std::atomic<int> m_lossState{LossNone};
+    int m_lossStation = -1;  // the station side whose answer is lost (relay thread only)
     std::mutex m_mutex;
     std::vector<std::pair<int, int>> m_pairs;  // station side, server side
     std::thread m_thread;
