@@ -101,6 +101,32 @@ TEST_F(ReportPrintTest, SaleDetailSumsDeletedLinesAndSections)
     EXPECT_EQ(t.last(), QString::fromLatin1("\x1b\x7a\x01"));
 }
 
+TEST_F(ReportPrintTest, SaleDetailCountsEveryTenderOnceUnderItsOwnLine)
+{
+    // The cashier's sale on a card without a mode, with cash gift and consumption vouchers, and
+    // coupons on the first sale: each tender on its own line and once in the final total.
+    exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO, MCH_NO, MAN_CODE, CLASS_NO, SAL_AMT, DISCOUNT, CO_CODE, INV3_SW, "
+         "VISA, VISA_MODE, ICASH_GIVE, CONSUMER) VALUES (?, '000100015', '0001', '001', '1', '40', '0', 'Y', '7', "
+         "'20', '', 5, 7)",
+         {ReportSales::Day1});
+    exec("UPDATE LOC_MAIN SET DISROL = '30' WHERE SAL_DATE = ? AND SAL_NO = '000100001'", {ReportSales::Day1});
+    for (const char* type : {"1", "2"}) {
+        const QStringList t = texts(dayDetailReport(db(), detail(type, "N", "1")));
+        EXPECT_TRUE(t.contains("  來客數: 7 人次")) << type;
+        // An empty mode goes to the second terminal's line, not to the first card line.
+        EXPECT_TRUE(t.contains("         信用卡:      75")) << qPrintable(t.join('\n'));
+        EXPECT_TRUE(t.contains("     台新信用卡:      45"));
+        EXPECT_TRUE(t.contains("     中國信用卡:      70"));
+        EXPECT_TRUE(t.contains("         折價券:      30"));
+        EXPECT_TRUE(t.contains("       現金禮券:       5"));
+        EXPECT_TRUE(t.contains("       消 費 券:       7"));
+        // Cash 237 + cards 190 + coupons 30 + gift 50 + stored value 150 + cash gift 5
+        // + consumption 7 - change 80.
+        EXPECT_TRUE(t.contains("         合  計:     589")) << qPrintable(t.join('\n'));
+        EXPECT_EQ(t.count("         合  計:     589"), 1);
+    }
+}
+
 TEST_F(ReportPrintTest, SaleDetailOfAnEmptyShiftAndOfTheReturnTable)
 {
     DayDetailInput in = detail("2", "Y", "2");
