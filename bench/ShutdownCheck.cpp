@@ -3,7 +3,7 @@
 // 結束 on the sign-on screen (confirmed). Each run starts the station in a child process (this
 // program again), waits until it is ready, sends the signal or the key press (a line on the
 // child's input) and times the end of the process (manual time, in milliseconds):
-//   farm-bench -- build/bench/bench_ShutdownCheck
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_ShutdownCheck
 // The station folder is made once, by a first start, with the devices set in its parameters.
 #include "app/SignalShutdown.h"
 #include "app/StartUp.h"

@@ -1,7 +1,7 @@
 // The start-up check: the station's own start (data module, sale screen and the start-up
 // windows) up to its sign-on screen, then a normal end. Prints the time from the program's
-// start to the sign-on screen; time the whole process from outside:
-//   POS_HOME=DIR QT_QPA_PLATFORM=offscreen farm-bench -- build/bench/bench_StartUpCheck
+// start to the sign-on screen; the whole process is timed from outside with the shell's time:
+//   time POS_HOME=DIR QT_QPA_PLATFORM=offscreen build/bench/bench_StartUpCheck
 // Messages of the start (a missing device) are recorded and printed, not shown.
 #include "app/StartUp.h"
 #include "core/ScriptedDialogs.h"

@@ -1,7 +1,8 @@
 // The demo station walked as a newcomer walks it: a demo folder made by the demo script's own
 // steps, the program's start-up windows on it, and a cashier at the keyboard and the touch panel
 // who signs on, scans, touches a drink with an option, pays cash, holds and recalls a sale,
-// finds a member, voids a sale, looks a sale up, prints the shift handover (which signs off)
+// finds a member, voids a sale, looks a sale up and changes it (a supervisor allows the change),
+// prints the shift handover (which signs off)
 // and ends the program from the sign-on window; on the way it opens the settings from the
 // sign-on window. Every dialog is the real one; a message box is recorded instead of shown, and
 // the walk shows none but the report's own end notice. The stored rows and the printed files
@@ -13,6 +14,7 @@
 #include "core/dm_POS.h"
 #include "core/ui/GradBtn.h"
 #include "core/ui/QtDialogs.h"
+#include "core/ui/wwDBGridEx.h"
 #include "office/UPOS_CHEK.h"
 #include "office/UStr_Publ.h"
 #include "platform/ProgramFolder.h"
@@ -36,6 +38,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -257,8 +260,8 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
     EXPECT_EQ(rows("SELECT INV_USE, USE_KEY FROM LOC_WORD ORDER BY INV_WORD"),
               (QStringList{"DM10000001|NN", "DN10000000|UU"}));
     // The invoice at its file: printer commands first, the items in code page 950.
-    // (The drain writes the file anew at each round: the drawer kick through the invoice
-    // printer comes first, the invoice after it.)
+    // (The drain appends each round to the file: the drawer kick through the invoice printer
+    // comes first, the invoice after it.)
     ASSERT_TRUE(waitFor([&] { return readAll(file("LPT1_DOC.TXT")).contains("DM10000000"); }));
     const QByteArray invoice = readAll(file("LPT1_DOC.TXT"));
     EXPECT_EQ(invoice.at(0), '\x1b');
@@ -307,6 +310,33 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(listed, rows("SELECT SAL_NO FROM LOC_MAIN"));
 
+    // An order change: the inquiry again, the sale picked, a change reason and "改單確認"; the
+    // cashier has no right to change orders, so a supervisor's number and password are asked.
+    // The order comes back to the sale screen and is settled again under its own number.
+    whenInFront("TFChk_MchIP", [&](QWidget* win) {
+        auto* inq = static_cast<TFChk_MchIP*>(win);
+        inq->wwDBGridEx1->setCurrentIndex(inq->CDS_Main->index(0, 0));
+        inq->wwDBGridEx1MouseUp();
+        inq->Reason[0]->click();
+        QTest::mouseClick(inq->GradBtn1, Qt::LeftButton);
+    });
+    kb.press("TFPos_Shet", {{Qt::Key_F11, Qt::ControlModifier}});
+    kb.type("TFInput", "001\r");
+    kb.type("TFInput", "1234\r");
+    ASSERT_TRUE(kb.run()) << qPrintable(allBoxes().join('|'));
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(tmpRows("SELECT Pdc_No FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)"),
+              (QStringList{"G0001", "D01013"}));
+    whenInFront("TFInputPRN", [](QWidget* win) {
+        QTest::mouseClick(static_cast<TFInputPRN*>(win)->GradBtn5, Qt::LeftButton);
+    });
+    kb.type("TFPos_Shet", "100");
+    kb.press("TFPos_Shet", {{Qt::Key_F10, Qt::NoModifier}});
+    ASSERT_TRUE(kb.run());
+    EXPECT_EQ(rows("SELECT SAL_NO, SAL_AMT, REASON FROM LOC_MAIN"),
+              QStringList{listed.value(0) + QStringLiteral("|55|0.客人改單")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM LOC_MAST"), QStringList{"2"});
+
     // The shift handover: F6, the cashier's password, "交班表作業", then the window closed; the
     // station signs off and the sign-on window comes back, whose F1 ends the program.
     const QByteArray beforeReport = readAll(file("LPT1_DOC.TXT"));
@@ -322,6 +352,9 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
     ASSERT_TRUE(waitFor([&] { return readAll(file("LPT1_DOC.TXT")) != beforeReport; }));
     const QString report = Text950::decode(readAll(file("LPT1_DOC.TXT")));
     EXPECT_TRUE(report.contains(QStringLiteral("55"))) << qPrintable(report);
+    // Appended: the invoices printed before the report are still in the file, in front of it.
+    EXPECT_TRUE(readAll(file("LPT1_DOC.TXT")).startsWith(beforeReport));
+    EXPECT_TRUE(beforeReport.contains(Text950::encode(QStringLiteral("DEMO礦泉水"))));
     kb.press("TFPos_Check", {{Qt::Key_F1, Qt::NoModifier}});
     kb.type("TFConForm", "1");
     ASSERT_TRUE(kb.run());
