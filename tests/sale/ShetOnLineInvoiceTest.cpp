@@ -6,6 +6,7 @@
 #include "tests/sale/EntryFixture.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRegularExpression>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -18,7 +19,7 @@ protected:
     {
         EntryFixture::SetUp();
         for (const auto& [code, value] : {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"},
-                                          {"PRN", "1"}, {"A07", "14"}, {"INV", "0"}})
+                                          {"PRN", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"}})
             param(QString::fromLatin1(code), QString::fromUtf8(value));
         exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
              "('115', '12', 'AB', 'AB00000100', 'AB00000249', 'NN')");
@@ -81,6 +82,15 @@ protected:
         return r;
     }
     QString roll() { return scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed(); }
+    // Settles a sale of the given number of items on cash and returns its stored lines' numbers.
+    QStringList sell(int items)
+    {
+        for (int i = 1; i <= items; ++i)
+            type(code(i));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        return stored(seq);
+    }
     // What the printer got since the last call, without the drawer kick of each save, which
     // goes through the same printer.
     QString paper()
@@ -103,6 +113,9 @@ protected:
         return int(paper.count(QRegularExpression(QStringLiteral("(^|\n)\\*?") + barCode + QStringLiteral(" "))));
     }
 };
+
+// The roll's number n places after AB00000100.
+QString no(int n) { return QStringLiteral("AB%1").arg(100 + n, 8, 10, QLatin1Char('0')); }
 
 QStringList numbers(std::initializer_list<std::pair<int, const char*>> runs)
 {
@@ -172,5 +185,50 @@ TEST_F(ShetOnLineInvoice, ConsecutiveSalesTakeEachPageItsOwnNumber)
     EXPECT_EQ(stored("00005"), numbers({{1, "AB00000107"}}));
     EXPECT_EQ(roll(), "AB00000108");
     EXPECT_EQ(w->Edit10->text(), "AB00000108");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// A void or a hold of an invoice whose last item fills its first page: that item and the banner
+// end the paper there, and no number is taken for a second page that will not come. The next
+// two sales (two pages, then one) take the following numbers, each once on the paper.
+TEST_F(ShetOnLineInvoice, AVoidOrHoldOfAFullPageTakesNoNumberForAPageToCome)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"void", [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
+        {"hold", [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
+    };
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : cases) {
+        // Seven two-line items: the first six are on the paper, the seventh fills the page.
+        for (int i = 1; i <= 7; ++i)
+            type(code(i));
+        EXPECT_EQ(text(roll()), text(no(base + 1))) << c.name;
+        paper();
+        c.press();
+        ASSERT_TRUE(lines().isEmpty()) << c.name << text(boxes().join('|'));
+        QString p = paper();
+        EXPECT_EQ(printed(p, code(7)), 1) << c.name << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << c.name << text(p);
+        EXPECT_EQ(int(p.count(QStringLiteral("*(中段交易)作廢發票*"))), 1) << c.name << text(p);
+        EXPECT_EQ(text(roll()), text(no(base + 1))) << c.name;
+        EXPECT_EQ(text(w->Edit10->text()), text(no(base + 1))) << c.name;
+
+        // The sales after: two pages, then one.
+        EXPECT_EQ(text(sell(8).join(' ')), text((QStringList(7, no(base + 1)) << no(base + 2)).join(' '))) << c.name;
+        p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')),
+                  text("CO:" + no(base + 1) + "|CO:" + no(base + 2) + QStringLiteral(" 共:02 頁")))
+            << c.name << text(p);
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 3))) << c.name;
+        p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 3))) << c.name << text(p);
+        EXPECT_EQ(text(roll()), text(no(base + 4))) << c.name;
+        base += 4;
+    }
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
