@@ -232,3 +232,72 @@ TEST_F(ShetOnLineInvoice, AVoidOrHoldOfAFullPageTakesNoNumberForAPageToCome)
     }
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
+
+// A held sale whose paper was ended at the hold, recalled by its button: its invoice starts
+// again on a paper of its own, as item entry starts one (the head and a number of its own, every
+// line printed once, page breaks and the next page's number as entered), and is settled under
+// that paper's numbers. Held over one page (one more item typed after the recall) and over two.
+TEST_F(ShetOnLineInvoice, ARecalledSaleIsInvoicedOnAPaperOfItsOwn)
+{
+    struct Case {
+        int held, added;
+    };
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : {Case{3, 1}, Case{8, 0}}) {
+        SCOPED_TRACE(c.held);
+        const int heldPages = c.held > 7 ? 2 : 1;
+        for (int i = 1; i <= c.held; ++i)
+            type(code(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        QString p = paper();
+        EXPECT_EQ(text(coLines(p).last()),
+                  text("CO:" + no(base + heldPages - 1) + (heldPages > 1 ? QStringLiteral(" 共:02 頁") : QString())))
+            << text(p);
+        base += heldPages;
+        ASSERT_EQ(text(roll()), text(no(base)));
+
+        // The recall prints the head and every line but the last, and takes the paper's number.
+        ASSERT_EQ(w->OrderInq[1]->text(), "00001");
+        QTest::mouseClick(w->OrderInq[1], Qt::LeftButton);
+        ASSERT_EQ(lines().size(), c.held) << text(boxes().join('|'));
+        p = paper();
+        for (int i = 1; i <= c.held; ++i)
+            EXPECT_EQ(printed(p, code(i)), i < c.held ? 1 : 0) << i << text(p);
+        EXPECT_TRUE(coLines(p).isEmpty()) << text(p);
+        QStringList marks(c.held - 1, QStringLiteral("Y")), numbersOnLines(qMin(c.held, 7), no(base));
+        marks << QStringLiteral("N");
+        if (c.held > 7)
+            numbersOnLines << no(base + 1);  // the page is full: the next page's number, taken now
+        EXPECT_EQ(text(col("PRN_Code").join(' ')), text(marks.join(' ')));
+        EXPECT_EQ(text(col("Co_Name").join(' ')), text(numbersOnLines.join(' ')));
+        EXPECT_EQ(text(roll()), text(no(base + (c.held > 7 ? 2 : 1))));
+
+        // An item typed after it prints the last recalled line; the settle prints the rest.
+        for (int i = 1; i <= c.added; ++i)
+            type(code(c.held + i));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        p += paper();
+        const int items = c.held + c.added, pages = items > 7 ? 2 : 1;
+        for (int i = 1; i <= items; ++i)
+            EXPECT_EQ(printed(p, code(i)), 1) << i << text(p);
+        const QString ends = pages == 1 ? "CO:" + no(base)
+                                        : "CO:" + no(base) + "|CO:" + no(base + 1) + QStringLiteral(" 共:02 頁");
+        EXPECT_EQ(text(coLines(p).join('|')), text(ends)) << text(p);
+        EXPECT_EQ(text(stored(seq).join(' ')),
+                  text((QStringList(qMin(items, 7), no(base)) << QStringList(items - qMin(items, 7), no(base + 1)))
+                           .join(' ')));
+        base += pages;
+        EXPECT_EQ(text(roll()), text(no(base)));
+        EXPECT_EQ(w->OrderInq[1]->text(), "");
+
+        // The sale after takes the next number.
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base)));
+        p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base)));
+        ++base;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
