@@ -62,8 +62,8 @@ void BM_Recall100Lines(benchmark::State& state)
         state.ResumeTiming();
         HeldOrders::SaleLevel level;
         int lines = 0, last = 0;
-        if (!HeldOrders::recall(DM->Tmp_Database(), "115/12/15", "00002", "115/12/15", "00003", &level, &lines, &last,
-                                &error)
+        if (!HeldOrders::recall(DM->Tmp_Database(), "115/12/15", "00002", "115/12/15", "00003", false, &level, &lines,
+                                &last, &error)
             || lines != 100)
             state.SkipWithError("the recall did not bring back 100 lines");
     }

@@ -14,7 +14,8 @@ QList<PrintQueue::Line> Inv_OnLine_Lines(QSqlDatabase tmp, int n, const InvSale&
     auto take = [&] { s.nextInvNo = takeNumber(); };
     for (QString* part : {&Prn_Part1, &Prn_Part2, &Prn_Part3, &Prn_Part4, &Prn_Part5, &Prn_Part6, &Prn_Part7})
         part->clear();
-    const int target = Inv_End_Mode > 0 ? n : n - 1;
+    const bool ending = Inv_End_Mode > 0;
+    const int target = ending ? n : n - 1;
     if (Inv_Head_Done == 0) {
         // The first item opens the invoice: its head, and the number of its first page.
         InvoiceComposer c(s, params);
@@ -50,15 +51,16 @@ QList<PrintQueue::Line> Inv_OnLine_Lines(QSqlDatabase tmp, int n, const InvSale&
             break;
         }
     }
-    if (Inv_End_Mode > 0) {
+    if (ending) {
         InvoiceComposer c(s, params);
         c.end();
         out += c.take();
     }
     Inv_End_Mode = 0;
-    if (Prn_Line_Count >= params.pageLines && s.invSwitch == QLatin1String("Y") && params.invKind == 0
+    // The page is full: the next page's number now, on every line not printed yet. A call that
+    // ended the invoice has no next page, and takes no number for one.
+    if (!ending && Prn_Line_Count >= params.pageLines && s.invSwitch == QLatin1String("Y") && params.invKind == 0
         && Inv_Next_Taken == 0) {
-        // The page is full: the next page's number now, on every line not printed yet.
         take();
         QSqlQuery q(tmp);
         execBound(q, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code = 'N'"), {s.nextInvNo}, error);

@@ -14,9 +14,9 @@
 
 // Inv_Prin_OnLine for the newest line n: prints line n - 1 (n itself with an end request,
 // Inv_End_Mode above 0), the head and its number when no invoice is open, the end block with
-// an end request, and takes the next page's number ahead when the page is full. takeNumber
-// takes one number from the roll and returns it (what Edit10 then shows); sale holds the
-// fields and Edit10 as it stands. On a scratch-table error *error is set and the lines
-// composed so far are returned.
+// an end request, and takes the next page's number ahead when the page is full (never in a
+// call that ends the invoice). takeNumber takes one number from the roll and returns it (what
+// Edit10 then shows); sale holds the fields and Edit10 as it stands. On a scratch-table error
+// *error is set and the lines composed so far are returned.
 QList<PrintQueue::Line> Inv_OnLine_Lines(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
                                          const std::function<QString()>& takeNumber, QString* error);

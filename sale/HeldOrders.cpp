@@ -64,7 +64,7 @@ bool lineCount(QSqlDatabase tmp, const QString& date, const QString& order, int*
 }
 
 bool recall(QSqlDatabase tmp, const QString& date, const QString& order, const QString& salDate,
-            const QString& salNo, SaleLevel* level, int* lines, int* lastOrdNo, QString* error)
+            const QString& salNo, bool lineByLine, SaleLevel* level, int* lines, int* lastOrdNo, QString* error)
 {
     *lines = 0;
     *lastOrdNo = 0;
@@ -85,10 +85,12 @@ bool recall(QSqlDatabase tmp, const QString& date, const QString& order, const Q
     q.finish();
     if (*lines == 0)
         return true;
+    QVariantMap fixed = {{"Sal_date", salDate}, {"Sal_No", salNo}};
+    if (lineByLine && level->Co_Code == QLatin1String("Y"))
+        fixed.insert(QStringLiteral("PRN_Code"), QStringLiteral("N"));
     return inTransaction(tmp, error, [&] {
         return ScratchTables::copyRowsByName(tmp, QStringLiteral("Ord_Mast"), QStringLiteral("Pos_Data"), error,
-                                             QStringLiteral("Sal_date = ? AND sOrder = ?"), {date, order},
-                                             {{"Sal_date", salDate}, {"Sal_No", salNo}});
+                                             QStringLiteral("Sal_date = ? AND sOrder = ?"), {date, order}, fixed);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "sale/OrderInquiry.h"
 
 #include "checkout/SaleRows.h"
+#include "core/SaleTables.h"
 #include "core/ScratchTables.h"
 #include "core/SqlExec.h"
 #include "platform/Text950.h"
@@ -119,7 +120,10 @@ QVariantMap openSaleRow(const QVariantMap& line, const QVariantMap& header, cons
     r.insert("Sal_date", screenDate);
     r.insert("Sal_No", screenSeq);
     r.insert("Ord_No", text(line, "ORD_NO"));
-    r.insert("Pdc_No", text(line, "V_PDC_NO"));
+    // The line's own code is stored cut to its short column; where the cut is the start of the
+    // stored product code, the code was the product's own and comes back whole from PDC_NO.
+    const QString shortCode = text(line, "V_PDC_NO"), pdcNo = text(line, "PDC_NO");
+    r.insert("Pdc_No", shortCode.trimmed() == SaleTables::lineShortCode(pdcNo.trimmed()) ? pdcNo : shortCode);
     r.insert("V_Pdc_No", text(line, "PDC_NO"));
     r.insert("Pdc_Name", text(line, "PDC_NAME"));
     r.insert("INV_Name", text(line, "PDC_NAME"));

@@ -5,7 +5,9 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/LogErr.h"
 #include "core/StationValues.h"
+#include "core/SqlExec.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
 #include "platform/SilentRefusal.h"
@@ -21,12 +23,45 @@
 
 namespace {
 
-// Ends an open line-by-line invoice of the sale being held or recalled.
+// Ends an open line-by-line invoice of the sale being held or recalled. As after a void, the
+// ended paper's page count goes with it: the next invoice starts on an empty page.
 void endLineInvoice(TFPos_Shet* w)
 {
     if (w->Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && Inv_OnLine_Open == 1) {
         Inv_End_Mode = 2;
         w->Inv_Prin_OnLine(Line_No);
+        Prn_Line_Count = 0;
+    }
+}
+
+// A recalled sale invoiced line by line goes onto a paper of its own, opened as item entry
+// opens one: the head and its number (which every recalled line takes), then each line but the
+// last in order, as the entry of the line after it prints it, with the page breaks and
+// next-page numbers of any entry. The last line waits for the next entry or the settle.
+void printRecalledLines(TFPos_Shet* w)
+{
+    const auto fail = [w](const QString& error) {
+        const QString text = QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(w->Edit2->text(), error);
+        Msg_Box(text);
+        Log_Err(text);
+    };
+    QSqlQuery q(DM->Tmp_Database());
+    QList<int> ordNos;
+    QString error;
+    if (!execBound(q, QStringLiteral("SELECT Ord_No FROM Pos_Data ORDER BY LENGTH(Ord_No), Ord_No"), {}, &error))
+        return fail(error);
+    while (q.next())
+        ordNos << q.value(0).toString().trimmed().toInt();
+    q.finish();
+    if (ordNos.isEmpty())
+        return;
+    Inv_End_Mode = 0;
+    w->Inv_Prin_OnLine(ordNos.first());
+    if (!execBound(q, QStringLiteral("UPDATE Pos_Data SET Co_Name = ?"), {w->Edit10->text()}, &error))
+        return fail(error);
+    for (qsizetype i = 0; i + 1 < ordNos.size(); ++i) {
+        Inv_End_Mode = 0;
+        w->Inv_Prin_OnLine(ordNos.at(i) + 1);
     }
 }
 
@@ -110,7 +145,8 @@ void TFPos_Shet::recallOrder()
     // 6. Today's date and the current sequence on every line.
     HeldOrders::SaleLevel level;
     int lines = 0, last = 0;
-    if (!HeldOrders::recall(tmp, date, order, Edit1->text(), Edit2->text(), &level, &lines, &last, &error)) {
+    if (!HeldOrders::recall(tmp, date, order, Edit1->text(), Edit2->text(), Prn_Mode == 1, &level, &lines, &last,
+                            &error)) {
         Msg_Box(QStringLiteral("訂單取回失敗: ") + error);
         return;
     }
@@ -130,6 +166,8 @@ void TFPos_Shet::recallOrder()
         ShetLinks::getVip(this);
     Sal_New = 0;
     Sal_Busy = 1;
+    if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1)
+        printRecalledLines(this);
 }
 
 void TFPos_Shet::Clear_Btn_Order()

@@ -9,6 +9,8 @@
 #include "core/ui/wwDBGridEx.h"
 #include "sale/Chk_MchIP.h"
 #include "output/TagQty_PrnS.h"
+#include "platform/StationSettings.h"
+#include "platform/Text950.h"
 #include "sale/OrderInquiry.h"
 
 #include <QApplication>
@@ -475,6 +477,109 @@ TEST_F(ChkMchIP, ReprintButtonOpensTheReprintWindowOverTheOrder)
     w->Timer_ClearTimer();
     EXPECT_EQ(openLines(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000200005'").toInt(), 2);
+}
+
+// A product code longer than the line table's short column, sold, loaded for change and for
+// reprint from the sale screen's inquiry key: the open sale gets the whole code back, so the
+// reprinted bill names the product, and the changed order is saved again as one sale with its
+// codes whole. The sale after is stored as the first was.
+TEST_F(ChkMchIP, ALongProductCodeComesBackWholeForChangeAndReprint)
+{
+    const QString code = "P2345678901234567";
+    StationSettings::setValue("Printers/BILL", "file:bill.bin");
+    param("P05", "BILL");
+    param("K09", "Y");
+    exec("INSERT INTO LOC_PDC (PDC_NO, BAR_CODE, PROD_ID, PDC_NAME, INV_NAME, GEN_PRICE, STD_PRICE, VIP_PRICE, "
+         "N_PRICE, P_PRICE, P_PRICE2, CR_PRICE, TAX_KIND, STOP_CODE, P_PU, P_PU2) VALUES (?, ?, ?, ?, ?, 50, 50, 50, "
+         "50, 50, 50, 50, '應稅', '0', '1', '1')",
+         {code, code, code, QStringLiteral("長碼奶茶"), QStringLiteral("長碼奶茶")});
+    delete w;
+    create();
+    w->Timer_Open->stop();
+    w->Edit4->setText("001");
+    w->show();
+    const auto sell = [&] {
+        w->Ed_ID->setFocus();
+        w->Ed_ID->setText(code);
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+        ASSERT_EQ(openLines(), 1) << qPrintable(dlg.texts().join('|'));
+    };
+    const auto settle = [&] {
+        w->Ed_ID->setText("100");
+        QTest::mouseClick(w->sFunNum_4010, Qt::LeftButton);
+        ASSERT_EQ(Sal_New, 1) << qPrintable(dlg.texts().join('|'));
+    };
+    const auto storedCodes = [&](const QString& salNo) {
+        QSqlQuery q(db());
+        q.prepare("SELECT PDC_NO, V_PDC_NO FROM LOC_MAST WHERE SAL_NO = ? ORDER BY ORD_NO");
+        q.addBindValue(salNo);
+        QStringList r;
+        if (q.exec())
+            while (q.next())
+                r << q.value(0).toString().trimmed() + '|' + q.value(1).toString().trimmed();
+        return r.join(',');
+    };
+    const QString stored = code + '|' + code.left(15);
+    sell();
+    const QString seq = w->Edit2->text(), salNo = "0001" + seq;
+    settle();
+    ASSERT_EQ(storedCodes(salNo).toStdString(), stored.toStdString());
+
+    // The inquiry key, and in the inquiry the order typed and the button pressed.
+    std::function<void(TFChk_MchIP*)> inInquiry;
+    QStringList reprintRows;
+    QByteArray bill;
+    TFPos_Shet::Shet_ShowModal = [&](QDialog* d) {
+        d->show();
+        if (auto* inquiry = qobject_cast<TFChk_MchIP*>(d)) {
+            inquiry->EdKeyIn->setText(seq);
+            inInquiry(inquiry);
+        } else if (auto* reprint = qobject_cast<TFTagQty_PrnS*>(d)) {
+            const QAbstractItemModel* m = reprint->wwDBGridEx1->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                reprintRows << m->index(r, 9).data().toString().trimmed();
+            QTest::mouseClick(reprint->GradBtn85, Qt::LeftButton);
+            bill = readFile("bill.bin");
+            QTest::mouseClick(reprint->fcImageBtn1, Qt::LeftButton);
+        }
+        d->hide();
+        return 0;
+    };
+    const auto inquire = [&](std::function<void(TFChk_MchIP*)> press) {
+        inInquiry = std::move(press);
+        w->Ed_ID->setFocus();
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+    };
+
+    // 1. Reprint: the bill names the product, the clear timer drops the reloaded order.
+    inquire([](TFChk_MchIP* inquiry) { QTest::mouseClick(inquiry->GradBtn3, Qt::LeftButton); });
+    EXPECT_EQ(reprintRows.join(',').toStdString(), code.toStdString());
+    EXPECT_TRUE(bill.contains(Text950::encode(QStringLiteral("長碼奶茶")))) << bill.toStdString();
+    EXPECT_FALSE(bill.contains("Not Found")) << bill.toStdString();
+    ASSERT_TRUE(w->Timer_Clear->isActive());
+    w->Timer_ClearTimer();
+    EXPECT_EQ(openLines(), 0);
+
+    // 2. Change, then the save: one sale under its number, the codes whole.
+    inquire([](TFChk_MchIP* inquiry) {
+        // On the radio mark: a click right of its text misses it.
+        QTest::mouseClick(inquiry->Reason[0], Qt::LeftButton, {}, QPoint(6, inquiry->Reason[0]->height() / 2));
+        QTest::mouseClick(inquiry->GradBtn1, Qt::LeftButton);
+    });
+    ASSERT_EQ(Chg_Sal_No.toStdString(), seq.toStdString()) << qPrintable(dlg.texts().join('|'));
+    EXPECT_EQ(tmpText("SELECT Pdc_No || '|' || V_Pdc_No FROM Pos_Data").toStdString(),
+              (code + '|' + code).toStdString());
+    settle();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 1);
+    EXPECT_EQ(storedCodes(salNo).toStdString(), stored.toStdString());
+
+    // 3. The sale after.
+    sell();
+    const QString next = "0001" + w->Edit2->text();
+    settle();
+    EXPECT_NE(next, salNo);
+    EXPECT_EQ(storedCodes(next).toStdString(), stored.toStdString());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 2);
 }
 
 // "作廢/刪單": the order moves to the voided pair stamped with the window's date, the list is

@@ -145,7 +145,8 @@ TEST_F(ShetHeld, EveryLineFieldSurvivesHoldAndRecall)
     ASSERT_TRUE(q.exec("DELETE FROM Pos_Data"));
     HeldOrders::SaleLevel back;
     int lines = 0, last = 0;
-    ASSERT_TRUE(HeldOrders::recall(tmpDb(), "115/12/01", "00003", "115/12/15", "00042", &back, &lines, &last, &error))
+    ASSERT_TRUE(HeldOrders::recall(tmpDb(), "115/12/01", "00003", "115/12/15", "00042", false, &back, &lines, &last,
+                                   &error))
         << error.toStdString();
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(last, 1);

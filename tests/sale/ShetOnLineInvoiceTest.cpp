@@ -6,6 +6,7 @@
 #include "tests/sale/EntryFixture.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRegularExpression>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -18,7 +19,7 @@ protected:
     {
         EntryFixture::SetUp();
         for (const auto& [code, value] : {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"},
-                                          {"PRN", "1"}, {"A07", "14"}, {"INV", "0"}})
+                                          {"PRN", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"}})
             param(QString::fromLatin1(code), QString::fromUtf8(value));
         exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
              "('115', '12', 'AB', 'AB00000100', 'AB00000249', 'NN')");
@@ -81,6 +82,15 @@ protected:
         return r;
     }
     QString roll() { return scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed(); }
+    // Settles a sale of the given number of items on cash and returns its stored lines' numbers.
+    QStringList sell(int items)
+    {
+        for (int i = 1; i <= items; ++i)
+            type(code(i));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        return stored(seq);
+    }
     // What the printer got since the last call, without the drawer kick of each save, which
     // goes through the same printer.
     QString paper()
@@ -103,6 +113,9 @@ protected:
         return int(paper.count(QRegularExpression(QStringLiteral("(^|\n)\\*?") + barCode + QStringLiteral(" "))));
     }
 };
+
+// The roll's number n places after AB00000100.
+QString no(int n) { return QStringLiteral("AB%1").arg(100 + n, 8, 10, QLatin1Char('0')); }
 
 QStringList numbers(std::initializer_list<std::pair<int, const char*>> runs)
 {
@@ -173,4 +186,118 @@ TEST_F(ShetOnLineInvoice, ConsecutiveSalesTakeEachPageItsOwnNumber)
     EXPECT_EQ(roll(), "AB00000108");
     EXPECT_EQ(w->Edit10->text(), "AB00000108");
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// A void or a hold of an invoice whose last item fills its first page: that item and the banner
+// end the paper there, and no number is taken for a second page that will not come. The next
+// two sales (two pages, then one) take the following numbers, each once on the paper.
+TEST_F(ShetOnLineInvoice, AVoidOrHoldOfAFullPageTakesNoNumberForAPageToCome)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"void", [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
+        {"hold", [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
+    };
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : cases) {
+        // Seven two-line items: the first six are on the paper, the seventh fills the page.
+        for (int i = 1; i <= 7; ++i)
+            type(code(i));
+        EXPECT_EQ(text(roll()), text(no(base + 1))) << c.name;
+        paper();
+        c.press();
+        ASSERT_TRUE(lines().isEmpty()) << c.name << text(boxes().join('|'));
+        QString p = paper();
+        EXPECT_EQ(printed(p, code(7)), 1) << c.name << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << c.name << text(p);
+        EXPECT_EQ(int(p.count(QStringLiteral("*(中段交易)作廢發票*"))), 1) << c.name << text(p);
+        EXPECT_EQ(text(roll()), text(no(base + 1))) << c.name;
+        EXPECT_EQ(text(w->Edit10->text()), text(no(base + 1))) << c.name;
+
+        // The sales after: two pages, then one.
+        EXPECT_EQ(text(sell(8).join(' ')), text((QStringList(7, no(base + 1)) << no(base + 2)).join(' '))) << c.name;
+        p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')),
+                  text("CO:" + no(base + 1) + "|CO:" + no(base + 2) + QStringLiteral(" 共:02 頁")))
+            << c.name << text(p);
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 3))) << c.name;
+        p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 3))) << c.name << text(p);
+        EXPECT_EQ(text(roll()), text(no(base + 4))) << c.name;
+        base += 4;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// A held sale whose paper was ended at the hold, recalled by its button: its invoice starts
+// again on a paper of its own, as item entry starts one (the head and a number of its own, every
+// line printed once, page breaks and the next page's number as entered), and is settled under
+// that paper's numbers. Held over one page (one more item typed after the recall) and over two.
+TEST_F(ShetOnLineInvoice, ARecalledSaleIsInvoicedOnAPaperOfItsOwn)
+{
+    struct Case {
+        int held, added;
+    };
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : {Case{3, 1}, Case{8, 0}}) {
+        SCOPED_TRACE(c.held);
+        const int heldPages = c.held > 7 ? 2 : 1;
+        for (int i = 1; i <= c.held; ++i)
+            type(code(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        QString p = paper();
+        EXPECT_EQ(text(coLines(p).last()),
+                  text("CO:" + no(base + heldPages - 1) + (heldPages > 1 ? QStringLiteral(" 共:02 頁") : QString())))
+            << text(p);
+        base += heldPages;
+        ASSERT_EQ(text(roll()), text(no(base)));
+
+        // The recall prints the head and every line but the last, and takes the paper's number.
+        ASSERT_EQ(w->OrderInq[1]->text(), "00001");
+        QTest::mouseClick(w->OrderInq[1], Qt::LeftButton);
+        ASSERT_EQ(lines().size(), c.held) << text(boxes().join('|'));
+        p = paper();
+        for (int i = 1; i <= c.held; ++i)
+            EXPECT_EQ(printed(p, code(i)), i < c.held ? 1 : 0) << i << text(p);
+        EXPECT_TRUE(coLines(p).isEmpty()) << text(p);
+        QStringList marks(c.held - 1, QStringLiteral("Y")), numbersOnLines(qMin(c.held, 7), no(base));
+        marks << QStringLiteral("N");
+        if (c.held > 7)
+            numbersOnLines << no(base + 1);  // the page is full: the next page's number, taken now
+        EXPECT_EQ(text(col("PRN_Code").join(' ')), text(marks.join(' ')));
+        EXPECT_EQ(text(col("Co_Name").join(' ')), text(numbersOnLines.join(' ')));
+        EXPECT_EQ(text(roll()), text(no(base + (c.held > 7 ? 2 : 1))));
+
+        // An item typed after it prints the last recalled line; the settle prints the rest.
+        for (int i = 1; i <= c.added; ++i)
+            type(code(c.held + i));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        p += paper();
+        const int items = c.held + c.added, pages = items > 7 ? 2 : 1;
+        for (int i = 1; i <= items; ++i)
+            EXPECT_EQ(printed(p, code(i)), 1) << i << text(p);
+        const QString ends = pages == 1 ? "CO:" + no(base)
+                                        : "CO:" + no(base) + "|CO:" + no(base + 1) + QStringLiteral(" 共:02 頁");
+        EXPECT_EQ(text(coLines(p).join('|')), text(ends)) << text(p);
+        EXPECT_EQ(text(stored(seq).join(' ')),
+                  text((QStringList(qMin(items, 7), no(base)) << QStringList(items - qMin(items, 7), no(base + 1)))
+                           .join(' ')));
+        base += pages;
+        EXPECT_EQ(text(roll()), text(no(base)));
+        EXPECT_EQ(w->OrderInq[1]->text(), "");
+
+        // The sale after takes the next number.
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base)));
+        p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base)));
+        ++base;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
