@@ -83,6 +83,32 @@ bool queuePrintServer(QSqlDatabase tmp, const QString& date, const QString& salN
                {date, salNo, pubSalNo, mchNo}, error);
 }
 
+bool printCopyHoldsSale(QSqlDatabase tmp, QString* error)
+{
+    QSqlQuery q(tmp);
+    if (!run(q,
+             QStringLiteral("SELECT (SELECT COUNT(*) FROM Pos_Data), (SELECT COUNT(*) FROM Pos_Data1), "
+                            "(SELECT COUNT(*) FROM Pos_Data1 c JOIN Pos_Data o ON o.Ord_No = c.Ord_No "
+                            "AND IFNULL(o.Sal_date, '') = IFNULL(c.Sal_date, '') "
+                            "AND IFNULL(o.Sal_No, '') = IFNULL(c.Sal_No, ''))"),
+             {}, error))
+        return false;
+    if (!q.next()) {
+        if (error)
+            *error = QStringLiteral("no answer");
+        return false;
+    }
+    const int open = q.value(0).toInt(), copy = q.value(1).toInt(), same = q.value(2).toInt();
+    if (open == copy && copy == same)
+        return true;
+    if (error)
+        *error = QStringLiteral("the print copy holds another sale (%1 of its %2 lines match the %3 stored)")
+                     .arg(same)
+                     .arg(copy)
+                     .arg(open);
+    return false;
+}
+
 bool deleteHeldOrder(QSqlDatabase tmp, const QString& date, const QString& order, QString* error)
 {
     QSqlQuery q(tmp);

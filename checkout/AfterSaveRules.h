@@ -27,6 +27,11 @@ TicketPlan ticketPlan(const QString& us0, const QString& us1, const QString& us2
 bool queuePrintServer(QSqlDatabase tmp, const QString& date, const QString& salNo, const QString& pubSalNo,
                       const QString& mchNo, QString* error);
 
+// Whether the print copy Pos_Data1 holds the sale just stored from the open sale Pos_Data: the
+// same lines, each with the business date and sequence it carries there. false + *error when it
+// does not (a copy left from the sale before) or cannot be read.
+bool printCopyHoldsSale(QSqlDatabase tmp, QString* error);
+
 // Deletes a held order: its Ord_Main row and its Ord_Mast lines, by date and order number.
 bool deleteHeldOrder(QSqlDatabase tmp, const QString& date, const QString& order, QString* error);
 

@@ -4,6 +4,7 @@
 // and logged by the routine that meets it; it never undoes the save.
 #include "checkout/AfterSaveRules.h"
 #include "checkout/InPutPRN.h"
+#include "checkout/SaleRows.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
@@ -104,6 +105,42 @@ StubSale stubSale(const TFPOS_Rcv* r, const TFPos_Shet* w)
     return s;
 }
 
+// The print copy the invoice, the kitchen tickets, the cup labels and the card stub read: made
+// from the open sale and checked to hold the sale just stored. false + *error when it cannot be
+// made or holds another sale (the one before); then none of them reads it for this sale.
+bool makePrintCopy(QSqlDatabase tmp, QString* error)
+{
+    return ScratchTables::replaceWithCopy(tmp, QStringLiteral("Pos_Data"), QStringLiteral("Pos_Data1"), error)
+        && ScratchTables::replaceWithCopy(tmp, QStringLiteral("MMS_Data"), QStringLiteral("MMS_Data1"), error)
+        && AfterSaveRules::printCopyHoldsSale(tmp, error);
+}
+
+// The invoice numbers the sale was stored with, in line order; "無" when it has none.
+QString storedInvoiceNumbers(const SaleSnapshot& s)
+{
+    QStringList numbers;
+    for (const SaleRecord& l : s.lines) {
+        const QString n = saleLineCoName(s, l).trimmed();
+        if (!n.isEmpty() && !numbers.contains(n))
+            numbers << n;
+    }
+    return numbers.isEmpty() ? QStringLiteral("無") : numbers.join(QStringLiteral("、"));
+}
+
+// One word to the cashier, and the log, for a stored sale whose paper could not be printed:
+// what was stored, what is missing and where each part is printed once the fault is mended.
+void tellUnprinted(const QString& salNo, const QString& numbers, const QString& error)
+{
+    const QString text =
+        QStringLiteral("本筆已存檔: 單號 %1, 發票號碼 %2.\r"
+                       "列印資料無法複製, 本筆的發票、出單、標簽及儲值卡存根均未列印.\r"
+                       "故障排除後: 發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; "
+                       "出單請手寫.")
+            .arg(salNo, numbers);
+    Msg_Box(text + QStringLiteral("\r\r原因: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
+    logQuietly(QStringLiteral("%1 print copy: %2 / %3").arg(salNo, error, QString(text).replace('\r', ' ')));
+}
+
 bool cardInSale()
 {
     bool ok = false;
@@ -175,15 +212,16 @@ void TFPOS_Rcv::After_Save()
     } else
         w->Rs232CashBOX(Prn_Drawer);
 
+    // 4. The print copy the printing and the label timer read. Without it nothing of this sale is
+    // printed from the copy (it would be the sale before); a voucher prints nothing anyway.
+    bool copied = false;
     if (Vou_Mode != 1) {
-        // 4. The print copy the printing and the label timer read.
-        if (!ScratchTables::replaceWithCopy(tmp, QStringLiteral("Pos_Data"), QStringLiteral("Pos_Data1"), &error) ||
-            !ScratchTables::replaceWithCopy(tmp, QStringLiteral("MMS_Data"), QStringLiteral("MMS_Data1"), &error)) {
-            Sys_Message(QStringLiteral("列印資料複製失敗: ") + error);
-            logQuietly(QStringLiteral("%1 print copy: %2").arg(salNo, error));
-        }
-        // 5, 6. The label timer runs while the cashier answers the print choice.
-        w->Cash_Queue();
+        copied = makePrintCopy(tmp, &error);
+        if (!copied)
+            tellUnprinted(salNo, storedInvoiceNumbers(Sale_Snapshot(false)), error);
+        // 5, 6. The label timer runs while the cashier answers the print choice; the drawer kick
+        // it sends goes out whatever became of the copy.
+        w->Cash_Queue(copied);
         {
             TFInputPRN dlg(w);
             TFPos_Shet::showModal(&dlg);
@@ -193,7 +231,17 @@ void TFPOS_Rcv::After_Save()
         const InvoicePrint how = AfterSaveRules::invoicePrint(
             w->Edit3->text(), Inst_Sale, La_Rel_Sal->text().trimmed().toLongLong(), Publ_Text(QStringLiteral("PO4")),
             w->Ed_Inv3_SW->currentText(), Inv_Kind);
-        if (how != InvoicePrint::None) {
+        if (how != InvoicePrint::None && !copied) {
+            // Left unprinted: the next sale starts an invoice of its own, and the field shows
+            // the number after the ones this sale was stored with.
+            Inv_End_Mode = 0;
+            Inv_Head_Done = 0;
+            Inv_OnLine_Open = 0;
+            Inv_Prn_Busy = 0;
+            Inv_Step = 0;
+            Prn_Line_Count = 0;
+            w->Edit10->setText(ShetLinks::nextInvoiceNo(w->Edit6->text(), w->Edit3->text()));
+        } else if (how != InvoicePrint::None) {
             Inv_End_Mode = 1;
             Prn3_Writing = 0;
             if (how == InvoicePrint::Inv_Prin) {
@@ -212,8 +260,9 @@ void TFPOS_Rcv::After_Save()
         const QStringList modes = stationModes({QStringLiteral("Us0"), QStringLiteral("Us1"), QStringLiteral("Us2")});
         const AfterSaveRules::TicketPlan plan =
             AfterSaveRules::ticketPlan(modes[0], modes[1], modes[2], Publ_Text(QStringLiteral("A14")));
-        for (int station : plan.printNow)
-            w->Prn_Prin(station);
+        if (copied)
+            for (int station : plan.printNow)
+                w->Prn_Prin(station);
         if (plan.queueServer &&
             !AfterSaveRules::queuePrintServer(tmp, date, salNo, w->Ed_Pub_Sal_No->text(), w->Edit6->text(), &error)) {
             Sys_Message(QStringLiteral("出單資料寫入失敗: ") + error);
@@ -225,7 +274,7 @@ void TFPOS_Rcv::After_Save()
     if (Chg_Mode == 1)
         w->Timer_chg_app->start();
     // 12. The stored-value card stub.
-    if (cardInSale() && Stub_On != QLatin1String("N"))
+    if (copied && cardInSale() && Stub_On != QLatin1String("N"))
         Prn_Stub(stubSale(this, w), Stub_Layout(),
                  [w] { w->Edit10->setText(ShetLinks::nextInvoiceNo(w->Edit6->text(), w->Edit3->text())); });
     // 13. Per-sale resets.

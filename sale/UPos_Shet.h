@@ -324,8 +324,9 @@ public:
     // values its labels show are taken then, so a later save cannot overwrite them while the
     // label printer is busy. Every handed-over sale gets its own kick at the next Timer_Cash;
     // its labels follow in sale order once the printer is free. Timer_CashTimer called with
-    // no sale handed over takes the print copy as it stands.
-    void Cash_Queue();
+    // no sale handed over takes the print copy as it stands. A sale handed over without labels
+    // (its print copy could not be made) gets its kick only.
+    void Cash_Queue(bool labels = true);
     void Timer_CashTimer();
     void TAG_Prin(const QString& takeType);
     void Timer_Prn_ErrTimer();
@@ -648,6 +649,7 @@ private:
         QString readError;  // the print copy could not be read
         QString takeType, changedSale, date, salNo, mch;
         bool kicked = false;
+        bool labels = true;
     };
     std::deque<CashSale> m_cashSales;
     CashSale cashSaleNow(const QString& takeType) const;

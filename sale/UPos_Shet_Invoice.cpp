@@ -181,6 +181,13 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
             r.set(QStringLiteral("Co_Name"), QString());
         return {};
     }
+    if (how == InvoicePrint::Inv_Prin3 && Inv_Kind != 2) {
+        // The three-part form prints its number only on the three-part printer (A10 2); on any
+        // other printer kind it goes out without one, so it takes and stores none.
+        for (SaleRecord& r : snap.lines)
+            r.set(QStringLiteral("Co_Name"), QString());
+        return {};
+    }
     // The roll is only used where the number dispenser acts; receipts take nothing.
     const bool rollInUse = Inv_Port != 0 && snap.Edit3 == QLatin1String("Y")
                            && (Inv_Kind == 0 || Inv_Kind == 2 || Inv_Kind == 3);

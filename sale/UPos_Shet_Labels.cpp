@@ -139,9 +139,13 @@ TFPos_Shet::CashSale TFPos_Shet::cashSaleNow(const QString& takeType) const
     return sale;
 }
 
-void TFPos_Shet::Cash_Queue()
+void TFPos_Shet::Cash_Queue(bool labels)
 {
-    m_cashSales.push_back(cashSaleNow(Take_Type->text()));
+    CashSale sale;
+    if (labels)
+        sale = cashSaleNow(Take_Type->text());
+    sale.labels = labels;
+    m_cashSales.push_back(sale);
     Timer_Cash->start();
 }
 
@@ -177,7 +181,7 @@ void TFPos_Shet::runCashSales()
     while (!m_cashSales.empty() && m_cashSales.front().kicked) {
         const CashSale sale = m_cashSales.front();
         m_cashSales.pop_front();
-        if (labels)
+        if (labels && sale.labels)
             printLabels(sale);
     }
 }

@@ -4,6 +4,7 @@
 #include "checkout/AfterSaveRules.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
+#include "core/ScratchTables.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "core/ui/Show_Wait.h"
@@ -13,6 +14,8 @@
 #include "sale/UPos_Shet.h"
 #include "tests/checkout/CheckoutFixture.h"
 #include "tests/checkout/SaleSample.h"
+#include "platform/Text950.h"
+#include "tests/support/FakeLabelPrinter.h"
 #include "tests/support/PtyPair.h"
 
 #include <QComboBox>
@@ -26,6 +29,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -492,6 +496,142 @@ TEST_F(AfterSaveTest, AFailingStubPrinterIsToldAndTheLaterStepsRun)
     dlg.shown.clear();
     save(sampleSale(1));
     EXPECT_TRUE(dlg.texts().isEmpty());
+}
+
+// The print copy's write is refused (as a full disk refuses it) at the second of three sales:
+// that sale stays stored and its drawer opens, but nothing is printed from the copy, which still
+// holds the sale before; the cashier is told once what to print by hand later. The third sale
+// prints its own paper again.
+TEST_F(AfterSaveTest, APrintCopyThatCannotBeMadePrintsNothingOfTheSaleAndTellsHowToPrintItLater)
+{
+    PtyPair pty(home());
+    ASSERT_TRUE(pty.ok());
+    FakeLabelPrinter labels;
+    labels.attach(pty);
+    labels.answer = 0x00;
+    StationSettings::setValue("Ports/COM2", pty.a());
+    StationSettings::setValue("Printers/KICK", "file:kick.bin");
+    StationSettings::setValue("Printers/Stub", "file:stub.prn");
+    param("P05", "KICK");
+    param("CRS", "0");
+    param("Us0", "2");
+    param("IC5", "Y");
+    param("ICP", "Stub");
+    const QString savedPort = Tag_Port, savedDelay = Tag_Delay;
+    Tag_Port = "2";
+    Tag_Delay = "10";
+    ASSERT_TRUE(w->openPortWarn(w->TSC_225Com, 2));
+    const QStringList names{QStringLiteral("品一"), QStringLiteral("品二"), QStringLiteral("品三")};
+    for (int k = 0; k < 3; ++k)
+        exec("INSERT INTO LOC_PDC (PDC_NO, PDC_NAME, INV_NAME) VALUES (?, 'x', ?)",
+             {QStringLiteral("S%1").arg(k + 1), names.at(k)});
+    QSqlQuery t(DM->Tmp_Database());
+    const struct {
+        const char* seq;
+        bool refused;
+    } sales[] = {{"00007", false}, {"00008", true}, {"00009", false}};
+    for (int k = 0; k < 3; ++k) {
+        const auto& c = sales[k];
+        SCOPED_TRACE(c.seq);
+        if (c.refused) {
+            ASSERT_TRUE(t.exec("CREATE TRIGGER disk_full BEFORE INSERT ON Pos_Data1 "
+                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        }
+        steps.clear();
+        dlg.shown.clear();
+        labels.received.clear();
+        QFile::remove(file("kick.bin"));
+        QFile::remove(file("stub.prn"));
+        // One line of product Sk, paid partly by a stored-value card; the line carries the
+        // sale's date and sequence as the sale screen writes them.
+        SaleSnapshot s = sampleSale(1);
+        s.Edit2 = QString::fromLatin1(c.seq);
+        s.IC_Card_No = "8800123456";
+        s.IC_Balance = "300";
+        s.lines[0].set("Pdc_No", QStringLiteral("S%1").arg(k + 1));
+        s.lines[0].set("Sal_date", s.Edit1);
+        s.lines[0].set("Sal_No", s.Edit2);
+        s.lines[0].set("Prn_Qty", "1");
+        save(s);
+        const QString salNo = QStringLiteral("0001") + QString::fromLatin1(c.seq);
+        EXPECT_EQ(countRows(db(), "Loc_Main", "115/12/15", salNo), 1);
+        // The label timer: its kick, then the labels of the sale handed over.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Timer_Cash->isActive() && QFile::exists(file("kick.bin")); },
+                                    10000));
+        // A label job's bytes are all on their way once the timer's run has ended; a job ends
+        // with its last label's feed (the sale before's late bytes would show in the next sale).
+        if (!c.refused) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return labels.received.endsWith("PRINT 1,1\rFEED 180\r"); }, 3000));
+        }
+        const QString labelText = Text950::decode(labels.received);
+        QStringList labelled;
+        for (const QString& n : names)
+            if (labelText.contains(n))
+                labelled << n;
+        if (c.refused) {
+            EXPECT_EQ(steps, QStringList({drawerQueued(), "modal TFInputPRN"}));
+            EXPECT_TRUE(labelled.isEmpty()) << qPrintable(labelText);
+            EXPECT_FALSE(QFile::exists(file("stub.prn")));
+            const QString told = QStringLiteral(
+                "本筆已存檔: 單號 000100008, 發票號碼 AB12345678.\r"
+                "列印資料無法複製, 本筆的發票、出單、標簽及儲值卡存根均未列印.\r"
+                "故障排除後: 發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; 出單請手寫."
+                "\r\r原因: ");
+            const QStringList shown = dlg.texts();
+            ASSERT_EQ(shown.size(), 1) << qPrintable(shown.join(" | "));
+            EXPECT_TRUE(shown[0].startsWith(told)) << qPrintable(shown[0]);
+            EXPECT_TRUE(shown[0].contains("database or disk is full")) << qPrintable(shown[0]);
+            EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\r\r請按 [Enter] 鍵繼續.")));
+            EXPECT_TRUE(errLog().contains(QStringLiteral("000100008 print copy: database or disk is full")))
+                << qPrintable(errLog());
+            EXPECT_TRUE(errLog().contains(QStringLiteral("本筆已存檔: 單號 000100008, 發票號碼 AB12345678.")));
+            ASSERT_TRUE(t.exec("DROP TRIGGER disk_full"));
+        } else {
+            EXPECT_EQ(printed(), QStringList({"Inv_Prin", "Prn_Prin 0"}));
+            EXPECT_EQ(labelled, QStringList({names.at(k)})) << qPrintable(labelText);
+            EXPECT_TRUE(Text950::decode(readFile("stub.prn")).contains(QStringLiteral("珍珠奶茶01")));
+            EXPECT_TRUE(dlg.texts().isEmpty()) << qPrintable(dlg.texts().join(" | "));
+        }
+    }
+    Tag_Port = savedPort;
+    Tag_Delay = savedDelay;
+}
+
+TEST_F(AfterSaveTest, ThePrintCopyMustHoldTheLinesOfTheSaleJustStored)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    const auto lines = [&](const QString& table, const QStringList& rows) {
+        ASSERT_TRUE(q.exec("DELETE FROM " + table));
+        for (const QString& r : rows) {
+            const QStringList f = r.split(' ');
+            q.prepare(QStringLiteral("INSERT INTO %1 (Ord_No, Sal_date, Sal_No) VALUES (?, ?, ?)").arg(table));
+            for (const QString& v : f)
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec());
+        }
+    };
+    const QStringList sale{"01 115/12/15 00008", "02 115/12/15 00008"};
+    const struct {
+        const char* what;
+        QStringList copy;
+        bool holds;
+    } cases[] = {
+        {"the same lines", sale, true},
+        {"the sale before", {"01 115/12/15 00007", "02 115/12/15 00007"}, false},
+        {"another day's sale", {"01 115/12/14 00008", "02 115/12/14 00008"}, false},
+        {"a line short", {"01 115/12/15 00008"}, false},
+        {"a line more", sale + QStringList{"03 115/12/15 00008"}, false},
+        {"empty", {}, false},
+    };
+    QString error;
+    ASSERT_TRUE(ScratchTables::replaceWithCopy(DM->Tmp_Database(), "Pos_Data", "Pos_Data1", &error)) << qPrintable(error);
+    lines("Pos_Data", sale);
+    for (const auto& c : cases) {
+        lines("Pos_Data1", c.copy);
+        error.clear();
+        EXPECT_EQ(AfterSaveRules::printCopyHoldsSale(DM->Tmp_Database(), &error), c.holds) << c.what;
+        EXPECT_EQ(error.isEmpty(), c.holds) << c.what;
+    }
 }
 
 }  // namespace

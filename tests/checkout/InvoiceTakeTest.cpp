@@ -333,3 +333,55 @@ TEST_F(InvoiceTakeTest, ARefusedDrawerLineIsToldAndTheRestOfTheAfterSaveGoesOn)
     }
     EXPECT_EQ(rollState(), "NN AB00000102");
 }
+
+// The three-part form prints its number only on the three-part printer (A10 2): on every other
+// printer kind the form goes out without one, so none leaves the roll and none is stored.
+TEST_F(InvoiceTakeTest, AThreePartFormTakesANumberOnlyWhereItsFormPrintsIt)
+{
+    roll("AB00000100");
+    const struct {
+        const char* a10;
+        const char* kind;
+        const char* seq;
+        const char* number;  // printed on the form and stored with the line; empty: none
+        const char* roll;
+    } cases[] = {
+        {"0", "8", "00031", "", "NN AB00000100"},
+        {"3", "8", "00032", "", "NN AB00000100"},
+        {"2", "7", "00033", "AB00000100", "NN AB00000101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "A10 " << c.a10 << " kind " << c.kind);
+        settings({{"A10", c.a10}, {"A12", "1"}});
+        SaleSnapshot s = sale(1, c.seq);
+        s.Ed_Inv3_SW = QString::fromLatin1(c.kind);
+        fill(s);
+        ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+        w->Timer_Prin3->stop();
+        QByteArray form;
+        for (const PrintQueue::Row& r : PrintQueue::rows(DM->Tmp_Database(), PrintQueue::Three))
+            form += r.text + '\n';
+        const QString paper = Text950::decode(form);
+        const QString number = QString::fromLatin1(c.number);
+        EXPECT_TRUE(paper.contains(QStringLiteral("共 01 項"))) << paper.toStdString();
+        EXPECT_EQ(paper.contains(QStringLiteral("CO:AB")), !number.isEmpty()) << paper.toStdString();
+        if (!number.isEmpty()) {
+            EXPECT_TRUE(paper.contains(QStringLiteral("CO:") + number + '\n')) << paper.toStdString();
+        }
+        EXPECT_EQ(coNames(QStringLiteral("0001") + c.seq), QStringList({number}));
+        EXPECT_EQ(rollState(), QString::fromLatin1(c.roll));
+        DM->Tmp_Database().exec("DELETE FROM Prn_Data3");
+    }
+
+    // A two-part invoice on the roll printer goes on from the roll as it stands.
+    settings({{"A10", "0"}, {"A12", "1"}});
+    QFile::remove(file("LPT1_DOC.TXT"));
+    fill(sale(1, "00034"));
+    ASSERT_TRUE(FPOS_Rcv->Save_Sale(false));
+    w->Timer_PrinTimer();
+    const QString paper = Text950::decode(readFile("LPT1_DOC.TXT"));
+    EXPECT_TRUE(paper.contains(QStringLiteral("CO:AB00000101\n"))) << paper.toStdString();
+    EXPECT_EQ(coNames("000100034"), QStringList({"AB00000101"}));
+    EXPECT_EQ(rollState(), "NN AB00000102");
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
+}
