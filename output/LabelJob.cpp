@@ -47,7 +47,7 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
     // an earlier job (or an earlier line of this one) filed go first, so that labels reach the
     // printer in sale order; the file goes once they are out.
     auto deliver = [&](const QList<QByteArray>& commands, bool ready) {
-        if (ready && !printerFailed) {
+        if (ready && !printerFailed && !device.stopping()) {
             try {
                 if (QFile::exists(backupPath)) {
                     for (const QByteArray& c : filedCommands(readAllOf(backupPath)))
@@ -70,7 +70,7 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
     };
     try {
         for (const QByteArray& c : CupLabel::setup()) {
-            if (printerFailed)
+            if (printerFailed || device.stopping())
                 break;
             try {
                 device.send(c);
@@ -88,9 +88,13 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
                 continue;
             if (in.onLine)
                 in.onLine(l.pdcNo.trimmed());
-            const int status = printerFailed ? 999 : device.status();
-            const bool ready = status == 0;
-            if (!ready) {
+            const int status = printerFailed || device.stopping() ? 999 : device.status();
+            // A close confirmed during the status wait ends the job here: no fault is told,
+            // the labels go to the file for the next start.
+            if (device.stopping())
+                r.stopped = true;
+            const bool ready = status == 0 && !r.stopped;
+            if (!ready && !r.stopped) {
                 r.fault = true;
                 if (!told && in.onFault)
                     in.onFault(status);
@@ -125,7 +129,7 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
                     ++r.filed;
             }
         }
-        if (!printerFailed) {
+        if (!printerFailed && !r.stopped) {
             try {
                 device.send(CupLabel::feed());
             } catch (const std::exception& e) {
@@ -142,7 +146,7 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
 
 Replay replay(Device& device, const QString& backupPath)
 {
-    if (device.status() != 0)
+    if (device.status() != 0 || device.stopping())
         return Replay::Fault;
     if (!QFile::exists(backupPath))
         return Replay::Nothing;
@@ -152,7 +156,7 @@ Replay replay(Device& device, const QString& backupPath)
     for (const QByteArray& c : filedCommands(taken))
         device.send(c);
     device.send(CupLabel::feed());
-    if (device.status() != 0)
+    if (device.status() != 0 || device.stopping())
         return Replay::Fault;
     // Commands a job filed while the replay ran stay for the next one.
     const QByteArray now = readAllOf(backupPath);
