@@ -46,7 +46,8 @@ struct Report {
 };
 
 // Prints the labels of a sale after a save. Commands that are not sent are appended to the
-// backup file, one per line (command, CR, LF), behind what earlier jobs left there.
+// backup file, one per line (command, CR, LF), behind what earlier jobs left there. A ready
+// printer takes the filed labels first; each leaves the file once its PRINT is sent.
 Report printSale(Device& device, const Input& in, const QString& backupPath);
 
 enum class Replay {
@@ -56,7 +57,8 @@ enum class Replay {
 };
 // The recovery: status, then the filed commands between the set-up and the feed, then the
 // status again; the file goes only after that answers ready. Throws std::runtime_error when
-// the printer or the file fails (the file stays). A station that is closing counts as a fault.
+// the printer or the file fails (the file keeps the labels not sent). A station that is
+// closing counts as a fault.
 Replay replay(Device& device, const QString& backupPath);
 
 }  // namespace LabelJob
