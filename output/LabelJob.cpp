@@ -37,6 +37,42 @@ QByteArray readAllOf(const QString& path)
     return f.readAll();
 }
 
+// The filed labels, each its commands up to and with its PRINT; commands behind the last PRINT
+// (a label whose filing was cut) are a last group of their own.
+QList<QList<QByteArray>> filedLabels(const QByteArray& text)
+{
+    QList<QList<QByteArray>> labels;
+    QList<QByteArray> label;
+    for (const QByteArray& c : filedCommands(text)) {
+        label << c;
+        if (c.startsWith("PRINT")) {
+            labels << label;
+            label.clear();
+        }
+    }
+    if (!label.isEmpty())
+        labels << label;
+    return labels;
+}
+
+// Leaves the labels from `from` on in the file: written under a temporary name and renamed
+// into place, so a cut leaves the old file or the rest; no rest removes the file.
+void keepFrom(const QString& path, const QList<QList<QByteArray>>& labels, qsizetype from)
+{
+    if (from >= labels.size()) {
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw std::runtime_error(("cannot remove " + path).toStdString());
+        return;
+    }
+    QByteArray rest;
+    for (qsizetype i = from; i < labels.size(); ++i)
+        for (const QByteArray& c : labels.at(i))
+            rest += c + "\r\n";
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rest) != rest.size() || !out.commit())
+        throw std::runtime_error(("cannot write " + path + ": " + out.errorString()).toStdString());
+}
+
 }  // namespace
 
 Report printSale(Device& device, const Input& in, const QString& backupPath)
@@ -47,13 +83,17 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
     // an earlier job (or an earlier line of this one) filed go first, so that labels reach the
     // printer in sale order; the file goes once they are out.
     auto deliver = [&](const QList<QByteArray>& commands, bool ready) {
-        if (ready && !printerFailed) {
+        if (ready && !printerFailed && !device.stopping()) {
             try {
                 if (QFile::exists(backupPath)) {
-                    for (const QByteArray& c : filedCommands(readAllOf(backupPath)))
-                        device.send(c);
-                    if (!QFile::remove(backupPath))
-                        throw std::runtime_error(("cannot remove " + backupPath).toStdString());
+                    // Each filed label leaves the file once its PRINT is sent; one cut part-way
+                    // stays whole for the recovery.
+                    const QList<QList<QByteArray>> filed = filedLabels(readAllOf(backupPath));
+                    for (qsizetype i = 0; i < filed.size(); ++i) {
+                        for (const QByteArray& c : filed.at(i))
+                            device.send(c);
+                        keepFrom(backupPath, filed, i + 1);
+                    }
                 }
                 for (const QByteArray& c : commands)
                     device.send(c);
@@ -70,7 +110,7 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
     };
     try {
         for (const QByteArray& c : CupLabel::setup()) {
-            if (printerFailed)
+            if (printerFailed || device.stopping())
                 break;
             try {
                 device.send(c);
@@ -88,9 +128,13 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
                 continue;
             if (in.onLine)
                 in.onLine(l.pdcNo.trimmed());
-            const int status = printerFailed ? 999 : device.status();
-            const bool ready = status == 0;
-            if (!ready) {
+            const int status = printerFailed || device.stopping() ? 999 : device.status();
+            // A close confirmed during the status wait ends the job here: no fault is told,
+            // the labels go to the file for the next start.
+            if (device.stopping())
+                r.stopped = true;
+            const bool ready = status == 0 && !r.stopped;
+            if (!ready && !r.stopped) {
                 r.fault = true;
                 if (!told && in.onFault)
                     in.onFault(status);
@@ -125,7 +169,7 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
                     ++r.filed;
             }
         }
-        if (!printerFailed) {
+        if (!printerFailed && !r.stopped) {
             try {
                 device.send(CupLabel::feed());
             } catch (const std::exception& e) {
@@ -142,17 +186,27 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
 
 Replay replay(Device& device, const QString& backupPath)
 {
-    if (device.status() != 0)
+    if (device.status() != 0 || device.stopping())
         return Replay::Fault;
     if (!QFile::exists(backupPath))
         return Replay::Nothing;
     const QByteArray taken = readAllOf(backupPath);
+    const QList<QList<QByteArray>> filed = filedLabels(taken);
     for (const QByteArray& c : CupLabel::setup())
         device.send(c);
-    for (const QByteArray& c : filedCommands(taken))
-        device.send(c);
+    for (qsizetype i = 0; i < filed.size(); ++i) {
+        try {
+            for (const QByteArray& c : filed.at(i))
+                device.send(c);
+        } catch (const std::exception&) {
+            // The port failed: the labels sent before this one leave the file.
+            if (i > 0)
+                keepFrom(backupPath, filed, i);
+            throw;
+        }
+    }
     device.send(CupLabel::feed());
-    if (device.status() != 0)
+    if (device.status() != 0 || device.stopping())
         return Replay::Fault;
     // Commands a job filed while the replay ran stay for the next one.
     const QByteArray now = readAllOf(backupPath);

@@ -20,6 +20,8 @@ public:
     virtual void send(const QByteArray& command) = 0;
     // Runs the status query: 0 ready, otherwise the fault (999 when the printer never answered).
     virtual int status() = 0;
+    // The station is closing: the job sends nothing more and files the labels it has not sent.
+    virtual bool stopping() { return false; }
 };
 
 struct Input {
@@ -38,12 +40,14 @@ struct Report {
     int sent = 0;          // labels sent to the printer
     int filed = 0;         // labels written to the backup file
     bool fault = false;    // a fault was reported: the recovery is due
+    bool stopped = false;  // the station closed during the job: the labels not sent were filed
     int lineErrors = 0;    // lines whose labels could not be built ("error_Bar_Code")
     QString jobError;      // the printer or the file failed ("標簽機異常...(未開or無紙)")
 };
 
 // Prints the labels of a sale after a save. Commands that are not sent are appended to the
-// backup file, one per line (command, CR, LF), behind what earlier jobs left there.
+// backup file, one per line (command, CR, LF), behind what earlier jobs left there. A ready
+// printer takes the filed labels first; each leaves the file once its PRINT is sent.
 Report printSale(Device& device, const Input& in, const QString& backupPath);
 
 enum class Replay {
@@ -53,7 +57,8 @@ enum class Replay {
 };
 // The recovery: status, then the filed commands between the set-up and the feed, then the
 // status again; the file goes only after that answers ready. Throws std::runtime_error when
-// the printer or the file fails (the file stays).
+// the printer or the file fails (the file keeps the labels not sent). A station that is
+// closing counts as a fault.
 Replay replay(Device& device, const QString& backupPath);
 
 }  // namespace LabelJob

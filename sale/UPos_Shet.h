@@ -335,6 +335,8 @@ public:
     // The status query: up to 31 looks Tag_Delay ms apart, the window's events running
     // meanwhile; 0 ready (an answer of 32 too), else the fault (999: no answer).
     int tagStatusQuery();
+    // A close confirmed while a label job waits: the job sends nothing more.
+    bool closePending() const { return m_closePending; }
     static QString tagBackupPath();
     // One command and its CR to the label printer; throws std::runtime_error when the port
     // is closed or does not take the bytes.
@@ -643,6 +645,10 @@ private:
     void displayError(const QString& detail);
     void displayWrite(int type, int mode);
     bool m_tagBusy = false;  // a label job or its recovery is talking to the label printer
+    // The close was confirmed while a label job or the recovery had this window on its stack:
+    // the job ends at its next look and files what it has not sent, then the window closes.
+    bool m_closePending = false;
+    void endPendingClose();
     // A saved sale waiting for its kick or its labels.
     struct CashSale {
         QList<CupLabel::SaleLine> lines;

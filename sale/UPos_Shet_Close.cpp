@@ -21,8 +21,15 @@ void TFPos_Shet::closeEvent(QCloseEvent* event)
 void TFPos_Shet::FormClose(QCloseEvent* event)
 {
     event->ignore();
-    if (Con_Form(QStringLiteral("\r\n是否結束<>收銀作業0<> !!")) != 1)
+    if (!m_closePending && Con_Form(QStringLiteral("\r\n是否結束<>收銀作業0<> !!")) != 1)
         return;  // refused silently: the window and the open sale stay as they are
+    if (m_tagBusy) {
+        // A label job or the recovery waits on the label printer with this window on its
+        // stack: it ends at its next look, files the labels it has not sent and then closes
+        // the window again (endPendingClose), without asking.
+        m_closePending = true;
+        return;
+    }
     Close_Station();
     event->accept();
     // The window is freed after the close; nothing may reach it through the global afterwards.

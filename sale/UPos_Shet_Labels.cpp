@@ -60,6 +60,7 @@ public:
     explicit PortDevice(TFPos_Shet* w) : m_w(w) {}
     void send(const QByteArray& command) override { m_w->Tag_Send(command); }
     int status() override { return m_w->tagStatusQuery(); }
+    bool stopping() override { return m_w->closePending(); }
 
 private:
     TFPos_Shet* m_w;
@@ -94,6 +95,8 @@ void TFPos_Shet::TSC_225ComRxChar()
 int TFPos_Shet::tagStatusQuery()
 {
     Tag_Status = 999;
+    if (m_closePending)
+        return Tag_Status;
     if (!TSC_225Com->isOpen()) {
         // Closed after a failed job: the recovery opens it again.
         bool ok = false;
@@ -113,6 +116,8 @@ int TFPos_Shet::tagStatusQuery()
         connect(TSC_225Com, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
         pause.start(delay);
         loop.exec();
+        if (m_closePending)
+            return Tag_Status = 999;  // the station is closing: the job files the rest
         if (CupLabel::ready(Tag_Status))
             break;
         if (look < 30)
@@ -178,15 +183,28 @@ void TFPos_Shet::runCashSales()
     const int n = Tag_Port.trimmed().toInt(&ok);
     const bool labels = ok && n >= 1 && n <= 4;
     // Bounded: each job takes one sale off; a sale saved during a job's waits is added behind.
-    while (!m_cashSales.empty() && m_cashSales.front().kicked) {
+    // While the station closes, every waiting sale has its labels filed.
+    while (!m_cashSales.empty() && (m_cashSales.front().kicked || m_closePending)) {
         const CashSale sale = m_cashSales.front();
         m_cashSales.pop_front();
         if (labels && sale.labels)
             printLabels(sale);
     }
+    endPendingClose();
 }
 
-void TFPos_Shet::TAG_Prin(const QString& takeType) { printLabels(cashSaleNow(takeType)); }
+void TFPos_Shet::TAG_Prin(const QString& takeType)
+{
+    printLabels(cashSaleNow(takeType));
+    endPendingClose();
+}
+
+void TFPos_Shet::endPendingClose()
+{
+    // The job that had the window on its stack has ended: the confirmed close goes on.
+    if (m_closePending && !m_tagBusy)
+        close();
+}
 
 void TFPos_Shet::printLabels(const CashSale& sale)
 {
@@ -226,7 +244,7 @@ void TFPos_Shet::printLabels(const CashSale& sale)
         Msg_Box(QStringLiteral("標簽機異常...(未開or無紙)"));
         logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.jobError));
     }
-    if (r.fault)
+    if (r.fault && !r.stopped)
         Timer_Prn_Err->start();
 }
 

@@ -2,14 +2,19 @@
 // drawer kick and its own labels, kept for the recovery in sale order and printed in that
 // order once the printer is back.
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
+#include "core/dm_POS.h"
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "sale/UPos_Shet.h"
@@ -20,6 +25,7 @@
 namespace {
 
 const QByteArray kKick("\x1b\x70\x00\x28\x0a", 5);
+const char* const kCloseChildVar = "POS_TEST_LABEL_CLOSE_CHILD";
 const QStringList kNames{QStringLiteral("品一"), QStringLiteral("品二"), QStringLiteral("品三")};
 
 class SaveLabels : public CheckoutFixture {
@@ -116,4 +122,102 @@ TEST_F(SaveLabels, ThreeSalesSavedWhileTheLabelPrinterIsSilentKeepTheirKicksAndL
         << printed[0] << " " << printed[1] << " " << printed[2];
     EXPECT_FALSE(QFile::exists(file(bk)));
     EXPECT_EQ(readFile("kick.bin"), kKick + kKick + kKick);
+}
+
+namespace {
+
+// Runs only as the child of SaveLabels.ClosingWhileALabelJobWaitsFilesItsLabelsForTheNextStart.
+class SaveLabelsChild : public SaveLabels {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty(kCloseChildVar))
+            GTEST_SKIP() << "run by SaveLabels.ClosingWhileALabelJobWaitsFilesItsLabelsForTheNextStart";
+        m_run = true;
+        SaveLabels::SetUp();
+    }
+    void TearDown() override {
+        if (m_run) SaveLabels::TearDown();
+    }
+
+private:
+    bool m_run = false;
+};
+
+}  // namespace
+
+// The child: two sales saved while the label printer is silent, the close confirmed while the
+// first sale's job waits for the printer's answer. What the close filed is copied to the
+// folder the parent named.
+TEST_F(SaveLabelsChild, ClosesWhileALabelJobWaits) {
+    Tag_Delay = "30";
+    const QString bk = QStringLiteral("Prn_BK.TXT");
+    printer.onQuery = [&] {
+        if (printer.queries == 3) QTimer::singleShot(0, w, [this] { w->close(); });
+    };
+    save(1);
+    save(2);
+    const qsizetype shownAtSave = dlg.shown.size();
+    QPointer<TFPos_Shet> screen(w);
+    QByteArray filedWhenFreed;
+    bool dbOpenWhenFreed = true;
+    QObject::connect(w, &QObject::destroyed, [&] {
+        filedWhenFreed = readFile(bk);
+        dbOpenWhenFreed = DM->Database1().isOpen();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }, 20000)) << printer.queries;
+    w = nullptr;
+    EXPECT_EQ(FPos_Shet, nullptr);
+    // The job ended at its next look; both sales' labels were filed, in sale order, before the
+    // station closed and the window went.
+    EXPECT_LE(printer.queries, 4);
+    EXPECT_EQ(filedWhenFreed.count("PRINT 1,1"), 4);
+    const QList<qsizetype> filed = positions(filedWhenFreed);
+    EXPECT_TRUE(filed[0] >= 0 && filed[0] < filed[1] && filed[2] == -1)
+        << filed[0] << " " << filed[1] << " " << filed[2];
+    EXPECT_FALSE(dbOpenWhenFreed);
+    EXPECT_FALSE(printer.received.contains("CLS"));
+    QStringList after;
+    for (qsizetype i = shownAtSave; i < dlg.shown.size(); ++i) after << dlg.shown[i].text;
+    EXPECT_EQ(after, QStringList{QStringLiteral("\r\n是否結束<>收銀作業0<> !!")});
+    const QString out = QDir(qEnvironmentVariable(kCloseChildVar)).filePath(bk);
+    ASSERT_TRUE(QFile::copy(file(bk), out));
+}
+
+// Closing the station while a label job waits on a silent label printer. The window used to be
+// freed under the job (a crash), so the close runs in a child process; this station then
+// starts with the file the close left and prints those labels before its own.
+TEST_F(SaveLabels, ClosingWhileALabelJobWaitsFilesItsLabelsForTheNextStart) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kCloseChildVar, out.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveLabelsChild.ClosesWhileALabelJobWaits"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    const bool ended = child.waitForFinished(120000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const QString log = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(ended) << qPrintable(log);
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(log);
+    ASSERT_EQ(child.exitCode(), 0) << qPrintable(log);
+    ASSERT_TRUE(log.contains("[  PASSED  ] 1 test")) << qPrintable(log);
+
+    // The next start: the printer answers, and the first job sends the filed labels first.
+    const QString bk = QStringLiteral("Prn_BK.TXT");
+    ASSERT_TRUE(QFile::copy(QDir(out.path()).filePath(bk), file(bk)));
+    printer.answer = 0x00;
+    save(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer.received.endsWith("\rFEED 180\r"); }, 5000))
+        << printer.received.size();
+    const QList<qsizetype> printed = positions(printer.received);
+    EXPECT_TRUE(printed[0] >= 0 && printed[0] < printed[1] && printed[1] < printed[2])
+        << printed[0] << " " << printed[1] << " " << printed[2];
+    EXPECT_EQ(printer.received.count("PRINT 1,1\r"), 6);
+    EXPECT_FALSE(QFile::exists(file(bk)));
 }

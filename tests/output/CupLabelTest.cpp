@@ -276,3 +276,64 @@ TEST(LabelJob, LabelsFiledEarlierReachAReadyPrinterBeforeTheNewSalesOwn)
     EXPECT_LT(filed.indexOf(Text950::encode(QStringLiteral("1/1牌號:0001"))),
               filed.indexOf(Text950::encode(QStringLiteral("2/1牌號:0002"))));
 }
+
+// A filed label leaves the file once its PRINT has been sent, so a port that fails later (while
+// the job sends the filed labels first, or while the recovery replays them) leaves only what
+// was not sent: two filed labels and one new cup print three labels in all, not four.
+TEST(LabelJob, AFiledLabelLeavesTheFileOnceItsPrintIsSent)
+{
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("Prn_BK.TXT");
+    SaleLine first = line("P1", "2");
+    first.salNo = "00001";
+    SaleLine second = line("P1", "1");
+    second.salNo = "00002";
+    const int setupSize = int(CupLabel::setup().size());
+    int labelSize = 0;
+    {
+        FakeDevice dev;
+        LabelJob::printSale(dev, input({second}), dir.filePath("measure.TXT"));
+        labelSize = int(dev.sent.size()) - setupSize - 1;
+    }
+    ASSERT_GT(labelSize, 3);
+    const QStringList notSent{QStringLiteral("12/15 10:20 2/2牌號:0001"), QStringLiteral("12/15 10:20 1/1牌號:0002")};
+    struct Case {
+        const char* name;
+        int failAfter;  // sends of the second sale's job that succeed
+    } cases[] = {{"after the first filed label", setupSize + labelSize},
+                 {"part-way through the second filed label", setupSize + labelSize + 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bk);
+        FakeDevice dev;
+        dev.answers = {999};
+        LabelJob::printSale(dev, input({first}), bk);
+        dev.sent.clear();
+        dev.answers = {0};
+        dev.failAfter = c.failAfter;
+        const LabelJob::Report r = LabelJob::printSale(dev, input({second}), bk);
+        EXPECT_TRUE(r.fault);
+        EXPECT_EQ(dev.sent.count("PRINT 1,1"), 1);
+        // The recovery prints the second filed label (whole) and the new one.
+        FakeDevice recovery;
+        EXPECT_EQ(LabelJob::replay(recovery, bk), LabelJob::Replay::Replayed);
+        EXPECT_EQ(recovery.sent.count("PRINT 1,1"), 2);
+        EXPECT_EQ(recovery.sent.count("CLS"), 2);
+        EXPECT_EQ(textsAt(recovery.sent, 42).join(" | ").toStdString(), notSent.join(" | ").toStdString());
+        EXPECT_FALSE(QFile::exists(bk));
+    }
+
+    // The recovery itself meets a port that fails after the first label: the next recovery
+    // sends the other one only.
+    FakeDevice dev;
+    dev.answers = {999};
+    LabelJob::printSale(dev, input({first}), bk);
+    FakeDevice recovery;
+    recovery.failAfter = setupSize + labelSize + 2;
+    EXPECT_THROW(LabelJob::replay(recovery, bk), std::runtime_error);
+    EXPECT_EQ(recovery.sent.count("PRINT 1,1"), 1);
+    FakeDevice again;
+    EXPECT_EQ(LabelJob::replay(again, bk), LabelJob::Replay::Replayed);
+    EXPECT_EQ(textsAt(again.sent, 42).join(" | ").toStdString(), notSent.first().toStdString());
+    EXPECT_FALSE(QFile::exists(bk));
+}
