@@ -354,6 +354,53 @@ TEST_F(OutageTest, ASaleWhoseCommitAnswerIsLostIsLookedUpAndStoredOnce)
     EXPECT_EQ(rollUse(db()), QStringLiteral("AB%1").arg(1000 + saved, 8, 10, QChar('0')));
 }
 
+// A changed sale keeps its number, so its earlier rows answer a look-up by number whether the
+// change was stored or not: the look-up tells them apart. Its commit answer lost, the change is
+// found stored and not written again; the link cut before its commit went out, the change is
+// found not stored and the settle writes it.
+TEST_F(OutageTest, AChangedSaleWhoseCommitIsInDoubtIsFoundByItsOwnRows)
+{
+    const struct {
+        const char* name;
+        bool answerLost;  // else the link is cut before the commit goes out
+    } faults[] = {{"answer lost", true}, {"cut before the commit", false}};
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        fill(openSale());
+        ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+        const QString seq = w->Edit2->text(), salNo = w->Edit6->text() + seq;
+        const QString lines = QStringLiteral("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '%1'").arg(salNo);
+        ASSERT_EQ(onServer(lines), 3);
+
+        SaleSnapshot changed = sampleSale(2);  // the change drops a line
+        changed.Ed_AccTOT = changed.La_Rel_Sal;
+        changed.Chg_Sal_No = seq;
+        fill(changed);
+        TFPOS_Rcv::Save_Pause_Hook = [this, lost = f.answerLost](const QString& point) {
+            if (point != "commit")
+                return;
+            if (lost)
+                relay->loseNextAnswer();
+            else
+                relay->cut();
+        };
+        EXPECT_FALSE(settle());
+        TFPOS_Rcv::Save_Pause_Hook = nullptr;
+        relay->restore();
+        EXPECT_EQ(onServer(lines), f.answerLost ? 2 : 3);
+
+        dlg.shown.clear();
+        ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+        EXPECT_EQ(dlg.texts().contains(
+                      QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.\r\r請按 [Enter] 鍵繼續.").arg(salNo)),
+                  f.answerLost)
+            << qPrintable(dlg.texts().join(" | "));
+        EXPECT_EQ(onServer(QStringLiteral("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '%1'").arg(salNo)), 1);
+        EXPECT_EQ(onServer(lines), 2);
+        EXPECT_TRUE(Chg_Sal_No.isEmpty());
+    }
+}
+
 // A settle whose day number waits for another station's row longer than the bound is told and
 // logged like every other error; the sale stays open and saves once the row is free.
 TEST_F(OutageTest, ANumberTakeThatOutlastsTheBoundIsToldAndLogged)
