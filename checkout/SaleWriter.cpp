@@ -133,9 +133,8 @@ bool saleStored(QSqlDatabase db, const SaleSnapshot& s, qint64 transactionId, bo
         return false;
     }
     QSqlQuery q(db);
-    if (!prepare(q, QStringLiteral("SELECT RDB$RECORD_VERSION FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?").arg(s.Tab_Main),
-                 error)
-        || !run(q, {s.Edit1, s.salNo()}, error))
+    const QString sql = QStringLiteral("SELECT RDB$RECORD_VERSION FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?");
+    if (!prepare(q, sql.arg(s.Tab_Main), error) || !run(q, {s.Edit1, s.salNo()}, error))
         return false;
     while (q.next())
         if (s.Chg_Sal_No.isEmpty() || q.value(0).toLongLong() == transactionId)

@@ -181,7 +181,8 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
     if (r.outcomeUnknown) {
         // The server may have carried the commit out: the next settle looks the sale up first.
         Msg_Box(Unchecked_Message());
-        logQuietly(QStringLiteral("%1 %2: 資料庫伺服器連線中斷, 存檔結果不明 (確認存檔時中斷), 待伺服器回應後查明").arg(s.Edit1, s.salNo()));
+        logQuietly(QStringLiteral("%1 %2: 資料庫伺服器連線中斷, 存檔結果不明 (確認存檔時中斷), 待伺服器回應後查明")
+                       .arg(s.Edit1, s.salNo()));
     } else if (StationLink::isLostConnection(r.error)) {
         // Nothing of the sale is stored (the server ends the cut transaction); it stays open.
         Msg_Box(StationLink::lostMessage());
