@@ -105,14 +105,42 @@ SaleWriteResult writeSaleOnce(QSqlDatabase db, SaleSnapshot& s, const SaleWriteH
             return fail(error);
         pause(QStringLiteral("card"));
     }
+    if (!s.Chg_Sal_No.isEmpty()) {
+        // The earlier rows of a changed sale carry its number too: the rows this transaction
+        // writes are told from them by its number.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")) || !q.next())
+            return fail(q.lastError().text());
+        r.transactionId = q.value(0).toLongLong();
+    }
     pause(QStringLiteral("commit"));
-    if (!db.commit())
-        return fail(db.lastError().text());
+    if (!db.commit()) {
+        const QString e = db.lastError().text();
+        r.outcomeUnknown = StationLink::isLostConnection(e);
+        return fail(e);
+    }
     r.ok = true;
     return r;
 }
 
 }  // namespace
+
+bool saleStored(QSqlDatabase db, const SaleSnapshot& s, qint64 transactionId, bool* stored, QString* error)
+{
+    *stored = false;
+    if (!SaleTables::isSaleTable(s.Tab_Main)) {
+        *error = QStringLiteral("not a sale table: %1").arg(s.Tab_Main);
+        return false;
+    }
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("SELECT RDB$RECORD_VERSION FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?");
+    if (!prepare(q, sql.arg(s.Tab_Main), error) || !run(q, {s.Edit1, s.salNo()}, error))
+        return false;
+    while (q.next())
+        if (s.Chg_Sal_No.isEmpty() || q.value(0).toLongLong() == transactionId)
+            *stored = true;
+    return true;
+}
 
 SaleWriteResult writeSale(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks& hooks)
 {

@@ -26,6 +26,17 @@ struct SaleWriteResult {
     QString step;
     QString error;    // the engine's message or the reason a row could not be built
     QString refusal;  // the invoice hook's text when it refused
+    // The link broke at the commit itself: the commit may have reached the server and been
+    // carried out there, so whether the sale is stored is not known until it is looked up.
+    bool outcomeUnknown = false;
+    // The save's transaction on the server, read before the commit of a changed sale (whose
+    // earlier rows carry the same number): 0 otherwise.
+    qint64 transactionId = 0;
 };
 
 SaleWriteResult writeSale(QSqlDatabase db, SaleSnapshot& s, const SaleWriteHooks& hooks = {});
+
+// Whether the sale a save wrote is stored: its header row under its date and number in its
+// pair; for a changed sale, the header row that transaction wrote. false + *error when the
+// look-up fails.
+bool saleStored(QSqlDatabase db, const SaleSnapshot& s, qint64 transactionId, bool* stored, QString* error);

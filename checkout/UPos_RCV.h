@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QFrame;
 struct SaleSnapshot;
+struct UncheckedSave;
 
 // The checkout window "結帳作業(收款)": holds the tenders of the open sale and works out the
 // amount received, due and the change. Created once by the sale screen and kept hidden; the
@@ -53,8 +55,9 @@ public:
     // number, then the save (Save_Trans). Save_Busy is 1 for the whole run. A stop writes
     // nothing and leaves the sale open with what the steps changed.
     void Save_Pub();
-    // Forgets the card-terminal approval, top-up and card deduction held for the open sale
-    // (after the save's commit, the void of the open sale and a new sale).
+    // Forgets the card-terminal approval, top-up and card deduction held for the open sale, and
+    // a save of it still to be looked up (after the save's commit, the void of the open sale and
+    // a new sale).
     void Drop_Held_Payments();
     // The payments held for the open sale (see HeldPayments).
     HeldPayments Held;
@@ -91,8 +94,21 @@ public:
     void After_Save();
     // Save_Trans, then After_Save when the sale is stored. Returns whether it is stored.
     bool Save_Sale(bool cardApproved);
-    // The rescue file of the open sale (the failure path writes it after the rollback).
-    void Backup_Data(const SaleSnapshot& s);
+    // The rescue file of the open sale (the failure path writes it after the rollback); its
+    // path, empty when it could not be written (told and logged).
+    QString Backup_Data(const SaleSnapshot& s);
+
+    // A save of the open sale whose commit went out and whose answer never came (the link broke
+    // at the commit): what that attempt wrote (date, number, invoice numbers, pair) and its
+    // rescue file. Set by Save_Trans; until the next settle has looked the sale up, hold, recall
+    // and void of the open sale are refused with Unchecked_Message.
+    std::shared_ptr<const UncheckedSave> Unchecked_Save;
+    static QString Unchecked_Message();
+    // The look-up the next settle starts with: the sale stored, it is finished as saved (the
+    // cashier told, the held payments dropped, After_Save under its stored numbers) and true
+    // comes back; not stored, the save is forgotten and the settle goes on (false). A look-up
+    // that fails keeps the save to be looked up and ends the settle with the error.
+    bool Finish_Unchecked_Save();
 
     // Takes the sale's invoice numbers inside the save's transaction (after the header, before
     // the lines) and sets each line's Co_Name in the snapshot; returns an empty text, or the

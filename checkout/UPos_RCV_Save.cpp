@@ -1,5 +1,6 @@
 // The checkout's save once the sale number is taken: the snapshot of the open sale, the one
-// transaction and its failure path with the rescue file.
+// transaction and its failure path with the rescue file; the look-up of a save whose commit
+// answer was lost.
 #include "checkout/SaleRescue.h"
 #include "checkout/SaleSnapshot.h"
 #include "checkout/SaleWriter.h"
@@ -23,6 +24,15 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <memory>
+#include <stdexcept>
+
+struct UncheckedSave {
+    SaleSnapshot sale;  // as the attempt wrote it, its invoice numbers in the lines
+    qint64 transactionId = 0;
+    QString rescueFile;
+};
+
 namespace {
 
 QList<SaleRecord> readRows(QSqlDatabase db, const QString& sql)
@@ -41,7 +51,27 @@ void logQuietly(const QString& text)
     }
 }
 
+// The open-sale lines take the invoice numbers the save stored with them, so the print copy
+// shows what the lines hold.
+void keepStoredInvoiceNumbers(const QList<SaleRecord>& lines)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    q.prepare(QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE Ord_No = ?"));
+    for (const SaleRecord& l : lines) {
+        q.bindValue(0, l.text("Co_Name"));
+        q.bindValue(1, l.text("Ord_No"));
+        q.exec();
+    }
+}
+
 }  // namespace
+
+QString TFPOS_Rcv::Unchecked_Message()
+{
+    return QStringLiteral("資料庫伺服器連線中斷, 無法確認這筆銷售是否已存檔.\r"
+                          "這筆銷售仍保留在畫面上; 伺服器回應後, 本機會先查明是否已存檔.\r"
+                          "請待伺服器恢復後再結帳一次.\r\r請按 [Enter] 鍵繼續.");
+}
 
 SaleSnapshot TFPOS_Rcv::Sale_Snapshot(bool cardApproved)
 {
@@ -142,20 +172,18 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
     hooks.pause = Save_Pause_Hook;
     const SaleWriteResult r = writeSale(DM->Database1(), s, hooks);
     if (r.ok) {
-        // The print copy shows what the lines now hold: their invoice numbers as stored.
-        QSqlQuery q(DM->Tmp_Database());
-        q.prepare(QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE Ord_No = ?"));
-        for (const SaleRecord& l : s.lines) {
-            q.bindValue(0, l.text("Co_Name"));
-            q.bindValue(1, l.text("Ord_No"));
-            q.exec();
-        }
+        keepStoredInvoiceNumbers(s.lines);
         if (w->DBGridEh1)
             w->DBGridEh1->setUpdatesEnabled(true);
         return true;
     }
     const QString head = QStringLiteral("ERR1_資料異常..請通知!設計師(") + r.step;
-    if (StationLink::isLostConnection(r.error)) {
+    if (r.outcomeUnknown) {
+        // The server may have carried the commit out: the next settle looks the sale up first.
+        Msg_Box(Unchecked_Message());
+        logQuietly(QStringLiteral("%1 %2: 資料庫伺服器連線中斷, 存檔結果不明 (確認存檔時中斷), 待伺服器回應後查明")
+                       .arg(s.Edit1, s.salNo()));
+    } else if (StationLink::isLostConnection(r.error)) {
         // Nothing of the sale is stored (the server ends the cut transaction); it stays open.
         Msg_Box(StationLink::lostMessage());
         logQuietly(QStringLiteral("%1 %2: %3").arg(s.Edit1, s.salNo(), StationLink::lostMessage()));
@@ -172,21 +200,72 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         Tab_Main = QStringLiteral("Loc_Main");
         Tab_Mast = QStringLiteral("Loc_Mast");
     }
-    Backup_Data(rescueSale(beforeSave));
+    const QString rescue = Backup_Data(rescueSale(beforeSave));
+    if (r.outcomeUnknown)
+        Unchecked_Save = std::make_shared<const UncheckedSave>(UncheckedSave{s, r.transactionId, rescue});
     if (w->DBGridEh1)
         w->DBGridEh1->setUpdatesEnabled(true);
     for (int i = 0; i < 4; ++i)
         QApplication::beep();
-    w->Ed_Mess->setText(QStringLiteral("資料錯誤(未存檔/結帳)......."));
+    w->Ed_Mess->setText(r.outcomeUnknown ? QStringLiteral("存檔待確認(伺服器恢復後再結帳).......")
+                                         : QStringLiteral("資料錯誤(未存檔/結帳)......."));
     return false;
 }
 
-void TFPOS_Rcv::Backup_Data(const SaleSnapshot& s)
+QString TFPOS_Rcv::Backup_Data(const SaleSnapshot& s)
 {
     QString path, error;
     if (writeRescueFile(ProgramFolder::home(), s, posClock().now().date(), &path, &error))
-        return;
+        return path;
     const QString text = QStringLiteral("無法寫入救援檔 %1").arg(error);
     Sys_Message(text);
     logQuietly(text);
+    return {};
+}
+
+bool TFPOS_Rcv::Finish_Unchecked_Save()
+{
+    const std::shared_ptr<const UncheckedSave> u = Unchecked_Save;
+    const SaleSnapshot& k = u->sale;
+    bool stored = false;
+    QString error;
+    if (!saleStored(DM->Database1(), k, u->transactionId, &stored, &error)) {
+        // Still not known: the sale stays to be looked up, hold and void stay refused.
+        logQuietly(QStringLiteral("%1 %2: 存檔查詢失敗: %3").arg(k.Edit1, k.salNo(), error));
+        throw std::runtime_error((StationLink::isLostConnection(error)
+                                      ? Unchecked_Message()
+                                      : QStringLiteral("存檔查詢失敗: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."))
+                                     .toStdString());
+    }
+    if (!stored) {
+        // The commit never took effect: the settle goes on, the held payments reused.
+        Unchecked_Save.reset();
+        logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔, 重新結帳").arg(k.Edit1, k.salNo()));
+        return false;
+    }
+    // Stored: finished under the numbers it was stored with, nothing stored again.
+    TFPos_Shet* w = FPos_Shet;
+    w->Edit1->setText(k.Edit1);
+    w->Edit2->setText(k.Edit2);
+    w->Edit3->setText(k.Edit3);
+    w->Edit7->setText(k.Edit7);
+    w->Ed_Pub_Sal_No->setText(k.Ed_Pub_Sal_No);
+    w->Ed_Inv3_SW->setCurrentText(k.Ed_Inv3_SW);
+    const std::pair<QLabel*, QString> tenders[] = {
+        {La_Sal_Amt, k.La_Sal_Amt},     {La_DisCount, k.La_DisCount},   {La_DisTTT, k.La_DisTTT},
+        {La_Cash, k.La_Cash},           {La_Visa, k.La_Visa},           {La_DisRol, k.La_DisRol},
+        {La_Give, k.La_Give},           {La_PdcShet, k.La_PdcShet},     {La_Cash_Give, k.La_Cash_Give},
+        {La_Consumer, k.La_Consumer},   {La_Visa_Mode, k.La_Visa_Mode}, {La_Visa_No, k.La_Visa_No},
+        {La_N_RECAMT, k.La_N_RECAMT}};
+    for (const auto& [label, value] : tenders)
+        label->setText(value);
+    Sub_Tot();
+    keepStoredInvoiceNumbers(k.lines);
+    Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.\r\r請按 [Enter] 鍵繼續.").arg(k.salNo()));
+    logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳已存檔; 救援檔 %3 所列銷售已存檔, 不必補登")
+                   .arg(k.Edit1, k.salNo(), u->rescueFile.isEmpty() ? QStringLiteral("(未寫入)") : u->rescueFile));
+    // As after a save: the payments held for it are spent (the save to look up goes with them).
+    Drop_Held_Payments();
+    After_Save();
+    return true;
 }

@@ -288,6 +288,7 @@ void TFPOS_Rcv::applySettleFields(const SettleFields& f)
 void TFPOS_Rcv::Drop_Held_Payments()
 {
     Held = HeldPayments{};
+    Unchecked_Save.reset();
 }
 
 void TFPOS_Rcv::Save_Pub()
@@ -295,8 +296,11 @@ void TFPOS_Rcv::Save_Pub()
     // A server that went away and came back is reconnected here; while it is still away the
     // settle ends with the station's own message, the open sale untouched.
     if (DM && !DM->Database1_Ready())
-        throw std::runtime_error(StationLink::lostMessage().toStdString());
+        throw std::runtime_error((Unchecked_Save ? Unchecked_Message() : StationLink::lostMessage()).toStdString());
     const SaveBusyScope busy;
+    // A save whose commit answer was lost is looked up first: a stored sale is never stored again.
+    if (Unchecked_Save && Finish_Unchecked_Save())
+        return;
     SettleFields f = settleFields();
     WindowServices svc(this);
     Settle::Outcome o;

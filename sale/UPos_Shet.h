@@ -489,6 +489,9 @@ public:
     bool CancelData(OpenSaleVoid::Form form);
 
     // --- Held orders (UPos_Shet_Held.cpp): hold (1001), recall (1002), the seven order buttons.
+    // While a save of the open sale is still to be looked up (its commit answer was lost), tells
+    // the cashier so and returns true: hold, recall and void of the open sale wait for the look-up.
+    bool Refused_Until_Save_Checked();
     void holdSale();
     void recallOrder();
     void Clear_Btn_Order();

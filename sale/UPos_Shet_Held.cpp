@@ -67,8 +67,20 @@ void printRecalledLines(TFPos_Shet* w)
 
 }  // namespace
 
+bool TFPos_Shet::Refused_Until_Save_Checked()
+{
+    // The sale may be stored already: held, recalled over or voided, it could be settled twice
+    // or vanish unseen.
+    if (!FPOS_Rcv || !FPOS_Rcv->Unchecked_Save)
+        return false;
+    Msg_Box(TFPOS_Rcv::Unchecked_Message());
+    return true;
+}
+
 void TFPos_Shet::holdSale()
 {
+    if (Refused_Until_Save_Checked())
+        return;
     // 1-3.
     const bool lines = hasLines();
     if (lines && Tab_Main.compare(QLatin1String("Loc_Main_V"), Qt::CaseInsensitive) == 0) {
@@ -118,6 +130,8 @@ void TFPos_Shet::holdSale()
 
 void TFPos_Shet::recallOrder()
 {
+    if (Refused_Until_Save_Checked())
+        return;
     // 1-2.
     App_Key_Type(QStringLiteral("00037"), QStringLiteral("訂單取回"));
     if (Hold_Date.isEmpty() || Hold_Order.isEmpty())
@@ -219,6 +233,8 @@ void TFPos_Shet::OrderInq_01Click(int tag)
     if (!e)
         return;
     const QString order = e->code, date = e->typeNo;
+    if (Refused_Until_Save_Checked())
+        return;
     Pair_Back_To_Sale();
     Vou_Mode = 0;
     // 3. A second click on the recalled order offers to delete it.

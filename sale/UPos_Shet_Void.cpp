@@ -22,6 +22,8 @@ bool TFPos_Shet::voidOpenSale(Form form)
         return false;
     if (form != Form::SilentClearOnly && Publ_Text(QStringLiteral("K26")) != QLatin1String("Y"))
         return false;
+    if (form != Form::SilentClearOnly && Refused_Until_Save_Checked())
+        return false;
     const bool silent = form != Form::Asked;
     // 999 only while this silent void runs, whatever way it ends.
     Ord_Recall = silent ? 999 : 0;

@@ -146,7 +146,12 @@ protected:
         TFPos_Shet::Inv_PrinLQ_Hook = nullptr;
         TFPos_Shet::Prn_Prin_Hook = nullptr;
         TFPOS_Rcv::Save_Pause_Hook = nullptr;
+        TFPOS_Rcv::EDC_Show_Hook = nullptr;
         StationLink::retryBound() = {};
+        if (QSqlDatabase::contains("OUTAGE_DIRECT")) {
+            QSqlDatabase::database("OUTAGE_DIRECT").close();
+            QSqlDatabase::removeDatabase("OUTAGE_DIRECT");
+        }
         if (!path.isEmpty()) {
             CheckoutFixture::TearDown();
             relay.reset();
@@ -172,6 +177,20 @@ protected:
         q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
         return q.next() ? q.value(0).toInt() : -1;
     }
+    // A number read on the server past the relay, whatever the station's link is doing.
+    int onServer(const QString& sql)
+    {
+        if (!QSqlDatabase::contains("OUTAGE_DIRECT")) {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QIBASE", "OUTAGE_DIRECT");
+            d.setDatabaseName("127.0.0.1:" + path);
+            d.setUserName(ServerStation::user());
+            d.setPassword(ServerStation::password());
+            d.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        }
+        QSqlDatabase d = QSqlDatabase::database("OUTAGE_DIRECT");
+        QSqlQuery q(d);
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
     int openLines()
     {
         QSqlQuery q(DM->Tmp_Database());
@@ -191,9 +210,10 @@ protected:
 }  // namespace
 
 // The server goes away before the settle and in the middle of the save: each time the cashier
-// is told in the station's words (the sale is kept, try again when the server is back), the
-// error log has it, nothing of the sale is stored; once the server is back the next settle
-// reconnects and stores the open sale as it stands, whole and once.
+// is told in the station's words (the sale is kept, try again when the server is back; a link
+// gone at the commit leaves it unknown whether the sale is stored), the error log has it,
+// nothing of the sale is stored; once the server is back the next settle reconnects (and looks
+// the sale up) and stores the open sale as it stands, whole and once.
 TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterwards)
 {
     fill(openSale());
@@ -202,7 +222,10 @@ TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterw
     const struct {
         const char* name;
         const char* cutAt;  // the save's pause point where the link goes; "" before the settle
-    } outages[] = {{"before the settle", ""}, {"after the header", "header"}, {"before the commit", "commit"}};
+        QString told;
+    } outages[] = {{"before the settle", "", StationLink::lostMessage()},
+                   {"after the header", "header", StationLink::lostMessage()},
+                   {"before the commit", "commit", TFPOS_Rcv::Unchecked_Message()}};
     for (const auto& o : outages) {
         dlg.shown.clear();
         QFile::remove(file("ErrMessage.TXT"));
@@ -216,7 +239,7 @@ TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterw
         }
         EXPECT_FALSE(settle()) << o.name;
         TFPOS_Rcv::Save_Pause_Hook = nullptr;
-        EXPECT_TRUE(dlg.texts().contains(StationLink::lostMessage())) << o.name << ": "
+        EXPECT_TRUE(dlg.texts().contains(o.told)) << o.name << ": "
                                                                        << qPrintable(dlg.texts().join(" | "));
         for (const QString& t : dlg.texts())
             EXPECT_FALSE(t.contains("Error reading data") || t.contains("Error writing data")) << qPrintable(t);
@@ -238,6 +261,144 @@ TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterw
     EXPECT_EQ(stored("LOC_MAIN"), 1);
     EXPECT_EQ(stored("LOC_MAST"), 3);
     EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("結帳(存檔)完畢........"));
+}
+
+// The server stores the sale but the answer to the commit is lost on its way back. The cashier
+// is told the station will find out once the server answers; hold, recall and void wait for
+// that. The next settle finds the sale stored: nothing is stored again, the card is not asked
+// again, the sale is finished under the numbers it was stored with and the cashier is told; the
+// log names the rescue file of that attempt as a stored sale. The next sale takes the next
+// numbers.
+TEST_F(OutageTest, ASaleWhoseCommitAnswerIsLostIsLookedUpAndStoredOnce)
+{
+    addRoll(db());
+    TFPOS_Rcv::Inv_Take_Hook = takeOneInvoiceNumber;
+    param("K26", "Y");  // the void of the open sale is on
+    EDC1_Port = "1";
+    int terminalAsked = 0;
+    TFPOS_Rcv::EDC_Show_Hook = [&] {
+        ++terminalAsked;
+        eECR_Response_Code = "0000";
+        eCard_No = "4311958812341234";
+    };
+    const struct {
+        const char* name;
+        bool card;
+    } sales[] = {{"cash", false}, {"card", true}};
+    int saved = 0, cards = 0;
+    for (const auto& c : sales) {
+        SCOPED_TRACE(c.name);
+        SaleSnapshot s = openSale();
+        if (c.card)
+            addCardPayment(s);
+        fill(s);
+        dlg.shown.clear();
+        QFile::remove(file("ErrMessage.TXT"));
+        TFPOS_Rcv::Save_Pause_Hook = [this](const QString& point) {
+            if (point == "commit")
+                relay->loseNextAnswer();
+        };
+        EXPECT_FALSE(settle());
+        TFPOS_Rcv::Save_Pause_Hook = nullptr;
+        ASSERT_TRUE(relay->answerLost());
+        EXPECT_EQ(dlg.texts(), QStringList{TFPOS_Rcv::Unchecked_Message()});
+        const QString salNo = w->Edit6->text() + w->Edit2->text();
+        const QString header = QStringLiteral("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '%1'").arg(salNo);
+        ASSERT_EQ(onServer(header), 1) << "the server carried the commit out";
+        cards += c.card ? 1 : 0;
+        EXPECT_EQ(terminalAsked, cards);
+
+        // Until the sale is looked up, hold, recall and void are refused in the same words.
+        dlg.shown.clear();
+        runEvent([this] { w->holdSale(); });
+        runEvent([this] { w->recallOrder(); });
+        runEvent([this] { w->voidOpenSale(OpenSaleVoid::Form::Asked); });
+        EXPECT_EQ(dlg.texts(), QStringList(3, TFPOS_Rcv::Unchecked_Message()));
+        EXPECT_EQ(openLines(), 3);
+
+        // The next settle: found stored, finished once.
+        dlg.shown.clear();
+        ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+        ++saved;
+        EXPECT_TRUE(dlg.texts().contains(
+            QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.\r\r請按 [Enter] 鍵繼續.").arg(salNo)))
+            << qPrintable(dlg.texts().join(" | "));
+        EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), saved);
+        EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAST"), 3 * saved);
+        EXPECT_EQ(onServer("SELECT COUNT(*) FROM CREDIT_CARD"), cards);
+        EXPECT_EQ(terminalAsked, cards);
+        EXPECT_FALSE(FPOS_Rcv->Held.any());
+        EXPECT_EQ(w->Edit6->text() + w->Edit2->text(), salNo);
+        EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("結帳(存檔)完畢........"));
+        // The print copy holds the invoice number the lines were stored with.
+        QSqlQuery copy(DM->Tmp_Database());
+        ASSERT_TRUE(copy.exec("SELECT DISTINCT Co_Name FROM Pos_Data1"));
+        ASSERT_TRUE(copy.next());
+        EXPECT_EQ(copy.value(0).toString(), QStringLiteral("AB%1").arg(1000 + saved - 1, 8, 10, QChar('0')));
+        EXPECT_FALSE(copy.next());
+        const QString rescue = QStringLiteral("ERR%1%2.TXT").arg(clock.now().date().toString("yyyyMMdd"), salNo);
+        EXPECT_TRUE(QFile::exists(file(rescue)));
+        EXPECT_TRUE(errLog().contains(rescue) && errLog().contains(QStringLiteral("所列銷售已存檔")))
+            << qPrintable(errLog());
+
+        // The next sale: its own number and invoice number, stored once.
+        fill(openSale());
+        dlg.shown.clear();
+        ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+        ++saved;
+        EXPECT_NE(w->Edit6->text() + w->Edit2->text(), salNo);
+        EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), saved);
+        EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAST"), 3 * saved);
+        EXPECT_EQ(onServer("SELECT COUNT(DISTINCT CO_NAME) FROM LOC_MAST"), saved);
+    }
+    EXPECT_EQ(rollUse(db()), QStringLiteral("AB%1").arg(1000 + saved, 8, 10, QChar('0')));
+}
+
+// A changed sale keeps its number, so its earlier rows answer a look-up by number whether the
+// change was stored or not: the look-up tells them apart. Its commit answer lost, the change is
+// found stored and not written again; the link cut before its commit went out, the change is
+// found not stored and the settle writes it.
+TEST_F(OutageTest, AChangedSaleWhoseCommitIsInDoubtIsFoundByItsOwnRows)
+{
+    const struct {
+        const char* name;
+        bool answerLost;  // else the link is cut before the commit goes out
+    } faults[] = {{"answer lost", true}, {"cut before the commit", false}};
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        fill(openSale());
+        ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+        const QString seq = w->Edit2->text(), salNo = w->Edit6->text() + seq;
+        const QString lines = QStringLiteral("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '%1'").arg(salNo);
+        ASSERT_EQ(onServer(lines), 3);
+
+        SaleSnapshot changed = sampleSale(2);  // the change drops a line
+        changed.Ed_AccTOT = changed.La_Rel_Sal;
+        changed.Chg_Sal_No = seq;
+        fill(changed);
+        TFPOS_Rcv::Save_Pause_Hook = [this, lost = f.answerLost](const QString& point) {
+            if (point != "commit")
+                return;
+            if (lost)
+                relay->loseNextAnswer();
+            else
+                relay->cut();
+        };
+        EXPECT_FALSE(settle());
+        TFPOS_Rcv::Save_Pause_Hook = nullptr;
+        relay->restore();
+        EXPECT_EQ(onServer(lines), f.answerLost ? 2 : 3);
+
+        dlg.shown.clear();
+        ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+        EXPECT_EQ(dlg.texts().contains(
+                      QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.\r\r請按 [Enter] 鍵繼續.").arg(salNo)),
+                  f.answerLost)
+            << qPrintable(dlg.texts().join(" | "));
+        EXPECT_EQ(onServer(QStringLiteral("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '%1'").arg(salNo)), 1);
+        EXPECT_EQ(onServer(lines), 2);
+        EXPECT_TRUE(Chg_Sal_No.isEmpty());
+    }
 }
 
 // A settle whose day number waits for another station's row longer than the bound is told and
