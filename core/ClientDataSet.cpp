@@ -247,14 +247,51 @@ bool tagsWithinBounds(const QByteArray& p, QString* why)
     return true;
 }
 
-bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
+// The XML reader fed a packet a piece at a time: given a long packet at once, it would hold all
+// of it a second time, decoded, until it has read the end.
+class PieceReader {
+public:
+    explicit PieceReader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit PieceReader(const QString& text) : m_x(text) {}
+
+    void readNext()
+    {
+        for (;;) {
+            m_x.readNext();
+            if (m_x.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_at >= m_bytes.size())
+                return;
+            m_x.addData(m_bytes.mid(m_at, kPiece));
+            m_at += kPiece;
+        }
+    }
+    // Reads on to the end of the current element, as QXmlStreamReader::skipCurrentElement.
+    void skipCurrentElement()
+    {
+        for (int depth = 1; depth > 0 && !m_x.atEnd();) {
+            readNext();
+            if (m_x.isStartElement())
+                ++depth;
+            else if (m_x.isEndElement())
+                --depth;
+        }
+    }
+    const QXmlStreamReader* operator->() const { return &m_x; }
+
+private:
+    static constexpr qsizetype kPiece = 64 * 1024;
+    QXmlStreamReader m_x;
+    const QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
+bool parsePacket(PieceReader& x, bool byteEscapes, Parsed* p, QString* why)
 {
     bool root = false, meta = false;
-    while (!x.atEnd()) {
+    while (!x->atEnd()) {
         x.readNext();
-        if (!x.isStartElement())
+        if (!x->isStartElement())
             continue;
-        const auto n = x.name();
+        const auto n = x->name();
         if (!root) {
             if (n != QLatin1String("DATAPACKET")) {
                 *why = QStringLiteral("no DATAPACKET element");
@@ -269,7 +306,7 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
                 *why = QStringLiteral("a field after the rows");
                 return false;
             }
-            const auto a = x.attributes();
+            const auto a = x->attributes();
             const QString attr = a.value("attrname").toString();
             const QString type = a.value("fieldtype").toString();
             CdsField f;
@@ -297,7 +334,7 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
                 *why = QStringLiteral("rows before the field list");
                 return false;
             }
-            const auto a = x.attributes();
+            const auto a = x->attributes();
             const QLatin1String escapedAttr(ClientDataSet::kEscapedFields);
             const QStringList escaped = p->attrNames.contains(escapedAttr)
                                             ? QStringList()
@@ -339,8 +376,8 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
             x.skipCurrentElement();  // PARAMS and anything newer
         }
     }
-    if (x.hasError()) {
-        *why = x.errorString();
+    if (x->hasError()) {
+        *why = x->errorString();
         return false;
     }
     if (!root || !meta) {
@@ -385,13 +422,13 @@ bool ClientDataSet::loadFromXml(const QByteArray& packet, QString* error, bool* 
     Parsed p;
     bool ok;
     if (!declared && isUtf8(packet)) {
-        QXmlStreamReader x(packet);  // read as UTF-8, the reader's choice without a declaration
+        PieceReader x(packet);  // read as UTF-8, the reader's choice without a declaration
         ok = parsePacket(x, true, &p, &why);
     } else if (!declared) {
-        QXmlStreamReader x(Text950::decode(packet));
+        PieceReader x(Text950::decode(packet));
         ok = parsePacket(x, true, &p, &why);
     } else {
-        QXmlStreamReader x(packet);
+        PieceReader x(packet);
         ok = parsePacket(x, !utf8, &p, &why);
     }
     if (!ok) {
