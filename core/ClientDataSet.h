@@ -48,8 +48,9 @@ public:
     // What one packet may hold. Values are rows times fields, a row counting one value at least
     // (an empty row takes memory too): a whole table of 100,000 rows of 27 columns fits. The
     // XML reader's time per start tag grows with the square of its attributes, so the fields
-    // are bounded, and no tag may carry more attributes than the fields plus a row's own two
-    // (RowState, kEscapedFields); the field list's own tags may carry kTagAttributes.
+    // are bounded, and no tag may carry more attributes than the fields declared before it plus
+    // a row's own two (RowState, kEscapedFields); any tag may carry kTagAttributes plus two (the
+    // field list's own tags carry several before there are fields).
     static constexpr qsizetype kMaxValues = 3'000'000;
     static constexpr int kMaxFields = 256;
     static constexpr int kTagAttributes = 16;
