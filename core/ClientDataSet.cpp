@@ -166,14 +166,132 @@ struct Parsed {
     QList<QVariantList> rows;
 };
 
-bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
+// One pass over the packet's bytes before the XML reader sees them, so that a packet past what
+// it may hold takes neither the reader's time nor the memory of its rows: the FIELD and ROW tags
+// are counted, and no start tag may carry more attributes than the fields declared so far allow.
+// In the encodings a packet comes in (UTF-8, code page 950) the bytes of < > = and of the quotes
+// never stand inside a character, so the bytes can be scanned as they are.
+bool tagsWithinBounds(const QByteArray& p, QString* why)
+{
+    const char* s = p.constData();
+    const qsizetype n = p.size();
+    const auto skipPast = [&p, n](qsizetype from, const char* end) {
+        const qsizetype e = p.indexOf(end, from);
+        return e < 0 ? n : e + qsizetype(qstrlen(end));
+    };
+    int fields = 0;
+    qsizetype rows = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype lt = p.indexOf('<', i);
+        if (lt < 0)
+            break;
+        i = lt + 1;
+        const QByteArrayView rest(s + i, n - i);
+        if (rest.startsWith("!--")) {
+            i = skipPast(i, "-->");
+            continue;
+        }
+        if (rest.startsWith("![CDATA[")) {
+            i = skipPast(i, "]]>");
+            continue;
+        }
+        if (rest.startsWith('?')) {
+            i = skipPast(i, "?>");
+            continue;
+        }
+        if (rest.startsWith('!') || rest.startsWith('/')) {
+            i = skipPast(i, ">");
+            continue;
+        }
+        const qsizetype nameStart = i;
+        while (i < n && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n' && s[i] != '/' && s[i] != '>')
+            ++i;
+        QByteArrayView name(s + nameStart, i - nameStart);
+        if (const qsizetype colon = name.lastIndexOf(':'); colon >= 0)
+            name = name.sliced(colon + 1);
+        // Each attribute has one "=" outside the quoted values.
+        qsizetype attributes = 0;
+        char quote = 0;
+        for (; i < n; ++i) {
+            const char c = s[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++attributes;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        ++i;
+        if (name == "FIELD" && ++fields > ClientDataSet::kMaxFields) {
+            *why = QStringLiteral("回覆欄位過多 (超過 %1 個), 已中止").arg(ClientDataSet::kMaxFields);
+            return false;
+        }
+        const qsizetype allowed = std::max(fields, ClientDataSet::kTagAttributes) + 2;
+        if (attributes > allowed) {
+            *why = QStringLiteral("回覆的一筆資料有 %1 個欄位, 多於宣告的 %2 個, 已中止").arg(attributes).arg(fields);
+            return false;
+        }
+        if (name == "ROW")
+            ++rows;
+    }
+    // Every row holds a value for each field, also an empty one; a row without fields counts one.
+    if (rows * std::max(fields, 1) > ClientDataSet::kMaxValues) {
+        *why = QStringLiteral("回覆資料過多 (超過 %1 個值), 已中止").arg(ClientDataSet::kMaxValues);
+        return false;
+    }
+    return true;
+}
+
+// The XML reader fed a packet a piece at a time: given a long packet at once, it would hold all
+// of it a second time, decoded, until it has read the end.
+class PieceReader {
+public:
+    explicit PieceReader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit PieceReader(const QString& text) : m_x(text) {}
+
+    void readNext()
+    {
+        for (;;) {
+            m_x.readNext();
+            if (m_x.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_at >= m_bytes.size())
+                return;
+            m_x.addData(m_bytes.mid(m_at, kPiece));
+            m_at += kPiece;
+        }
+    }
+    // Reads on to the end of the current element, as QXmlStreamReader::skipCurrentElement.
+    void skipCurrentElement()
+    {
+        for (int depth = 1; depth > 0 && !m_x.atEnd();) {
+            readNext();
+            if (m_x.isStartElement())
+                ++depth;
+            else if (m_x.isEndElement())
+                --depth;
+        }
+    }
+    const QXmlStreamReader* operator->() const { return &m_x; }
+
+private:
+    static constexpr qsizetype kPiece = 64 * 1024;
+    QXmlStreamReader m_x;
+    const QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
+bool parsePacket(PieceReader& x, bool byteEscapes, Parsed* p, QString* why)
 {
     bool root = false, meta = false;
-    while (!x.atEnd()) {
+    while (!x->atEnd()) {
         x.readNext();
-        if (!x.isStartElement())
+        if (!x->isStartElement())
             continue;
-        const auto n = x.name();
+        const auto n = x->name();
         if (!root) {
             if (n != QLatin1String("DATAPACKET")) {
                 *why = QStringLiteral("no DATAPACKET element");
@@ -188,7 +306,7 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
                 *why = QStringLiteral("a field after the rows");
                 return false;
             }
-            const auto a = x.attributes();
+            const auto a = x->attributes();
             const QString attr = a.value("attrname").toString();
             const QString type = a.value("fieldtype").toString();
             CdsField f;
@@ -216,17 +334,30 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
                 *why = QStringLiteral("rows before the field list");
                 return false;
             }
-            const auto a = x.attributes();
+            const auto a = x->attributes();
             const QLatin1String escapedAttr(ClientDataSet::kEscapedFields);
             const QStringList escaped = p->attrNames.contains(escapedAttr)
                                             ? QStringList()
                                             : a.value(escapedAttr).toString().split(' ', Qt::SkipEmptyParts);
             QVariantList row;
             row.reserve(p->fields.size());
+            // A row's attributes mostly stand in field order: each field's is looked for from
+            // where the field before found its own, so that a row takes time in step with its
+            // attributes, not with their square.
+            const qsizetype count = a.size();
+            qsizetype from = 0;
             for (int i = 0; i < p->fields.size(); ++i) {
                 QVariant v;
-                if (a.hasAttribute(p->attrNames[i])) {
-                    QString text = a.value(p->attrNames[i]).toString();
+                qsizetype at = -1;
+                for (qsizetype k = 0, j = from; k < count; ++k, j = (j + 1 == count ? 0 : j + 1)) {
+                    if (a[j].qualifiedName() == p->attrNames[i]) {
+                        at = j;
+                        break;
+                    }
+                }
+                if (at >= 0) {
+                    from = at + 1 == count ? 0 : at + 1;
+                    QString text = a[at].value().toString();
                     const bool isText = p->fields[i].type == CdsType::String || p->fields[i].type == CdsType::Memo;
                     if (isText && escaped.contains(p->attrNames[i]) && !unescape(&text)) {
                         *why = QStringLiteral("escaped value \"%1\" of field %2").arg(text, p->fields[i].name);
@@ -245,8 +376,8 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
             x.skipCurrentElement();  // PARAMS and anything newer
         }
     }
-    if (x.hasError()) {
-        *why = x.errorString();
+    if (x->hasError()) {
+        *why = x->errorString();
         return false;
     }
     if (!root || !meta) {
@@ -256,28 +387,48 @@ bool parsePacket(QXmlStreamReader& x, bool byteEscapes, Parsed* p, QString* why)
     return true;
 }
 
+// Whether the bytes are UTF-8 throughout; decoded piece by piece, so that a long packet is not
+// held a second time as text.
+bool isUtf8(const QByteArray& bytes)
+{
+    constexpr qsizetype kPiece = 1 << 20;
+    QStringDecoder dec(QStringDecoder::Utf8);
+    for (qsizetype at = 0; at < bytes.size() && !dec.hasError(); at += kPiece) {
+        const QString piece = dec.decode(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)));
+        Q_UNUSED(piece);
+    }
+    return !dec.hasError();
+}
+
 }  // namespace
 
-bool ClientDataSet::loadFromXml(const QByteArray& packet, QString* error)
+bool ClientDataSet::loadFromXml(const QByteArray& packet, QString* error, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
+    QString why;
+    if (!tagsWithinBounds(packet, &why)) {
+        if (error)
+            *error = why;
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    }
     // The declared encoding decides; without one, text that is not UTF-8 is code page 950.
     const int declEnd = packet.indexOf("?>");
     const QByteArray decl = packet.startsWith("<?xml") && declEnd > 0 ? packet.left(declEnd).toLower() : QByteArray();
     const bool declared = decl.contains("encoding");
     const bool utf8 = !declared || decl.contains("utf-8") || decl.contains("utf8");
     Parsed p;
-    QString why;
     bool ok;
-    if (!declared) {
-        QStringDecoder dec(QStringDecoder::Utf8);
-        QString text = dec.decode(packet);
-        const bool validUtf8 = !dec.hasError();
-        if (!validUtf8)
-            text = Text950::decode(packet);
-        QXmlStreamReader x(text);
+    if (!declared && isUtf8(packet)) {
+        PieceReader x(packet);  // read as UTF-8, the reader's choice without a declaration
+        ok = parsePacket(x, true, &p, &why);
+    } else if (!declared) {
+        PieceReader x(Text950::decode(packet));
         ok = parsePacket(x, true, &p, &why);
     } else {
-        QXmlStreamReader x(packet);
+        PieceReader x(packet);
         ok = parsePacket(x, !utf8, &p, &why);
     }
     if (!ok) {

@@ -41,8 +41,19 @@ struct CdsField {
 class ClientDataSet {
 public:
     // Replaces fields and rows with those of the packet and moves to the first row. On an
-    // unreadable packet nothing changes and *error says why.
-    bool loadFromXml(const QByteArray& packet, QString* error = nullptr);
+    // unreadable packet nothing changes and *error says why. A packet past what one packet may
+    // hold is refused before it is read whole: *tooLarge is set and *error is the station's
+    // message (without the packet).
+    bool loadFromXml(const QByteArray& packet, QString* error = nullptr, bool* tooLarge = nullptr);
+    // What one packet may hold. Values are rows times fields, a row counting one value at least
+    // (an empty row takes memory too): a whole table of 100,000 rows of 27 columns fits. The
+    // XML reader's time per start tag grows with the square of its attributes, so the fields
+    // are bounded, and no tag may carry more attributes than the fields declared before it plus
+    // a row's own two (RowState, kEscapedFields); any tag may carry kTagAttributes plus two (the
+    // field list's own tags carry several before there are fields).
+    static constexpr qsizetype kMaxValues = 3'000'000;
+    static constexpr int kMaxFields = 256;
+    static constexpr int kTagAttributes = 16;
     // The fields and rows as an XML data packet of the same form (UTF-8): DATAPACKET
     // Version "2.0", METADATA with one FIELD per field (attrname, fieldtype, WIDTH of a text,
     // DECIMALS and WIDTH of a decimal, SUBTYPE of a memo or blob) and PARAMS, then ROWDATA

@@ -18,13 +18,16 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
 constexpr int kMaxHeaderLine = 65000;
-// No reply the station reads comes near this; a longer one is stopped where it passes it.
-constexpr qsizetype kMaxReply = qsizetype(4) * 1024 * 1024;
+// The longest reply the station reads: a whole product table of 100,000 products (about 41
+// MB) fits; a longer one is stopped where it passes it. What the packet of a reply may hold
+// in memory is bounded by the packet reader (ClientDataSet::kMaxValues).
+constexpr qsizetype kMaxReply = qsizetype(48) * 1024 * 1024;
 // An error text shows the reply up to here.
 constexpr qsizetype kReplyShown = 1000;
 const char* const kAccept = "Accept: text/html, */*";
@@ -38,9 +41,14 @@ QString replyText(const QByteArray& bytes)
 }
 
 // The reply as the text of an error: its start only, so a long reply does not fill the box.
+// No character takes more than four bytes, so only that much of a long reply is decoded, cut
+// where a UTF-8 character begins.
 QString replyStart(const QByteArray& bytes)
 {
-    const QString t = replyText(bytes);
+    qsizetype cut = std::min(bytes.size(), 4 * kReplyShown + 4);
+    for (int back = 0; back < 3 && cut < bytes.size() && (uchar(bytes[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    const QString t = replyText(bytes.left(cut));
     return t.size() <= kReplyShown ? t : t.left(kReplyShown) + QStringLiteral("...");
 }
 
@@ -76,12 +84,16 @@ struct Transfer {
     QByteArray statusLine;
     bool headerTooLong = false;
     bool bodyTooLong = false;
+    qint64 announced = -1;  // Content-Length of the reply
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const size_t len = size * n;
+    // A long reply is kept in one piece from its start, not copied as it grows.
+    if (t->body.isEmpty() && t->announced > 0)
+        t->body.reserve(qsizetype(std::min<qint64>(t->announced, kMaxReply)));
     if (len > size_t(kMaxReply - t->body.size())) {
         // Keep what fits, for the start shown in the error; the transfer stops here.
         t->body.append(data, kMaxReply - t->body.size());
@@ -101,8 +113,14 @@ size_t onHeader(char* data, size_t size, size_t n, void* user)
         return 0;
     }
     const QByteArray line(data, qsizetype(len));
-    if (line.startsWith("HTTP/"))
+    if (line.startsWith("HTTP/")) {
         t->statusLine = line.trimmed();  // the last status line wins (after "100 Continue")
+        t->announced = -1;
+    } else if (line.toLower().startsWith("content-length:")) {
+        bool ok = false;
+        const qint64 v = line.mid(15).trimmed().toLongLong(&ok);
+        t->announced = ok ? v : -1;
+    }
     return len;
 }
 
@@ -303,11 +321,13 @@ void TDataModHttp::Http_Query(ClientDataSet& ds, const QString& sql)
     }
     const qsizetype xml = reply.indexOf("<?xml");
     if (xml > 0)
-        reply = reply.mid(xml);
+        reply.remove(0, xml);
     if (reply.startsWith("<RESULT>"))
         throw RemoteSqlError(replyStart(reply));
-    if (!ds.loadFromXml(reply))
-        throw RemoteSqlError(replyStart(reply));
+    QString why;
+    bool tooLarge = false;
+    if (!ds.loadFromXml(reply, &why, &tooLarge))
+        throw RemoteSqlError(tooLarge ? why + QStringLiteral(": ") + replyStart(reply) : replyStart(reply));
 }
 
 bool TDataModHttp::Http_Exec(const QString& sql)

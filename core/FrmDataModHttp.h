@@ -67,10 +67,11 @@ public:
 
     // Runs a SELECT and loads the reply's data packet into ds. A failed request shows the
     // connection message and ends the event in a silent refusal; an error reply, an
-    // unreadable packet or a reply past 4 MiB raises RemoteSqlError with the reply's text.
+    // unreadable packet, a reply past 48 MiB or a packet past what one packet may hold
+    // (ClientDataSet::kMaxValues) raises RemoteSqlError with the reply's text.
     void Http_Query(ClientDataSet& ds, const QString& sql);
     // Runs an INSERT, UPDATE or DELETE; true when the service answers "OK". A failed
-    // request raises HttpError, a reply past 4 MiB RemoteSqlError.
+    // request raises HttpError, a reply past 48 MiB RemoteSqlError.
     bool Http_Exec(const QString& sql);
     // The INSERT statement for the current record of ds into table, ending with a line break.
     QString Http_InsSQL(const ClientDataSet& ds, const QString& table) const;

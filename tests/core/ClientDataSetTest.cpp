@@ -224,6 +224,103 @@ TEST(ClientDataSetTest, UnreadablePacketsChangeNothing)
     }
 }
 
+// Integer fields F0, F1, ... as the packet declares them.
+QByteArray intFields(int n)
+{
+    QByteArray x;
+    for (int i = 0; i < n; ++i)
+        x += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+    return x;
+}
+
+TEST(ClientDataSetTest, APacketHoldsAtMostItsBoundOfValuesAndOfFields)
+{
+    const qsizetype maxValues = ClientDataSet::kMaxValues;
+    const int maxFields = ClientDataSet::kMaxFields;
+    const QString tooMany = QStringLiteral("回覆資料過多 (超過 %1 個值), 已中止").arg(maxValues);
+    const QString tooWide = QStringLiteral("回覆欄位過多 (超過 %1 個), 已中止").arg(maxFields);
+    const struct {
+        const char* name;
+        int fields;
+        qsizetype rows;  // empty rows: each still takes one value per field
+        QString refusal;  // empty: the packet loads
+    } cases[] = {
+        {"empty rows up to the bound", 100, maxValues / 100, {}},
+        {"one empty row past it", 100, maxValues / 100 + 1, tooMany},
+        {"rows without fields count one value each", 0, maxValues + 1, tooMany},
+        {"the most fields", maxFields, 2, {}},
+        {"one field more", maxFields + 1, 0, tooWide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientDataSet ds;
+        ASSERT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="7"/>)")));
+        QString why;
+        bool tooLarge = false;
+        const bool loaded = ds.loadFromXml(FakeHeadOffice::packet(intFields(c.fields), QByteArray("<ROW/>").repeated(c.rows)),
+                                           &why, &tooLarge);
+        EXPECT_EQ(loaded, c.refusal.isEmpty()) << qPrintable(why);
+        EXPECT_EQ(tooLarge, !c.refusal.isEmpty());
+        if (loaded) {
+            EXPECT_EQ(ds.fieldCount(), c.fields);
+            EXPECT_EQ(ds.RecordCount(), c.rows);
+            EXPECT_FALSE(ds.value(int(c.rows) - 1, c.fields - 1).isValid());
+        } else {
+            EXPECT_EQ(why, c.refusal);
+            ASSERT_EQ(ds.RecordCount(), 1) << "a refused packet changes nothing";
+            EXPECT_EQ(ds.FieldByName("A"), QVariant(qint64(7)));
+        }
+    }
+}
+
+TEST(ClientDataSetTest, AStartTagWithMoreAttributesThanTheFieldsAllowIsRefused)
+{
+    // A row carries its fields and the packet's own RowState and ESCAPED_FIELDS; the field
+    // list's tags carry up to 16 even before there are fields. Quoted values, comments and
+    // character data are not counted.
+    QByteArray twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += " F" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    const QByteArray rich = R"(<FIELD attrname="S" fieldname="S" fieldtype="string" SUBTYPE="x" WIDTH="9" )"
+                            R"(DECIMALS="0" required="true" readonly="false" hidden="false" linkfield="S"/>)";
+    const struct {
+        const char* name;
+        QByteArray packet;
+        QString refusal;  // empty: the packet loads
+    } cases[] = {
+        {"a row with its fields and the packet's own",
+         FakeHeadOffice::packet(intFields(20), "<ROW RowState=\"4\" ESCAPED_FIELDS=\"\"" + twenty + "/>"), {}},
+        {"one attribute more",
+         FakeHeadOffice::packet(intFields(20), "<ROW RowState=\"4\" ESCAPED_FIELDS=\"\" X=\"1\"" + twenty + "/>"),
+         QStringLiteral("回覆的一筆資料有 23 個欄位, 多於宣告的 20 個, 已中止")},
+        {"a field of ten attributes, values holding = > and quotes, a comment and character data",
+         FakeHeadOffice::packet(rich + "<!-- a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=10 k=11 l=12 m=13 n=14 o=15 p=16 q=17 r=18 s=19 -->",
+                                R"(<ROW S="a=b>c=d=e=f=g=h=i=j=k=l=m=n=o=p=q=r=s=t"/><ROW S='x="1" y="2"'/>)")
+             .replace("<PARAMS/>", "<PARAMS><![CDATA[ a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=10 k=11 l=12 m=13 n=14 o=15 p=16 q=17 r=18 s=19 ]]></PARAMS>"),
+         {}},
+        {"a tag of the field list with 19",
+         FakeHeadOffice::packet(rich, "").replace("<PARAMS/>", "<PARAMS" + twenty.left(twenty.indexOf(" F19")) + "/>"),
+         QStringLiteral("回覆的一筆資料有 19 個欄位, 多於宣告的 1 個, 已中止")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientDataSet ds;
+        QString why;
+        bool tooLarge = false;
+        const bool loaded = ds.loadFromXml(c.packet, &why, &tooLarge);
+        EXPECT_EQ(loaded, c.refusal.isEmpty()) << qPrintable(why);
+        EXPECT_EQ(tooLarge, !c.refusal.isEmpty());
+        if (!loaded) {
+            EXPECT_EQ(why, c.refusal);
+        }
+    }
+    ClientDataSet ds;
+    ASSERT_TRUE(ds.loadFromXml(cases[2].packet));
+    ASSERT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.value(0, 0).toString(), "a=b>c=d=e=f=g=h=i=j=k=l=m=n=o=p=q=r=s=t");
+    EXPECT_EQ(ds.value(1, 0).toString(), "x=\"1\" y=\"2\"");
+}
+
 TEST(ClientDataSetTest, TwoFieldsOfOneNameBothReadTheRowsValue)
 {
     ClientDataSet ds;

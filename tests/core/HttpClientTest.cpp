@@ -19,6 +19,14 @@
 namespace {
 
 const QByteArray kNameField = R"(<FIELD attrname="CARD_ID" fieldtype="string" WIDTH="20"/>)";
+// The longest reply the station reads.
+constexpr qsizetype kByteBound = qsizetype(48) * 1024 * 1024;
+
+// A reply as an error shows it: a long one by its start.
+QString replyStart(const QByteArray& reply)
+{
+    return reply.size() <= 1000 ? QString::fromUtf8(reply) : QString::fromUtf8(reply.left(1000)) + "...";
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -178,11 +186,15 @@ TEST_F(HttpClientTest, LongRepliesAreStoppedAndShownByTheirStartOnly)
     ClientDataSet ds;
     // Just below the bound a reply still loads.
     const QByteArray packet = FakeHeadOffice::packet(kNameField, R"(<ROW CARD_ID="A1"/>)");
-    ho.answer(QByteArray(4 * 1024 * 1024 - packet.size(), ' ') + packet);
+    QByteArray atBound;
+    atBound.reserve(kByteBound);
+    atBound.append(kByteBound - packet.size(), ' ').append(packet);
+    ho.answer(atBound);
     m->Http_Query(ds, "select card_id from member");
     ASSERT_EQ(ds.RecordCount(), 1);
 
-    const QByteArray big = "<?xml version=\"1.0\"?>" + QByteArray(6 * 1024 * 1024, 'x');
+    QByteArray big = "<?xml version=\"1.0\"?>";
+    big.append(kByteBound + 2 * 1024 * 1024, 'x');
     const QByteArray longError = "<RESULT>" + QStringLiteral("資料錯誤").repeated(25000).toUtf8() + "</RESULT>";
     const struct {
         const char* name;
@@ -190,8 +202,8 @@ TEST_F(HttpClientTest, LongRepliesAreStoppedAndShownByTheirStartOnly)
         QString text;  // the error text: the reply's start only
         bool exec;
     } cases[] = {
-        {"query past the bound", big, QStringLiteral("回覆過長 (超過 4 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", false},
-        {"statement past the bound", big, QStringLiteral("回覆過長 (超過 4 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", true},
+        {"query past the bound", big, QStringLiteral("回覆過長 (超過 48 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", false},
+        {"statement past the bound", big, QStringLiteral("回覆過長 (超過 48 MiB), 已中止: ") + QString::fromLatin1(big.left(1000)) + "...", true},
         {"long error reply", longError, QString::fromUtf8(longError).left(1000) + "...", false},
     };
     for (const auto& c : cases) {
@@ -209,6 +221,76 @@ TEST_F(HttpClientTest, LongRepliesAreStoppedAndShownByTheirStartOnly)
         EXPECT_EQ(ds.RecordCount(), 1) << "nothing is loaded";
     }
     EXPECT_TRUE(dlg.shown.isEmpty());
+}
+
+TEST_F(HttpClientTest, PacketsPastWhatOnePacketMayHoldAreRefusedWithTheMessageAndTheStart)
+{
+    auto m = module();
+    ClientDataSet ds;
+    ho.answer(FakeHeadOffice::packet(kNameField, R"(<ROW CARD_ID="A1"/>)"));
+    m->Http_Query(ds, "select card_id from member");
+    ASSERT_EQ(ds.RecordCount(), 1);
+
+    QByteArray hundred, wide;
+    for (int i = 0; i < 100; ++i)
+        hundred += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"string\" WIDTH=\"1\"/>";
+    for (int i = 0; i < 40; ++i)
+        wide += " A" + QByteArray::number(i) + "=\"\"";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        QString message;
+    } cases[] = {
+        {"empty rows past the values a packet holds",
+         FakeHeadOffice::packet(hundred, QByteArray("<ROW/>").repeated(ClientDataSet::kMaxValues / 100 + 1)),
+         QStringLiteral("回覆資料過多 (超過 3000000 個值), 已中止: ")},
+        {"a row of more attributes than fields", FakeHeadOffice::packet(kNameField, "<ROW" + wide + "/>"),
+         QStringLiteral("回覆的一筆資料有 40 個欄位, 多於宣告的 1 個, 已中止: ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ho.answer(c.reply);
+        try {
+            m->Http_Query(ds, "select * from member");
+            ADD_FAILURE() << "no error";
+        } catch (const RemoteSqlError& e) {
+            EXPECT_EQ(e.text(), c.message + replyStart(c.reply));
+        }
+        EXPECT_EQ(ds.asString("CARD_ID"), "A1") << "nothing is loaded";
+    }
+    EXPECT_TRUE(dlg.shown.isEmpty());
+}
+
+TEST_F(HttpClientTest, OneRowOfAttributesFillingTheLongestReplyIsRefusedAtOnce)
+{
+    // The XML reader's time grows with the square of a tag's attributes: such a reply is
+    // refused before it is read.
+    const QByteArray head = FakeHeadOffice::packet(kNameField, "<ROW");
+    const QByteArray tail = "/></ROWDATA></DATAPACKET>";
+    const qsizetype open = head.indexOf("<ROW") + 4;
+    QByteArray reply = head.left(open);
+    reply.reserve(kByteBound);
+    int attributes = 0;
+    for (; reply.size() + 16 + tail.size() <= kByteBound; ++attributes)
+        reply += " a" + QByteArray::number(attributes) + "=\"\"";
+    reply += tail;
+    ASSERT_LE(reply.size(), kByteBound);
+    ASSERT_GT(reply.size(), kByteBound - 32);
+
+    auto m = module();
+    ClientDataSet ds;
+    ho.answer(reply);
+    QElapsedTimer t;
+    t.start();
+    try {
+        m->Http_Query(ds, "select * from member");
+        ADD_FAILURE() << "no error";
+    } catch (const RemoteSqlError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("回覆的一筆資料有 %1 個欄位, 多於宣告的 1 個, 已中止: ").arg(attributes) +
+                                replyStart(reply));
+    }
+    // Refused within a second; the bound is kept generous so that load cannot fail it.
+    EXPECT_LT(t.elapsed(), 10000);
 }
 
 TEST_F(HttpClientTest, ConnectErrorShowsTheAddressThenRefusesSilently)

@@ -1,16 +1,21 @@
 // The product test scan: the lines of a product, its packages, promotions and offers, and
 // head office's stock and cost.
 #include "core/FrmDataModHttp.h"
+#include "core/ui/GetRemoteData.h"
 #include "core/StationValues.h"
 #include "office/PdcTestLines.h"
 #include "office/UPdc_Test.h"
 #include "tests/support/FakeHeadOffice.h"
+#include "tests/support/HeadOfficeProducts.h"
 #include "tests/support/StationFixture.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -162,6 +167,49 @@ TEST_F(PdcTestScan, WindowEnterScanStockBeforeCostAndQuotedCodes)
 
     QTest::keyClick(w->Edit_Bar_Code, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
+    w.reset();
+    delete DataModHttp;
+    DataModHttp = nullptr;
+}
+
+TEST_F(PdcTestScan, HeadOfficeSearchLoadsAChainsWholeProductTable)
+{
+    // 100,000 products of the 27 columns: about 41 MB.
+    const int products = 100000;
+    const QByteArray table = HeadOfficeProducts::packet(products);
+    ASSERT_GT(table.size(), 40'000'000);
+    FakeHeadOffice ho;
+    ho.writeSettings(home());
+    DataModHttp = new TDataModHttp();
+    ho.answer(HeadOfficeProducts::packet(0));
+    ho.answer(table);
+    w = std::make_unique<TFPdc_Test>();
+    w->show();
+
+    int found = -1;
+    QTimer::singleShot(0, w.get(), [&found] {
+        TFormGetRemoteData* f = FormGetRemoteData.data();
+        if (!f)
+            return;
+        f->findChild<TRadioGroup*>("RadioGroup1")->setItemIndex(2);  // contains an empty text: every product
+        f->findChild<QLineEdit*>("Edit1")->clear();
+        f->findChild<QAbstractButton*>("Btn_Search")->click();
+        auto* grid = f->findChild<QTableView*>("DBGrid1");
+        found = grid->model()->rowCount();
+        grid->setCurrentIndex(grid->model()->index(found - 1, 0));
+        f->findChild<QAbstractButton*>("Btn_OK")->click();
+    });
+    QTimer::singleShot(60000, w.get(), [] {  // bound if a click went astray
+        if (FormGetRemoteData)
+            FormGetRemoteData->reject();
+    });
+    w->PubBtn_41->click();
+
+    EXPECT_TRUE(dlg.shown.isEmpty()) << qPrintable(dlg.shown.value(0).text);
+    EXPECT_EQ(found, products);
+    ASSERT_EQ(ho.requests().size(), 2);
+    EXPECT_TRUE(QString::fromUtf8(ho.requests()[1].field("sql")).startsWith("SELECT PROD_ID,PROD_NAME,PROD_BARCODE,"));
+    EXPECT_EQ(w->memoLines(), QStringList{">" + QString::fromLatin1(HeadOfficeProducts::barcode(products))});
     w.reset();
     delete DataModHttp;
     DataModHttp = nullptr;

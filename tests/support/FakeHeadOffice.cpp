@@ -11,7 +11,8 @@
 #include <QUrlQuery>
 
 namespace {
-constexpr int kIoWaitMs = 3000;  // bound of each wait for request bytes
+constexpr int kIoWaitMs = 3000;     // bound of each wait for request bytes
+constexpr int kSendWaitMs = 20000;  // bound of sending one answer
 }
 
 QString FakeHeadOffice::Request::queryValue(const QString& key) const
@@ -221,7 +222,13 @@ bool FakeHeadOffice::handle(QTcpSocket& s)
             return false;
     }
     s.write("HTTP/1.1 " + a.status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-            QByteArray::number(a.claimedLength >= 0 ? a.claimedLength : a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-    s.waitForBytesWritten(kIoWaitMs);
+            QByteArray::number(a.claimedLength >= 0 ? a.claimedLength : a.body.size()) + "\r\nConnection: close\r\n\r\n");
+    s.write(a.body);  // shared with the socket's buffer, not copied
+    // A long answer goes out in many writes: all of it, unless the client stops reading.
+    QElapsedTimer sending;
+    sending.start();
+    while (s.bytesToWrite() > 0 && s.state() == QAbstractSocket::ConnectedState && !m_stop &&
+           sending.elapsed() < kSendWaitMs)
+        s.waitForBytesWritten(100);
     return true;
 }
