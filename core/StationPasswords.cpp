@@ -63,15 +63,13 @@ bool matches(const QString& name, const QString& typed)
     return equalConstantTime(hashed(typed, salt), stored);
 }
 
-void set(const QString& name, const QString& plain)
+bool set(const QString& name, const QString& plain)
 {
-    if (plain.isEmpty()) {
-        StationSettings::setValue(key(name), QString());
-        return;
-    }
+    if (plain.isEmpty())
+        return StationSettings::setValue(key(name), QString());
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
-    StationSettings::setValue(key(name), hashed(plain, salt));
+    return StationSettings::setValue(key(name), hashed(plain, salt));
 }
 
 bool isSet(const QString& name) { return !StationSettings::value(key(name)).trimmed().isEmpty(); }

@@ -6,8 +6,9 @@
 // An empty or missing setting never matches, and an empty typed password never passes.
 namespace StationPasswords {
 bool matches(const QString& name, const QString& typed);
-// Stores the password under the name; an empty password removes the setting.
-void set(const QString& name, const QString& plain);
+// Stores the password under the name; an empty password removes the setting. false when
+// station.ini cannot be written (the password stored before then stays).
+bool set(const QString& name, const QString& plain);
 bool isSet(const QString& name);
 // The stored form of a password with a given salt (hex); exposed for tests.
 QString hashed(const QString& plain, const QByteArray& salt);

@@ -90,6 +90,10 @@ bool TDM::connectStation()
     const StationDbConfig cfg = StationDbConfig::fromSettings();
     const QString target = cfg.connectString();
 
+    if (!cfg.isServer() && !createLocal && !QFileInfo::exists(target)) {
+        m_lastError = QStringLiteral("沒有站台資料庫: %1\r(pos-admin init 可建立)").arg(target);
+        return false;
+    }
     if (!cfg.isServer()) {
         // What a creation cut short left behind is removed; a database is built when none is there.
         QFile::remove(partialDatabase(target));

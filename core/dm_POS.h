@@ -53,6 +53,9 @@ public:
     // pos-admin init: a station database missing on its server is created there (with the
     // station's user) instead of being told.
     bool createOnServer = false;
+    // A missing local database file is created (the station's first start); the pos-admin
+    // commands other than init switch this off, and a missing file is then told.
+    bool createLocal = true;
 
     // The calculated fields of the sign-on log for one row: the shift and employee names.
     struct LoginNames {

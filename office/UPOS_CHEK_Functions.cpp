@@ -113,20 +113,32 @@ bool TFPos_Check::Check_Update_File(QString* reason)
 {
     const QString name = QString::fromLatin1(Companion::Update.file);
     const QString expected = StationSettings::value("Update/Sha256").trimmed().toLower();
+    // The digest of a downloaded file whose change was cut short (see UpdateDownload).
+    const QString pending = StationSettings::value("Update/Sha256New").trimmed().toLower();
     QFile f(ProgramFolder::path(name));
     if (!f.open(QIODevice::ReadOnly)) {
         *reason = QStringLiteral("檔案:") + name + QStringLiteral(" 不存在\r\r") + kEnter;
         return false;
     }
-    if (expected.isEmpty()) {
+    if (expected.isEmpty() && pending.isEmpty()) {
         *reason = QStringLiteral("檔案:") + name + QStringLiteral(" 無驗證碼, 不可執行\r\r") + kEnter;
         return false;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&f);
-    if (QString::fromLatin1(hash.result().toHex()) != expected) {
+    const QString actual = QString::fromLatin1(hash.result().toHex());
+    const bool isExpected = !expected.isEmpty() && actual == expected;
+    if (!isExpected && (pending.isEmpty() || actual != pending)) {
         *reason = QStringLiteral("檔案:") + name + QStringLiteral(" 驗證失敗, 不可執行\r\r") + kEnter;
         return false;
+    }
+    // The change is finished: the new file's digest becomes Sha256 (or, when the file in place
+    // is still the old one, the digest of a file that never arrived goes).
+    if (!pending.isEmpty()) {
+        const bool finished = (isExpected || StationSettings::setValue("Update/Sha256", pending)) &&
+                              StationSettings::remove("Update/Sha256New");
+        if (!finished)
+            SignOn::logError(QStringLiteral("無法儲存驗證碼 (") + StationSettings::filePath() + QStringLiteral(")"));
     }
     return true;
 }

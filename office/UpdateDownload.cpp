@@ -1,5 +1,6 @@
 #include "office/UpdateDownload.h"
 
+#include "core/StationDb.h"
 #include "core/UpdateKey.h"
 #include "office/CompanionNames.h"
 #include "office/SignOnLogic.h"
@@ -7,15 +8,20 @@
 #include "platform/StationSettings.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimeZone>
+
+#include <unistd.h>
 
 namespace {
 const QString kKept = QStringLiteral(", 原檔保留.");
 constexpr qint64 kNoteMax = 1024;                       // the announcement is one short line
 constexpr qint64 kFileMax = qint64(1024) * 1024 * 1024;  // no companion is that large
 constexpr qint64 kSignatureMax = 1024;                  // an Ed25519 signature is 64 bytes
+const QString kDigest = QStringLiteral("Update/Sha256");
+const QString kNewDigest = QStringLiteral("Update/Sha256New");
 // The sink of a short answer (announcement, signature): a longer one is refused.
 HttpFetch::Sink smallAnswer(QByteArray* into, qint64 max)
 {
@@ -47,8 +53,9 @@ UpdateDownload::UpdateDownload(const QString& url) : m_url(url)
     if (m_key.isEmpty() || UpdateKey::fromText(m_key.toLatin1()).isEmpty()) {
         m_outcome = Outcome::Failed;
         m_reason = QStringLiteral("下載失敗: ") +
-                   (m_key.isEmpty() ? QStringLiteral("未設定總部公鑰 ([Update] PublicKey), 不可下載")
-                                    : QStringLiteral("總部公鑰 ([Update] PublicKey) 格式錯誤, 不可下載")) +
+                   (m_key.isEmpty()                            ? QStringLiteral("未設定總部公鑰 ([Update] PublicKey), 不可下載")
+                    : UpdateKey::smallOrder(m_key.toLatin1()) ? QStringLiteral("總部公鑰 ([Update] PublicKey) 為小階點, 不可使用, 不可下載")
+                                                               : QStringLiteral("總部公鑰 ([Update] PublicKey) 格式錯誤, 不可下載")) +
                    kKept;
         return;
     }
@@ -57,11 +64,15 @@ UpdateDownload::UpdateDownload(const QString& url) : m_url(url)
     m_fetch = std::make_unique<HttpFetch>(o, smallAnswer(&m_note, kNoteMax));
 }
 
-UpdateDownload::~UpdateDownload()
+// A download that did not finish leaves no temporary file.
+UpdateDownload::~UpdateDownload() = default;
+
+void UpdateDownload::dropFile() { m_file.reset(); }  // the temporary file removes itself
+
+void UpdateDownload::reached(const char* step)
 {
-    // A download that did not finish leaves no temporary file.
-    if (m_file)
-        m_file->cancelWriting();
+    if (afterStep)
+        afterStep(step);
 }
 
 qint64 UpdateDownload::received() const
@@ -74,10 +85,7 @@ double UpdateDownload::speed() const { return m_fetch ? m_fetch->speed() : 0.0; 
 
 void UpdateDownload::fail(const QString& why)
 {
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
+    dropFile();
     m_outcome = Outcome::Failed;
     m_reason = QStringLiteral("下載失敗: ") + why + kKept;
 }
@@ -88,10 +96,7 @@ void UpdateDownload::cancel()
         return;
     if (m_fetch)
         m_fetch->cancel();
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
+    dropFile();
     m_outcome = Outcome::Cancelled;
     m_reason = QStringLiteral("下載已取消") + kKept;
 }
@@ -146,8 +151,8 @@ void UpdateDownload::readNote()
 
 void UpdateDownload::startFile()
 {
-    m_file = std::make_unique<QSaveFile>(ProgramFolder::path(fileName()));
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<QTemporaryFile>(ProgramFolder::path(fileName() + QStringLiteral(".XXXXXX")));
+    if (!m_file->open()) {
         const QString why = m_file->errorString();
         fail(QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + why + QStringLiteral(")"));
         return;
@@ -163,7 +168,6 @@ void UpdateDownload::startFile()
             return false;
         }
         m_hash.addData(QByteArrayView(d, n));
-        m_body.append(d, n);
         return m_file->write(d, n) == n;
     });
 }
@@ -173,8 +177,7 @@ void UpdateDownload::fileReceived()
     const HttpFetch& f = *m_fetch;
     switch (f.state()) {
     case HttpFetch::State::NotModified:
-        m_file->cancelWriting();
-        m_file.reset();
+        dropFile();
         m_outcome = Outcome::Unchanged;
         m_reason = QStringLiteral("檔案沒有更新, 原檔保留.");
         return;
@@ -207,34 +210,72 @@ void UpdateDownload::fileReceived()
     m_fetch = std::make_unique<HttpFetch>(o, smallAnswer(&m_signature, kSignatureMax));
 }
 
+// The signature over the file as it stands on disk, read through a read-only mapping: the
+// pages are the file's, which the kernel can drop, never a copy in the station's memory.
+bool UpdateDownload::signatureMatches(QString* why)
+{
+    if (!m_file->flush() || ::fsync(m_file->handle()) != 0) {
+        *why = QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + m_file->errorString() + QStringLiteral(")");
+        return false;
+    }
+    QFile written(m_file->fileName());
+    if (!written.open(QIODevice::ReadOnly) || written.size() != m_size) {
+        *why = QStringLiteral("無法讀取 ") + fileName() + QStringLiteral(" (") + written.errorString() + QStringLiteral(")");
+        return false;
+    }
+    const uchar* data = m_size > 0 ? written.map(0, m_size) : nullptr;
+    if (m_size > 0 && !data) {
+        *why = QStringLiteral("無法讀取 ") + fileName() + QStringLiteral(" (") + written.errorString() + QStringLiteral(")");
+        return false;
+    }
+    const bool ok = UpdateKey::verify(m_key, QByteArrayView(data, m_size), m_signature);
+    if (data)
+        written.unmap(const_cast<uchar*>(data));
+    if (!ok)
+        *why = QStringLiteral("總部簽章不符");
+    return ok;
+}
+
 void UpdateDownload::signatureReceived()
 {
     if (fetchFailed(QStringLiteral("無總部簽章")))
         return;
-    if (!UpdateKey::verify(m_key, m_body, m_signature)) {
-        fail(QStringLiteral("總部簽章不符"));
+    QString why;
+    if (!signatureMatches(&why)) {
+        fail(why);
         return;
     }
-    // The digest goes in first: a station that cannot store it keeps the old file, which its
-    // stored digest still lets start.
-    const QString oldDigest = StationSettings::value(QStringLiteral("Update/Sha256"));
-    if (!StationSettings::setValue(QStringLiteral("Update/Sha256"), QString::fromLatin1(m_digest))) {
-        const QString why = QStringLiteral("無法儲存驗證碼 (") + StationSettings::filePath() + QStringLiteral(")");
+    // Each step leaves a companion that starts: the old file under its stored digest until the
+    // rename, then the new file under Sha256New, which a start takes and makes Sha256.
+    const QString digest = QString::fromLatin1(m_digest);
+    if (!StationSettings::setValue(kNewDigest, digest)) {
+        why = QStringLiteral("無法儲存驗證碼 (") + StationSettings::filePath() + QStringLiteral(")");
         fail(why);
         SignOn::logError(why);
         return;
     }
+    reached("digest-stored");
     m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                            QFileDevice::ReadGroup | QFileDevice::ExeGroup);
-    if (!m_file->commit()) {
-        const QString why = m_file->errorString();
-        m_file.reset();
-        if (!StationSettings::setValue(QStringLiteral("Update/Sha256"), oldDigest))
-            SignOn::logError(QStringLiteral("無法還原驗證碼 (") + StationSettings::filePath() + QStringLiteral(")"));
-        fail(QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + why + QStringLiteral(")"));
+    QString error;
+    if (!StationDb::moveIntoPlace(m_file->fileName(), ProgramFolder::path(fileName()), &error)) {
+        if (!StationSettings::remove(kNewDigest))
+            SignOn::logError(QStringLiteral("無法移除新驗證碼 (") + StationSettings::filePath() + QStringLiteral(")"));
+        fail(QStringLiteral("無法寫入 ") + fileName() + QStringLiteral(" (") + error + QStringLiteral(")"));
         return;
     }
+    m_file->setAutoRemove(false);  // it is the companion now
     m_file.reset();
+    reached("renamed");
+    // The companion is in place and starts under Sha256New already: a setting that cannot be
+    // written now is logged, and the next start finishes the change.
+    if (!StationSettings::setValue(kDigest, digest)) {
+        SignOn::logError(QStringLiteral("無法儲存驗證碼 (") + StationSettings::filePath() + QStringLiteral(")"));
+    } else {
+        reached("digest-set");
+        if (!StationSettings::remove(kNewDigest))
+            SignOn::logError(QStringLiteral("無法移除新驗證碼 (") + StationSettings::filePath() + QStringLiteral(")"));
+    }
     m_outcome = Outcome::Replaced;
     m_reason = QStringLiteral("已完成");
 }

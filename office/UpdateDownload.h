@@ -4,16 +4,21 @@
 // it (the same address + ".sig": the Ed25519 signature of the file under head office's key,
 // station.ini [Update] PublicKey). The file is written under a temporary name in the program
 // folder and replaces the companion only when its size and digest match the announcement and
-// the signature is head office's. Its digest is stored first, as [Update] Sha256 of
-// station.ini, which the start of the companion checks. Anything else, and a station without
-// the key, leaves the old companion and its digest as they were.
+// the signature is head office's; the signature is checked over a read-only mapping of that
+// file, so the station never holds the file in its own memory. The start of the companion
+// checks its digest against [Update] Sha256 of station.ini. The change goes in steps that each
+// leave a companion that starts: the new digest is stored as [Update] Sha256New, the file is
+// renamed into place, then Sha256 takes the new digest and Sha256New is removed (a start that
+// finds the file matching Sha256New finishes the change). Anything else, and a station without
+// a usable key, leaves the old companion and its digest as they were.
 #include "core/HttpFetch.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
 
 class UpdateDownload {
@@ -40,6 +45,11 @@ public:
     qint64 total() const { return m_size; }  // the announced size, -1 before the announcement
     double speed() const;
 
+    // Called after each step of putting a new file in place: "digest-stored" (Sha256New
+    // written), "renamed" (the file in place), "digest-set" (Sha256 written). Tests end the
+    // program there to see that every step leaves a companion that starts.
+    std::function<void(const char* step)> afterStep;
+
 private:
     enum class Stage { Note, File, Signature };
     void fail(const QString& why);
@@ -47,6 +57,9 @@ private:
     void startFile();
     void fileReceived();
     void signatureReceived();
+    bool signatureMatches(QString* why);
+    void dropFile();
+    void reached(const char* step);
     bool fetchFailed(const QString& what);
 
     QString m_url;
@@ -54,9 +67,8 @@ private:
     Stage m_stage = Stage::Note;
     std::unique_ptr<HttpFetch> m_fetch;
     QByteArray m_note;
-    QByteArray m_body;  // the file as received, for its signature
     QByteArray m_signature;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QTemporaryFile> m_file;  // the file as received, beside the companion
     QByteArray m_digest;  // announced, lower-case hex
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     qint64 m_size = -1;

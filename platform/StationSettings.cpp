@@ -46,6 +46,20 @@ bool setValue(const QString& key, const QString& v)
     return ok;
 }
 
+bool remove(const QString& key)
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    if (!s.contains(key))
+        return true;
+    const QVariant before = s.value(key);
+    s.remove(key);
+    s.sync();
+    if (s.status() != QSettings::AccessError)
+        return true;
+    s.setValue(key, before);  // what this process has read stays as the file holds it
+    return false;
+}
+
 QString comDevice(int n)
 {
     return value(QStringLiteral("Ports/COM%1").arg(n), QStringLiteral("/dev/ttyS%1").arg(n - 1));

@@ -5,6 +5,7 @@
 #include "office/UPOS_CHEK.h"
 #include "office/UpdateDownload.h"
 #include "office/UpdateProgress.h"
+#include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
 #include "tests/office/SignOnSupport.h"
 #include "tests/support/FakeHeadOffice.h"
@@ -12,24 +13,57 @@
 #include "tests/support/TestSigner.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 const QByteArray kOld = "#!/bin/sh\necho old\n";
 const QByteArray kNew = "#!/bin/sh\necho new companion\n";
+
+const char* const kChildHomeVar = "POS_UPDATE_CHILD_HOME";
+const char* const kChildStopVar = "POS_UPDATE_CHILD_STOP";
+
+QString digestOf(const QByteArray& body)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+}
+
+// The process's anonymous resident memory in KiB (mapped file pages are not in it).
+qint64 rssAnonKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("RssAnon:"))
+            return l.mid(8).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void say(const QByteArray& line)
+{
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 QByteArray note(const QByteArray& body, qint64 size = -1)
 {
@@ -261,6 +295,30 @@ TEST_F(UpdateDownloadTest, OnlyAFileSignedByHeadOfficeReplacesTheCompanion)
     }
 }
 
+// A key of small order in station.ini (written by hand, or before the tool refused it): under
+// the neutral point the fixed signature R = neutral point, S = 0 passes for a stranger's file.
+TEST_F(UpdateDownloadTest, AKeyOfSmallOrderFetchesNothing)
+{
+    const QByteArray stranger = "#!/bin/sh\necho stranger\n";
+    const QByteArray forged = QByteArray::fromHex("01") + QByteArray(63, '\0');
+    for (const char* key : {"MCowBQYDK2VwAyEAAQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=",    // neutral point
+                            "MCowBQYDK2VwAyEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}) {  // all zero
+        SCOPED_TRACE(key);
+        StationSettings::setValue(UpdateKey::settingKey(), key);
+        ho.answer(note(stranger));
+        ho.answer(stranger);
+        ho.answer(forged);
+        const int before = int(ho.requests().size());
+        UpdateDownload d;
+        run(d);
+        EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Failed);
+        EXPECT_EQ(d.reason(),
+                  QStringLiteral("下載失敗: 總部公鑰 ([Update] PublicKey) 為小階點, 不可使用, 不可下載, 原檔保留."));
+        EXPECT_EQ(int(ho.requests().size()), before);
+        expectOldKept();
+    }
+}
+
 TEST_F(UpdateDownloadTest, ADigestThatCannotBeStoredKeepsTheOldCompanionInUse)
 {
     const QString oldDigest = QString::fromLatin1(QCryptographicHash::hash(kOld, QCryptographicHash::Sha256).toHex());
@@ -285,6 +343,132 @@ TEST_F(UpdateDownloadTest, ADigestThatCannotBeStoredKeepsTheOldCompanionInUse)
     writeFile("station.ini", settings);
     EXPECT_EQ(StationSettings::value("Update/Sha256"), oldDigest);
     EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+}
+
+// The child of the tests below (this program run again): one download in the folder the parent
+// prepared, reporting its anonymous memory; with a step named it stops there to be killed.
+TEST(UpdateDownloadChild, RunsOneDownload)
+{
+    const QString home = qEnvironmentVariable(kChildHomeVar);
+    if (home.isEmpty())
+        GTEST_SKIP() << "run as the child of UpdateDownloadTest's memory and kill tests";
+    ProgramFolder::setHomeOverride(home);
+    const QByteArray stop = qgetenv(kChildStopVar);
+    const qint64 base = rssAnonKiB();
+    qint64 peak = base;
+    UpdateDownload d;
+    d.afterStep = [&](const char* step) {
+        if (stop != step)
+            return;
+        say(QByteArray("STOPPED ") + step);
+        QThread::sleep(30);  // the parent kills the child here; the sleep only bounds a lost parent
+        std::_Exit(3);
+    };
+    QDeadlineTimer deadline(60000);
+    while (d.step() && !deadline.hasExpired()) {
+        peak = std::max(peak, rssAnonKiB());
+        QThread::usleep(500);
+    }
+    peak = std::max(peak, rssAnonKiB());
+    say("OUTCOME " + QByteArray::number(int(d.outcome())) + " " + d.reason().toUtf8());
+    say("RSSANON " + QByteArray::number(base) + " " + QByteArray::number(peak));
+}
+
+// Runs the child on this fixture's folder; its standard output once it ended, or once it said
+// it stopped at the step (it is then killed).
+QByteArray runChild(const QString& home, const QByteArray& stopAt = {})
+{
+    QProcess child;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(kChildHomeVar, home);
+    e.insert(kChildStopVar, QString::fromLatin1(stopAt));
+    child.setProcessEnvironment(e);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UpdateDownloadChild.RunsOneDownload"});
+    QByteArray out;
+    QDeadlineTimer deadline(90000);
+    while (child.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        child.waitForReadyRead(100);
+        out += child.readAllStandardOutput();
+        if (!stopAt.isEmpty() && out.contains("STOPPED " + stopAt + "\n"))
+            break;
+    }
+    child.kill();  // SIGKILL
+    child.waitForFinished(10000);
+    return out + child.readAllStandardOutput();
+}
+
+QByteArray childLine(const QByteArray& out, const QByteArray& tag)
+{
+    for (const QByteArray& l : out.split('\n'))
+        if (l.startsWith(tag + " "))
+            return l.mid(tag.size() + 1);
+    return {};
+}
+
+TEST_F(UpdateDownloadTest, ALargeFileIsNeverHeldInTheStationsMemory)
+{
+    // Large enough that a copy in memory stands far above what the station's memory varies by.
+    constexpr qint64 kSize = qint64(40) << 20;
+    QByteArray big(kSize, 'u');
+    big.replace(0, 10, "#!/bin/sh\n");
+    serveSigned(big);
+    const QByteArray out = runChild(home());
+    big = QByteArray();  // not needed any more (the service holds its own copy until sent)
+    EXPECT_EQ(childLine(out, "OUTCOME"), QByteArray::number(int(UpdateDownload::Outcome::Replaced)) + " 已完成")
+        << out.constData();
+    const QList<QByteArray> rss = childLine(out, "RSSANON").split(' ');
+    ASSERT_EQ(rss.size(), 2) << out.constData();
+    const qint64 grownKiB = rss[1].toLongLong() - rss[0].toLongLong();
+
+    EXPECT_LT(grownKiB, kSize / 1024 / 4) << "the download's anonymous memory grew by " << grownKiB << " KiB";
+    EXPECT_EQ(QFileInfo(file("PosUpdate")).size(), kSize);
+    EXPECT_EQ(companionFiles(), QStringList{"PosUpdate"});
+    QString reason;
+    EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+}
+
+// The change of the companion and its digest goes in steps; a station killed after any one of
+// them starts a companion (the old one or the new one) at its next start, which finishes the
+// change, and the next download goes through.
+TEST_F(UpdateDownloadTest, AKillAtEachStepOfTheChangeLeavesACompanionThatStarts)
+{
+    const struct {
+        const char* step;
+        QByteArray left;  // the companion in place after the kill
+    } cases[] = {
+        {"digest-stored", kOld},
+        {"renamed", kNew},
+        {"digest-set", kNew},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        writeFile("PosUpdate", kOld);
+        StationSettings::setValue("Update/Sha256", digestOf(kOld));
+        ASSERT_TRUE(StationSettings::remove("Update/Sha256New"));
+        serveSigned(kNew);
+        const QByteArray out = runChild(home(), c.step);
+        ASSERT_TRUE(out.contains(QByteArray("STOPPED ") + c.step)) << out.constData();
+        ASSERT_TRUE(childLine(out, "OUTCOME").isEmpty()) << "killed before its end";
+        EXPECT_EQ(readFile("PosUpdate"), c.left);
+
+        QString reason;
+        EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+        // The start finished the change: one digest, the one of the file in place.
+        EXPECT_EQ(StationSettings::value("Update/Sha256"), digestOf(c.left));
+        EXPECT_EQ(QSettings(file("station.ini"), QSettings::IniFormat).contains("Update/Sha256New"), false);
+        EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+
+        // And the next download replaces the companion as ever.
+        const QByteArray next = kNew + "echo " + c.step + "\n";
+        serveSigned(next);
+        UpdateDownload d;
+        run(d);
+        EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Replaced) << d.reason().toStdString();
+        EXPECT_EQ(readFile("PosUpdate"), next);
+        EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+        EXPECT_EQ(StationSettings::value("Update/Sha256"), digestOf(next));
+    }
 }
 
 TEST_F(UpdateDownloadTest, ProgressWindowFromTheShiftCaptionAndItsCancel)

@@ -11,8 +11,8 @@
 #include <QUrlQuery>
 
 namespace {
-constexpr int kIoWaitMs = 3000;     // bound of each wait for request bytes
-constexpr int kSendWaitMs = 20000;  // bound of sending one answer
+constexpr int kIoWaitMs = 3000;  // bound of each wait for request bytes
+constexpr int kWriteWaitMs = 60000;  // bound of the writing of one answer
 }
 
 QString FakeHeadOffice::Request::queryValue(const QString& key) const
@@ -224,11 +224,18 @@ bool FakeHeadOffice::handle(QTcpSocket& s)
     s.write("HTTP/1.1 " + a.status + "\r\nContent-Type: text/html\r\nContent-Length: " +
             QByteArray::number(a.claimedLength >= 0 ? a.claimedLength : a.body.size()) + "\r\nConnection: close\r\n\r\n");
     s.write(a.body);  // shared with the socket's buffer, not copied
-    // A long answer goes out in many writes: all of it, unless the client stops reading.
-    QElapsedTimer sending;
-    sending.start();
-    while (s.bytesToWrite() > 0 && s.state() == QAbstractSocket::ConnectedState && !m_stop &&
-           sending.elapsed() < kSendWaitMs)
+    // A large answer is written whole before the connection closes: bounded, and cut short when
+    // the client goes or reads nothing for the length of one wait.
+    QElapsedTimer writing, stalled;
+    writing.start();
+    stalled.start();
+    for (qint64 left = s.bytesToWrite(); left > 0 && s.state() == QAbstractSocket::ConnectedState && !m_stop &&
+                                         writing.elapsed() < kWriteWaitMs && stalled.elapsed() < kIoWaitMs;) {
         s.waitForBytesWritten(100);
+        if (s.bytesToWrite() < left) {
+            left = s.bytesToWrite();
+            stalled.restart();
+        }
+    }
     return true;
 }
