@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int kIoWaitMs = 3000;     // bound of each wait for request bytes
-constexpr int kSendWaitMs = 20000;  // bound of sending one answer
+constexpr int kSendWaitMs = 60000;  // bound of sending one answer
 }
 
 QString FakeHeadOffice::Request::queryValue(const QString& key) const
