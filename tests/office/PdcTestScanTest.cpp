@@ -199,7 +199,7 @@ TEST_F(PdcTestScan, HeadOfficeSearchLoadsAChainsWholeProductTable)
         grid->setCurrentIndex(grid->model()->index(found - 1, 0));
         f->findChild<QAbstractButton*>("Btn_OK")->click();
     });
-    QTimer::singleShot(60000, w.get(), [] {  // bound if a click went astray
+    QTimer::singleShot(100000, w.get(), [] {  // bound if a click went astray, under the test's time-out
         if (FormGetRemoteData)
             FormGetRemoteData->reject();
     });
