@@ -46,6 +46,8 @@ void TFPos_Shet::holdSale()
     }
     if (Sal_New == 1 || !lines)
         return;
+    if (refusedForHeldPayment(QStringLiteral("掛單")))
+        return;
     // 4.
     App_Key_Type(QStringLiteral("00036"), QStringLiteral("暫存訂單"));
 
@@ -83,6 +85,8 @@ void TFPos_Shet::holdSale()
 
 void TFPos_Shet::recallOrder()
 {
+    if (refusedForHeldPayment(QStringLiteral("訂單取回")))
+        return;
     // 1-2.
     App_Key_Type(QStringLiteral("00037"), QStringLiteral("訂單取回"));
     if (Hold_Date.isEmpty() || Hold_Order.isEmpty())
@@ -130,6 +134,19 @@ void TFPos_Shet::recallOrder()
         ShetLinks::getVip(this);
     Sal_New = 0;
     Sal_Busy = 1;
+}
+
+bool TFPos_Shet::refusedForHeldPayment(const QString& what)
+{
+    const QStringList taken = FPOS_Rcv ? FPOS_Rcv->Held.taken() : QStringList();
+    if (taken.isEmpty())
+        return false;
+    // The void is there only where K26 switches it on.
+    const QString first = Publ_Text(QStringLiteral("K26")) == QLatin1String("Y") ? QStringLiteral("請先完成結帳或作廢")
+                                                                                 : QStringLiteral("請先完成結帳");
+    Msg_Box(QStringLiteral("<%1>,%2,不可(%3) \r\r請按 [Enter] 鍵繼續.")
+                .arg(taken.join(QStringLiteral(", ")), first, what));
+    return true;
 }
 
 void TFPos_Shet::Clear_Btn_Order()
@@ -181,6 +198,8 @@ void TFPos_Shet::OrderInq_01Click(int tag)
     if (!e)
         return;
     const QString order = e->code, date = e->typeNo;
+    if (refusedForHeldPayment(QStringLiteral("訂單取回")))
+        return;
     Pair_Back_To_Sale();
     Vou_Mode = 0;
     // 3. A second click on the recalled order offers to delete it.
