@@ -44,18 +44,42 @@ QString heldNotCarried(const SettleFields& f, const HeldPayments& held, bool ter
     if (held.approval.held &&
         !(terminalPath && real(f.ED_Visa) > 0 && held.approval.mode == f.La_Visa_Mode &&
           num(held.approval.amount) == num(f.ED_Visa)))
-        return QStringLiteral("ERR51_<信用卡已刷卡 %1 元, 信用卡金額不可變更>...... ").arg(num(held.approval.amount));
+        return QStringLiteral("ERR51_<%1, 信用卡金額不可變更>...... ").arg(held.approvalTaken());
     if (held.topUp.held && !(f.IC_Use_Amt > 0 && held.topUp.cardNo == f.IC_Card_No &&
                              held.topUp.amount == f.IC_Use_Amt))
-        return QStringLiteral("ERR15_<晶片卡已存值 %1 元, 存值金額不可變更>...... ").arg(held.topUp.amount);
+        return QStringLiteral("ERR15_<%1, 存值金額不可變更>...... ").arg(held.topUpTaken());
     if (held.deduction.held &&
         !((!f.IC_Card_No.isEmpty() || num(f.IC_Balance) >= 1) && num(f.ED_PDCSHET) != 0 &&
           held.deduction.cardNo == f.IC_Card_No && num(held.deduction.amount) == num(f.ED_PDCSHET)))
-        return QStringLiteral("ERR12_<晶片卡已扣款 %1 元, 扣款金額不可變更>...... ").arg(num(held.deduction.amount));
+        return QStringLiteral("ERR12_<%1, 扣款金額不可變更>...... ").arg(held.deductionTaken());
     return {};
 }
 
 }  // namespace
+
+QString HeldPayments::approvalTaken() const
+{
+    return QStringLiteral("信用卡已刷卡 %1 元").arg(Settle::num(approval.amount));
+}
+
+QString HeldPayments::topUpTaken() const { return QStringLiteral("晶片卡已存值 %1 元").arg(topUp.amount); }
+
+QString HeldPayments::deductionTaken() const
+{
+    return QStringLiteral("晶片卡已扣款 %1 元").arg(Settle::num(deduction.amount));
+}
+
+QStringList HeldPayments::taken() const
+{
+    QStringList out;
+    if (approval.held)
+        out << approvalTaken();
+    if (topUp.held)
+        out << topUpTaken();
+    if (deduction.held)
+        out << deductionTaken();
+    return out;
+}
 
 void SettleFields::subTot()
 {

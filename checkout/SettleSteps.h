@@ -58,6 +58,12 @@ struct HeldPayments {
         QString cardNo, amount, balanceAfter;
     } deduction;
     bool any() const { return approval.held || topUp.held || deduction.held; }
+    // Each payment with its amount, as the station names it ("信用卡已刷卡 100 元", "晶片卡已存值
+    // 500 元", "晶片卡已扣款 100 元"), and the held ones in that order.
+    QString approvalTaken() const;
+    QString topUpTaken() const;
+    QString deductionTaken() const;
+    QStringList taken() const;
 };
 
 // The card window's request and answer and the card terminal's answer are the globals of

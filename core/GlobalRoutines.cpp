@@ -6,9 +6,12 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SilentRefusal.h"
 #include "platform/StationSettings.h"
+#include "platform/Text950.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -273,6 +276,22 @@ namespace {
 // Line numbers are stored as text of at least two digits ("01"), as the sale lines write them.
 QString lineNo(int ordNo) { return QStringLiteral("%1").arg(ordNo, 2, 10, QChar('0')); }
 }  // namespace
+
+QString Read_MchNo()
+{
+    QFile f(ProgramFolder::path(QStringLiteral("MCH_NO.TXT")));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return QStringLiteral("ZZZZ");
+    QStringList lines = Text950::decode(f.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the line end of the last line opens no line of its own
+    if (lines.isEmpty())
+        return {};
+    QString last = lines.last();
+    if (last.endsWith('\r'))
+        last.chop(1);
+    return last;
+}
 
 int Sum_Calorie(const QString& salDate, const QString& salNo, int ordNo, const QString& nameA, const QString& nameB)
 {

@@ -28,6 +28,11 @@ QString Get_InvNo(const QString& invSwitch);
 // The same; the register number is not needed to find the roll.
 QString Get_InvNo(const QString& mchNo, const QString& invSwitch);
 
+// The station's own register number: the last line of MCH_NO.TXT in the program folder (code
+// page 950, each line ended by CR LF); "ZZZZ" when the file is missing or cannot be read, empty
+// when it is empty. The sign-on shows it; the start-up reads it before any sign-on.
+QString Read_MchNo();
+
 // The dialog-free core of a take (Inv_Step 1): one number from the current roll on the
 // station connection, so inside the transaction the caller has open; the roll advances, or is
 // marked used up when its last number goes. Shows, says and colours nothing: the caller tells

@@ -1,5 +1,6 @@
 #include "core/ScratchTables.h"
 
+#include "core/GlobalRoutines.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
 #include "core/SaleTables.h"
@@ -439,10 +440,10 @@ bool newTable(TDM& dm, const char* table, bool keep, QString* error)
     return keep ? ScratchTables::createIfMissing(db, *l, error) : ScratchTables::recreate(db, *l, error);
 }
 
-// Whether the sale of an open-sale line (its date and daily sequence, under this register) is
-// stored in one of the sale tables. A lookup that fails counts as not stored, so the line is
-// logged.
-bool saleStored(QSqlDatabase station, const QString& date, const QString& seq)
+// Whether the sale of an open-sale line (its date and daily sequence, under the register
+// mchNo) is stored in one of the sale tables. A lookup that fails counts as not stored, so the
+// line is logged.
+bool saleStored(QSqlDatabase station, const QString& mchNo, const QString& date, const QString& seq)
 {
     if (!station.isOpen() || date.trimmed().isEmpty() || seq.trimmed().isEmpty())
         return false;
@@ -452,7 +453,7 @@ bool saleStored(QSqlDatabase station, const QString& date, const QString& seq)
         if (q.prepare(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?")
                           .arg(QLatin1String(p.header)))) {
             q.addBindValue(date);
-            q.addBindValue(Sign_Mch + seq);
+            q.addBindValue(mchNo + seq);
             if (q.exec() && q.next())
                 return true;
         }
@@ -492,7 +493,9 @@ bool TDM::NewTable_StartUp()
     // What a restart throws away is kept in the error log: the lines of a sale left open and
     // the print lines never sent. The lines of the last sale stay in the open-sale table after
     // its save until the next entry: a sale that is stored lost nothing and is not logged.
+    // The start runs before the sign-on: the sale numbers are the station's own register's.
     QSqlDatabase station = Database1();
+    const QString mchNo = Read_MchNo();
     QMap<QString, bool> stored;  // date + "|" + sequence
     ScratchTables::logRows(db, "Pos_Data", QStringLiteral("未結帳明細捨棄"), [&](const QSqlRecord& r) {
         const QString date = r.value(QStringLiteral("Sal_date")).toString();
@@ -500,7 +503,7 @@ bool TDM::NewTable_StartUp()
         const QString key = date + '|' + seq;
         auto it = stored.find(key);
         if (it == stored.end())
-            it = stored.insert(key, saleStored(station, date, seq));
+            it = stored.insert(key, saleStored(station, mchNo, date, seq));
         return it.value();
     });
     ScratchTables::logRows(db, "Prn_Data", QStringLiteral("未列印資料捨棄"));

@@ -2,6 +2,7 @@
 
 #include "core/SqlExec.h"
 
+#include "core/GlobalRoutines.h"
 #include "core/dm_POS.h"
 #include "core/LogErr.h"
 #include "core/StationPasswords.h"
@@ -67,23 +68,7 @@ QString todayRoc()
 
 QString nowHHMM() { return posClock().now().time().toString("HH:mm"); }
 
-QString readMchNo()
-{
-    QFile f(ProgramFolder::path("MCH_NO.TXT"));
-    if (!f.exists())
-        return QStringLiteral("ZZZZ");
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("ZZZZ");
-    QStringList lines = Text950::decode(f.readAll()).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // the line end of the last line opens no line of its own
-    if (lines.isEmpty())
-        return {};
-    QString last = lines.last();
-    if (last.endsWith('\r'))
-        last.chop(1);
-    return last;
-}
+QString readMchNo() { return Read_MchNo(); }
 
 bool writeMchNo(const QString& mchNo, QString* error) { return writeLines("MCH_NO.TXT", {mchNo}, error); }
 

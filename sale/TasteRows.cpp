@@ -44,6 +44,12 @@ void remove(QSqlDatabase db, const LineKey& key, const QString& typeNo, const QS
         {key.salDate, key.salNo, key.ordNo, typeNo, pdcNo});
 }
 
+void removeKind(QSqlDatabase db, const LineKey& key, const QString& typeNo)
+{
+    run(db, QStringLiteral("DELETE FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ? AND ORD_NO = ? AND TYPE_NO = ?"),
+        {key.salDate, key.salNo, key.ordNo, typeNo});
+}
+
 void removeCode(QSqlDatabase db, const LineKey& key, const QString& pdcNo)
 {
     run(db, QStringLiteral("DELETE FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ? AND ORD_NO = ? AND PDC_NO = ?"),

@@ -34,6 +34,9 @@ struct Row {
 
 // Deletes the line's row of that kind and code (nothing to delete is fine).
 void remove(QSqlDatabase db, const LineKey& key, const QString& typeNo, const QString& pdcNo);
+// Deletes the line's rows of that kind, whatever their code (sugar "1" and ice "2": a line
+// holds one of each at most).
+void removeKind(QSqlDatabase db, const LineKey& key, const QString& typeNo);
 // Deletes the line's rows with that code, whatever their kind.
 void removeCode(QSqlDatabase db, const LineKey& key, const QString& pdcNo);
 // Deletes every option row of the line (the line itself is deleted).

@@ -494,6 +494,10 @@ public:
     bool Refused_Until_Save_Checked();
     void holdSale();
     void recallOrder();
+    // While a payment taken by an earlier settle is held for the open sale, a hold or a recall
+    // (what: "掛單", "訂單取回") would drop it with the sale: refused with the amounts named.
+    // true when refused.
+    bool refusedForHeldPayment(const QString& what);
     void Clear_Btn_Order();
     void OrderInq_01Click(int tag);
     void OrderInq_UPClick();

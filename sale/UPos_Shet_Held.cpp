@@ -93,6 +93,8 @@ void TFPos_Shet::holdSale()
     }
     if (Sal_New == 1 || !lines)
         return;
+    if (refusedForHeldPayment(QStringLiteral("掛單")))
+        return;
     // 4.
     App_Key_Type(QStringLiteral("00036"), QStringLiteral("暫存訂單"));
 
@@ -130,7 +132,7 @@ void TFPos_Shet::holdSale()
 
 void TFPos_Shet::recallOrder()
 {
-    if (Refused_Until_Save_Checked())
+    if (Refused_Until_Save_Checked() || refusedForHeldPayment(QStringLiteral("訂單取回")))
         return;
     // 1-2.
     App_Key_Type(QStringLiteral("00037"), QStringLiteral("訂單取回"));
@@ -184,6 +186,19 @@ void TFPos_Shet::recallOrder()
         printRecalledLines(this);
 }
 
+bool TFPos_Shet::refusedForHeldPayment(const QString& what)
+{
+    const QStringList taken = FPOS_Rcv ? FPOS_Rcv->Held.taken() : QStringList();
+    if (taken.isEmpty())
+        return false;
+    // The void is there only where K26 switches it on.
+    const QString first = Publ_Text(QStringLiteral("K26")) == QLatin1String("Y") ? QStringLiteral("請先完成結帳或作廢")
+                                                                                 : QStringLiteral("請先完成結帳");
+    Msg_Box(QStringLiteral("<%1>,%2,不可(%3) \r\r請按 [Enter] 鍵繼續.")
+                .arg(taken.join(QStringLiteral(", ")), first, what));
+    return true;
+}
+
 void TFPos_Shet::Clear_Btn_Order()
 {
     for (int i = 1; i <= 7; ++i)
@@ -233,7 +248,7 @@ void TFPos_Shet::OrderInq_01Click(int tag)
     if (!e)
         return;
     const QString order = e->code, date = e->typeNo;
-    if (Refused_Until_Save_Checked())
+    if (Refused_Until_Save_Checked() || refusedForHeldPayment(QStringLiteral("訂單取回")))
         return;
     Pair_Back_To_Sale();
     Vou_Mode = 0;

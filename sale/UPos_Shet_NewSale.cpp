@@ -137,6 +137,7 @@ void TFPos_Shet::clearClick()
     Sal_Voided = 0;
     Vou_Count_Disrol = Vou_Count_Give = Vou_Count_Cash_Give = 0;
     Inv_Page = 0;
+    Prn_Line_Count = 0;  // a held or voided sale's printed lines fill no page of this one
     Inv_OnLine_Open = 0;
     Inv_Prn_Busy = 0;
     Inv_Next_Taken = 0;

@@ -200,22 +200,24 @@ void TFPos_Shet::applyLevel(int n, const QString& caption, bool sugar)
         else
             Taste_Sel.setIce(number, name);
     };
+    // The line's row of this kind goes whatever its code: a choice made over several selected
+    // drinks wrote the code of the list shown then, which need not be this drink's.
     if (chosen != n) {
         paintFrame(Btn_Bord[n], kRed);
         Taste_Sel.setChosen(n, true);
         const TouchLoad::Option& o = Taste_Table[size_t(n)];
+        TasteRows::removeKind(DM->Database1(), key, typeNo);
         TasteRows::write(DM->Database1(), key, {typeNo, o.code, caption, Ed_Pdc_No->text(), 0, o.calorie});
         if (chosen) {
             paintFrame(Btn_Bord[chosen], kSilver);
             Taste_Sel.setChosen(chosen, false);
-            TasteRows::remove(DM->Database1(), key, typeNo, Taste_Table[size_t(chosen)].code);
         }
         set(n, caption);
     } else {
         paintFrame(Btn_Bord[n], kSilver);
         Taste_Sel.setChosen(n, false);
         set(0, QString());
-        TasteRows::remove(DM->Database1(), key, typeNo, Taste_Table[size_t(n)].code);
+        TasteRows::removeKind(DM->Database1(), key, typeNo);
     }
     Ed_Temp->setText(Taste_Sel.temp());
     Ed_sTaste_No->setText(Taste_Sel.tasteNo());

@@ -152,12 +152,16 @@ TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndLogsWhatItDrops)
 
 // A restart logs the open-sale lines of a sale that is not stored; the lines of a sale the
 // station stored (in any pair) were kept only until the next entry and are not logged as lost.
+// The start runs before the sign-on: the register number is the station's own (the last line
+// of MCH_NO.TXT), not the sign-on's, which is still empty.
 TEST_F(ScratchTablesTest, RestartLogsOnlyTheLinesOfASaleNotStored)
 {
-    Sign_Mch = "0001";
+    Sign_Mch.clear();
+    writeFile("MCH_NO.TXT", "0009\r\n0001\r\n");
     ASSERT_TRUE(DM->NewTable_StartUp());
     exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO) VALUES ('115/12/15', '000100007')");
     exec("INSERT INTO LOC_MAIN_TEST (SAL_DATE, SAL_NO) VALUES ('115/12/15', '000100009')");
+    exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO) VALUES ('115/12/15', '000900008')");  // another register's
     struct Line {
         const char *ord, *date, *seq, *pdc;
         bool logged;
@@ -166,7 +170,7 @@ TEST_F(ScratchTablesTest, RestartLogsOnlyTheLinesOfASaleNotStored)
         {"01", "115/12/15", "00007", "STORED1", false},
         {"02", "115/12/15", "00007", "STORED2", false},
         {"03", "115/12/15", "00009", "TRAINING", false},  // stored in the training pair
-        {"04", "115/12/15", "00008", "OPEN", true},       // never stored
+        {"04", "115/12/15", "00008", "OPEN", true},       // never stored by this register
         {"05", "115/12/14", "00007", "OTHERDAY", true},   // the number of another day
     };
     for (const Line& l : lines) {

@@ -1,4 +1,4 @@
-#include "tests/sale/ShetFixture.h"
+#include "tests/sale/EntryFixture.h"
 
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
@@ -13,6 +13,7 @@
 #include <QTimer>
 
 using ShetCreate = ShetFixture;
+using ShetRestart = EntryFixture;
 
 TEST_F(ShetCreate, CreationEffects)
 {
@@ -149,4 +150,44 @@ TEST_F(ShetCreate, LabelPrinterPort)
     w->TSC_225Com->write("SIZE 40 mm,25 mm\r\n");
     ASSERT_TRUE(w->TSC_225Com->waitForBytesWritten(1000));
     EXPECT_EQ(pty.readB(18), QByteArray("SIZE 40 mm,25 mm\r\n"));
+}
+
+// A sale settled just before the program ended keeps its lines in the open-sale table until the
+// next entry. The next start creates the sale screen before anyone signs on: the lines of that
+// stored sale are not logged as discarded, and the next sale takes the next number.
+TEST_F(ShetRestart, AStoredSalesLinesAreNotLoggedAsDiscarded)
+{
+    writeFile("MCH_NO.TXT", "0001\r\n");
+    product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
+    auto settle = [this](const char* cash) {
+        w->Ed_ID->setFocus();
+        w->Ed_ID->setText(QString::fromLatin1(cash));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    };
+    create();
+    type("4710001000011");
+    settle("100");
+    ASSERT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '000100001'").toInt(), 1);
+    ASSERT_EQ(tmp("SELECT COUNT(*) FROM Pos_Data").toInt(), 1);
+
+    // The program ends and starts again, nobody signed on yet.
+    delete w;
+    w = nullptr;
+    FPos_Shet = nullptr;
+    Sign_Mch.clear();
+    create();
+    EXPECT_EQ(tmp("SELECT COUNT(*) FROM Pos_Data").toInt(), 0);
+    const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+    EXPECT_FALSE(log.contains(QStringLiteral("未結帳明細捨棄"))) << qPrintable(log);
+
+    // Signed on, the next sale is stored under the next number.
+    Sign_Mch = QStringLiteral("0001");
+    w->clearClick();
+    type("4710001000011");
+    type("4710001000011");
+    settle("100");
+    EXPECT_EQ(scalar("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '000100002'").toInt(), 70);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000100002'").toInt(), 2);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }

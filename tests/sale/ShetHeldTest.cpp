@@ -1,8 +1,16 @@
-#include "tests/sale/ShetFixture.h"
+#include "tests/sale/EntryFixture.h"
 
+#include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
+#include "core/SaleNumbers.h"
 #include "core/dm_POS.h"
+#include "platform/Companions.h"
+#include "platform/StationSettings.h"
 #include "sale/HeldOrders.h"
+
+#include <QApplication>
+#include <QFile>
+
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,3 +264,226 @@ TEST_F(ShetHeld, HoldRefusals)
     Tab_Main = "Loc_Main";
     Chg_Sal_No.clear();
 }
+
+namespace {
+
+// The top-up companion: started with the card, amount and code, it answers in UseCard.ini that
+// the card is loaded.
+class LoadingCompanion : public ICompanions {
+public:
+    QString folder;
+    int started = 0;
+    bool exists(const QString&) override { return true; }
+    bool start(const QString&, const QStringList&) override
+    {
+        ++started;
+        QFile out(folder + "/UseCard.ini");
+        return out.open(QIODevice::WriteOnly) && out.write("[Result]\r\nCON=OK\r\nCARD_NO=C1\r\n") > 0;
+    }
+    bool isRunning(const QString&) override { return false; }
+    bool postKey(const QString&, const QString&) override { return true; }
+};
+
+enum class Paid { Deduction, Approval, TopUp };
+
+const char* paidName(const testing::TestParamInfo<Paid>& i)
+{
+    switch (i.param) {
+    case Paid::Deduction: return "CardDeduction";
+    case Paid::Approval: return "TerminalApproval";
+    case Paid::TopUp: return "TopUpWritten";
+    }
+    return "";
+}
+
+}  // namespace
+
+// A settle that took a payment and then stopped leaves it held for the open sale. Holding or
+// recalling then would drop the sale with the payment, and the customer would pay again: both
+// are refused with the amount named until the sale is settled.
+class ShetHeldPayment : public EntryFixture, public testing::WithParamInterface<Paid> {
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        // The void is offered only where K26 is "Y".
+        param("K26", voidOn() ? "Y" : "N");
+        Hold_Date.clear();
+        Hold_Order.clear();
+        Vou_Mode = 0;
+        Tab_Main = Sign_Tab_Main = "Loc_Main";
+        Tab_Mast = Sign_Tab_Mast = "Loc_Mast";
+        IC_Card_No.clear();
+        IC_Balance.clear();
+        IC_Use_Amt = 0;
+        EDC1_Port = "0";
+        param("IC4", "TOPUP");
+        product("P1", "4710001000011", 100, QStringLiteral("紅茶"));
+        product("P2", "4710001000028", 60, QStringLiteral("綠茶"));
+        product("TOPUP", "TOPUP", 500, QStringLiteral("儲值"));
+        comps.folder = home();
+        setCompanions(&comps);
+        create();
+        // The card window and the card terminal answer at once (after the creation, which sets
+        // the card window's own).
+        TFPOS_Rcv::IC_Card_Hook = [this] {
+            ++cardWindows;
+            IC_Result = "OK";
+            IC_Rtn_No = "C1";
+            IC_Rtn_Amt = "900";
+        };
+        TFPOS_Rcv::EDC_Show_Hook = [this] {
+            ++terminals;
+            eECR_Response_Code = "0000";
+            eCard_No = "4111111111111234";
+        };
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->clearClick();
+        dlg.shown.clear();
+    }
+    void TearDown() override
+    {
+        TFPOS_Rcv::IC_Card_Hook = nullptr;
+        TFPOS_Rcv::EDC_Show_Hook = nullptr;
+        setCompanions(nullptr);
+        IC_Card_No.clear();
+        IC_Balance.clear();
+        IC_Use_Amt = 0;
+        EDC1_Port = "0";
+        Sal_New = 1;
+        EntryFixture::TearDown();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        w->Ed_ID->setFocus();
+        QTest::keyClick(w->Ed_ID, k, m);
+    }
+    // The paid sale's lines and tender, as the cashier puts them in before the settle (F10).
+    void enterPaidSale(Paid paid)
+    {
+        switch (paid) {
+        case Paid::Deduction:  // the card read: it pays the 100
+            type("4710001000011");
+            IC_Card_No = "C1";
+            IC_Balance = "1000";
+            break;
+        case Paid::Approval:  // 100 on the card terminal
+            EDC1_Port = "1";
+            type("4710001000011");
+            w->Ed_ID->setText("100");
+            w->Key_Fun(2007);
+            break;
+        case Paid::TopUp:  // 500 loaded onto the card (written to it as -500), paid in cash
+            IC_Card_No = "C1";
+            IC_Balance = "100";
+            type("TOPUP");
+            ASSERT_EQ(IC_Use_Amt, 500);
+            w->Ed_ID->setText("1000");
+            break;
+        }
+    }
+    int dayNumber() { return scalar("SELECT DATA FROM LOC_NO WHERE KEYID = ?", {dayKey()}).toInt(); }
+    QString dayKey() { return SaleNumbers::dayKey(w->Edit1->text()); }
+    QString stored(const QString& salNo, const char* column)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM LOC_MAIN WHERE SAL_NO = ?").arg(QLatin1String(column)), {salNo})
+            .toString()
+            .trimmed();
+    }
+    static bool voidOn() { return GetParam() != Paid::Approval; }
+    LoadingCompanion comps;
+    int cardWindows = 0, terminals = 0;
+};
+
+TEST_P(ShetHeldPayment, HoldAndRecallAreRefusedUntilTheSaleIsSettled)
+{
+    const Paid paid = GetParam();
+
+    // With no payment held, the hold works: a sale of 60 becomes held order 00001.
+    type("4710001000028");
+    key(Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_EQ(w->Ed_Mess->text(), QStringLiteral("掛單..完畢."));
+    ASSERT_EQ(w->OrderInq[1]->text(), "00001");
+
+    // The paid sale: its settle takes the payment, then finds no number left for the day.
+    enterPaidSale(paid);
+    const int number = dayNumber();
+    exec("UPDATE OR INSERT INTO LOC_NO (KEYID, DATA) VALUES (?, '99999') MATCHING (KEYID)", {dayKey()});
+    key(Qt::Key_F10);
+    ASSERT_TRUE(FPOS_Rcv->Held.any()) << boxes().join('|').toStdString();
+    ASSERT_EQ(Sal_New, 0);
+    exec("UPDATE LOC_NO SET DATA = ? WHERE KEYID = ?", {QString::number(number), dayKey()});
+    const QString taken = paid == Paid::Deduction ? QStringLiteral("晶片卡已扣款 100 元")
+                          : paid == Paid::Approval ? QStringLiteral("信用卡已刷卡 100 元")
+                                                   : QStringLiteral("晶片卡已存值 500 元, 晶片卡已扣款 -500 元");
+    const QStringList open = lines();
+
+    struct Press {
+        const char* what;
+        std::function<void()> press;
+        QString refused;
+    };
+    const QString settleFirst = voidOn() ? QStringLiteral("請先完成結帳或作廢") : QStringLiteral("請先完成結帳");
+    const Press presses[] = {
+        {"Shift+F1", [&] { key(Qt::Key_F1, Qt::ShiftModifier); }, QStringLiteral("掛單")},
+        {"Shift+F2", [&] { key(Qt::Key_F2, Qt::ShiftModifier); }, QStringLiteral("訂單取回")},
+        {"held-order button", [&] { w->OrderInq[1]->click(); }, QStringLiteral("訂單取回")},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        dlg.shown.clear();
+        p.press();
+        const QString refusal = QStringLiteral("<%1>,%2,不可(%3) ").arg(taken, settleFirst, p.refused) + kEnter;
+        EXPECT_EQ(boxes().join('|').toStdString(), refusal.toStdString());
+        EXPECT_EQ(lines().join('|').toStdString(), open.join('|').toStdString());
+        EXPECT_EQ(tmp("SELECT COUNT(*) FROM Ord_Mast").toInt(), 1);
+        EXPECT_TRUE(Hold_Order.isEmpty());
+        EXPECT_TRUE(FPOS_Rcv->Held.any());
+        EXPECT_EQ(Sal_New, 0);
+    }
+
+    // Settled again: stored with the payment made once, nothing asked of the card or terminal again.
+    dlg.shown.clear();
+    if (paid == Paid::TopUp)
+        w->Ed_ID->setText("1000");
+    key(Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    EXPECT_FALSE(FPOS_Rcv->Held.any());
+    const QString first = QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0'));
+    switch (paid) {
+    case Paid::Deduction:
+        EXPECT_EQ(stored(first, "PDCSHET"), "100");
+        EXPECT_EQ(stored(first, "CASH"), "0");
+        EXPECT_EQ(cardWindows, 1);
+        break;
+    case Paid::Approval:
+        EXPECT_EQ(stored(first, "VISA"), "100");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM CREDIT_CARD").toInt(), 1);
+        EXPECT_EQ(terminals, 1);
+        break;
+    case Paid::TopUp:
+        EXPECT_EQ(stored(first, "CASH"), "1000");
+        EXPECT_EQ(stored(first, "PDCSHET"), "-500");
+        EXPECT_EQ(comps.started, 1);
+        EXPECT_EQ(cardWindows, 1);
+        break;
+    }
+
+    // The next sale: with no payment held, the held order comes back by its button and is paid
+    // in cash.
+    w->OrderInq[1]->click();
+    ASSERT_EQ(lines().join('|').toStdString(), "4710001000028 1x60=60");
+    ASSERT_EQ(Hold_Order, "00001");
+    QTest::mouseClick(w->GradBtn17, Qt::LeftButton);  // "$500"
+    ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    const QString next = QStringLiteral("0001%1").arg(number + 2, 5, 10, QLatin1Char('0'));
+    EXPECT_EQ(stored(next, "CASH"), "500");
+    EXPECT_EQ(stored(next, "PDCSHET"), "0");
+    EXPECT_EQ(stored(next, "SAL_AMT"), "60");
+    EXPECT_EQ(tmp("SELECT COUNT(*) FROM Ord_Main").toInt(), 0);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ShetHeldPayment, testing::Values(Paid::Deduction, Paid::Approval, Paid::TopUp),
+                         paidName);

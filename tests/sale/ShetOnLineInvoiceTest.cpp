@@ -301,3 +301,33 @@ TEST_F(ShetOnLineInvoice, ARecalledSaleIsInvoicedOnAPaperOfItsOwn)
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
+
+// A held sale's printed lines belong to its own paper: the next sale's first page counts from
+// its own head, so three items held and eight paid put seven on page 1.
+TEST_F(ShetOnLineInvoice, AHeldSalesLinesDoNotFillTheNextSalesPage)
+{
+    for (int i = 1; i <= 3; ++i)
+        type(code(i));
+    QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);  // hold
+    ASSERT_EQ(w->Ed_Mess->text(), QStringLiteral("掛單..完畢."));
+    ASSERT_TRUE(lines().isEmpty());
+    const QString held = paper();
+    ASSERT_EQ(coLines(held), QStringList{"CO:AB00000100"}) << held.toStdString();
+
+    for (int i = 1; i <= 8; ++i)
+        type(code(i));
+    settle("300");
+    EXPECT_EQ(stored("00001"), numbers({{7, "AB00000101"}, {1, "AB00000102"}}));
+    QString p = paper();
+    EXPECT_EQ(coLines(p), QStringList({"CO:AB00000101", QStringLiteral("CO:AB00000102 共:02 頁")})) << p.toStdString();
+
+    // The sale after: one page, the next number.
+    for (int i = 1; i <= 5; ++i)
+        type(code(i));
+    settle("200");
+    EXPECT_EQ(stored("00002"), numbers({{5, "AB00000103"}}));
+    EXPECT_EQ(roll(), "AB00000104");
+    p = paper();
+    EXPECT_EQ(coLines(p), QStringList{"CO:AB00000103"}) << p.toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}

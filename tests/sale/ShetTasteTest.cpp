@@ -185,3 +185,68 @@ TEST_F(ShetTaste, IceForSelectedLinesOfDifferentDrinksTakesTheShownEntry)
     EXPECT_EQ(w->Btn_Tast[11]->text(), QStringLiteral("溫"));
     EXPECT_EQ(w->DBGridEh1->selectionModel()->selectedRows().size(), 2);
 }
+
+// After an ice chosen over two drinks with different ice lists, the second drink alone takes
+// another ice and then none: its row of that kind goes whatever code the earlier choice wrote,
+// so the line never holds two ice rows and saves none it does not show. Toppings stay.
+TEST_F(ShetTaste, ALaterIceOnOneLineReplacesTheRowTheSelectionWrote)
+{
+    drinks();
+    ice("N1", "07", QStringLiteral("少冰"));
+    ice("N1", "08", QStringLiteral("溫"));
+    open();
+    press("TypeInq_02");
+    press("Btn_Pdc1");  // 01 奶茶
+    press("TypeInq_01");
+    press("Btn_Pdc1");  // 02 紅茶(大杯)
+    press("Btn_Tast19");  // 珍珠 on 02
+    press("Btn_Tast01");  // 正常糖 on 02
+    touchRow(0, false);
+    touchRow(1, true);
+    press("Btn_Tast10");  // 少冰 (07) on both
+    ASSERT_EQ(optionRows("02"), (QStringList{"1|01|0|20", "2|07|0|0", "3|F01|10|60"}));
+
+    touchRow(1, false);  // 紅茶 alone: its own list, 去冰 is 02
+    ASSERT_EQ(w->Btn_Tast[11]->text(), QStringLiteral("去冰"));
+    press("Btn_Tast11");
+    EXPECT_EQ(optionRows("02"), (QStringList{"1|01|0|20", "2|02|0|0", "3|F01|10|60"}));
+    EXPECT_EQ(col("Temp_No").value(1), QStringLiteral("正常糖,去冰"));
+    press("Btn_Tast11");  // again: no ice at all
+    EXPECT_EQ(optionRows("02"), (QStringList{"1|01|0|20", "3|F01|10|60"}));
+    EXPECT_EQ(col("Temp_No").value(1), QStringLiteral("正常糖,"));
+    press("Btn_Tast01");  // the sugar off the same way
+    EXPECT_EQ(optionRows("02"), QStringList{"3|F01|10|60"});
+    EXPECT_EQ(optionRows("01"), QStringList{"2|07|0|0"});
+
+    // Saved: the rows stored are those the lines show.
+    auto storedRows = [this](const QString& salNo) {
+        QSqlQuery q(db());
+        q.prepare("SELECT ORD_NO || '|' || TYPE_NO || '|' || PDC_NO FROM LOC_MAST_ADD WHERE SAL_NO = ? "
+                  "ORDER BY ORD_NO, TYPE_NO, PDC_NO");
+        q.addBindValue(salNo);
+        EXPECT_TRUE(q.exec());
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    auto settle = [this](const char* cash) {
+        w->Ed_ID->setFocus();
+        w->Ed_ID->setText(QString::fromLatin1(cash));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    };
+    settle("100");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '000100001'").toInt(), 1);
+    EXPECT_EQ(storedRows("000100001"), (QStringList{"01|2|07", "02|3|F01"}));
+
+    // The next sale: 紅茶 with 正常冰 then 去冰 keeps one ice row, the last one.
+    press("Btn_Pdc1");
+    press("Btn_Tast10");
+    press("Btn_Tast11");
+    EXPECT_EQ(optionRows("01"), QStringList{"2|02|0|0"});
+    settle("100");
+    EXPECT_EQ(storedRows("000100002"), QStringList{"01|2|02"});
+    EXPECT_EQ(storedRows("000100001"), (QStringList{"01|2|07", "02|3|F01"}));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
