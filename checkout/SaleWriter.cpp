@@ -105,6 +105,11 @@ SaleWriteResult writeSaleOnce(QSqlDatabase db, SaleSnapshot& s, const SaleWriteH
             return fail(error);
         pause(QStringLiteral("card"));
     }
+    if (hooks.beforeCommit) {
+        error = hooks.beforeCommit();
+        if (!error.isEmpty())
+            return fail(error);
+    }
     pause(QStringLiteral("commit"));
     if (!db.commit())
         return fail(db.lastError().text());
