@@ -53,6 +53,28 @@ InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, 
     }
 }
 
+bool stationModes(QSqlDatabase db, QStringList* modes, QString* error)
+{
+    // One statement: each of its own would start a transaction of its own.
+    static const QStringList codes{QStringLiteral("Us0"), QStringLiteral("Us1"), QStringLiteral("Us2")};
+    QStringList out(codes.size(), QStringLiteral("0"));
+    QList<bool> seen(codes.size(), false);
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT ID_NO, SDATA FROM LOC_PUBL WHERE ID_NO IN (?, ?, ?)"),
+             {codes[0], codes[1], codes[2]}, error))
+        return false;
+    while (q.next()) {
+        const QString id = q.value(0).toString().trimmed();
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            if (!seen[i] && codes[i] == id) {
+                seen[i] = true;
+                out[i] = q.value(1).toString().trimmed();
+            }
+    }
+    *modes = out;
+    return true;
+}
+
 TicketPlan ticketPlan(const QString& us0, const QString& us1, const QString& us2, const QString& a14)
 {
     TicketPlan p;

@@ -21,6 +21,9 @@ struct TicketPlan {
     bool queueServer = false;
 };
 TicketPlan ticketPlan(const QString& us0, const QString& us1, const QString& us2, const QString& a14);
+// The kitchen stations' modes Us0, Us1, Us2 from the station parameters on db ("0" for a
+// missing row), in one statement. false + *error (the engine's message) when it fails.
+bool stationModes(QSqlDatabase db, QStringList* modes, QString* error);
 
 // Appends the print-server job of the sale to Bar_Prin unless it holds one for this date and
 // number already. false + *error on a scratch-table error.

@@ -105,6 +105,11 @@ SaleWriteResult writeSaleOnce(QSqlDatabase db, SaleSnapshot& s, const SaleWriteH
             return fail(error);
         pause(QStringLiteral("card"));
     }
+    if (hooks.beforeCommit) {
+        error = hooks.beforeCommit();
+        if (!error.isEmpty())
+            return fail(error);
+    }
     if (!s.Chg_Sal_No.isEmpty()) {
         // The earlier rows of a changed sale carry its number too: the rows this transaction
         // writes are told from them by its number.

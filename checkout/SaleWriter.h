@@ -14,6 +14,10 @@ struct SaleWriteHooks {
     // line's Co_Name in the snapshot; returns an empty text, or the refusal text (the sale is
     // then rolled back). Unset: the lines keep their Co_Name.
     std::function<QString(SaleSnapshot&)> takeInvoice;
+    // Reads on the same connection inside the transaction, after the rows and before the
+    // commit, of what the steps after the save need from the server; returns an empty text, or
+    // the engine's message (the sale is then rolled back).
+    std::function<QString()> beforeCommit;
     // Called at fixed points of the write ("removals", "header", "line <k>" from 1, "card",
     // "commit" just before the commit) so a crash test can stop the program there.
     std::function<void(const QString& point)> pause;

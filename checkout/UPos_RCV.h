@@ -92,6 +92,10 @@ public:
     // After a stored sale: drawer, print copy, print choice, printing, tickets, stub, the
     // institution hand-off, the upload nudge, speech and the resets for the next sale.
     void After_Save();
+    // The kitchen stations' modes (Us0..Us2) read inside the save of the sale named (date and
+    // sale number), so that a link lost after the commit does not change what is printed.
+    QStringList Kitchen_Modes;
+    QString Kitchen_Modes_Sale;
     // Save_Trans, then After_Save when the sale is stored. Returns whether it is stored.
     bool Save_Sale(bool cardApproved);
     // The rescue file of the open sale (the failure path writes it after the rollback); its

@@ -11,6 +11,7 @@
 #include "core/LogErr.h"
 #include "core/PrnStub.h"
 #include "core/ScratchTables.h"
+#include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "core/ui/Show_Wait.h"
@@ -41,29 +42,6 @@ void logQuietly(const QString& text)
         Log_Err(text);
     } catch (const std::exception&) {
     }
-}
-
-// The kitchen-station modes, read from the station parameters at each save ("0" when missing),
-// in one statement: each statement of its own would start a transaction of its own.
-QStringList stationModes(const QStringList& codes)
-{
-    QStringList modes(codes.size(), QStringLiteral("0"));
-    QList<bool> seen(codes.size(), false);
-    QStringList marks(codes.size(), QStringLiteral("?"));
-    QSqlQuery q(DM->Database1());
-    q.prepare(QStringLiteral("SELECT ID_NO, SDATA FROM LOC_PUBL WHERE ID_NO IN (%1)").arg(marks.join(", ")));
-    for (const QString& c : codes)
-        q.addBindValue(c);
-    if (q.exec())
-        while (q.next()) {
-            const QString id = q.value(0).toString().trimmed();
-            for (qsizetype i = 0; i < codes.size(); ++i)
-                if (!seen[i] && codes[i] == id) {
-                    seen[i] = true;
-                    modes[i] = q.value(1).toString().trimmed();
-                }
-        }
-    return modes;
 }
 
 QList<QSqlRecord> rowsOf(const QString& table)
@@ -257,7 +235,17 @@ void TFPOS_Rcv::After_Save()
             Prn_Line_Count = 0;
         }
         // 8. Kitchen tickets: at once, or through the print-server companion.
-        const QStringList modes = stationModes({QStringLiteral("Us0"), QStringLiteral("Us1"), QStringLiteral("Us2")});
+        // The modes were read inside this sale's save; a sale stored without that read has
+        // them read now, and a failed read is told (no ticket is left out unseen).
+        QStringList modes = Kitchen_Modes;
+        if (Kitchen_Modes_Sale != date + ' ' + salNo &&
+            !AfterSaveRules::stationModes(DM->Database1(), &modes, &error)) {
+            modes = QStringList(3, QStringLiteral("0"));
+            const QString text =
+                QStringLiteral("出單設定讀取失敗: %1 %2").arg(salNo, StationLink::inStationWords(error));
+            Msg_Box(text);
+            logQuietly(QStringLiteral("%1 (%2)").arg(text, error));
+        }
         const AfterSaveRules::TicketPlan plan =
             AfterSaveRules::ticketPlan(modes[0], modes[1], modes[2], Publ_Text(QStringLiteral("A14")));
         if (copied)
@@ -276,7 +264,9 @@ void TFPOS_Rcv::After_Save()
     // 12. The stored-value card stub.
     if (copied && cardInSale() && Stub_On != QLatin1String("N"))
         Prn_Stub(stubSale(this, w), Stub_Layout(),
-                 [w] { w->Edit10->setText(ShetLinks::nextInvoiceNo(w->Edit6->text(), w->Edit3->text())); });
+                 [w, salNo] {
+                     w->Edit10->setText(ShetLinks::nextInvoiceNo(w->Edit6->text(), w->Edit3->text(), salNo));
+                 });
     // 13. Per-sale resets.
     IC_Card_No.clear();
     IC_Balance.clear();

@@ -1,6 +1,7 @@
 // The checkout's save once the sale number is taken: the snapshot of the open sale, the one
 // transaction and its failure path with the rescue file; the look-up of a save whose commit
 // answer was lost.
+#include "checkout/AfterSaveRules.h"
 #include "checkout/SaleRescue.h"
 #include "checkout/SaleSnapshot.h"
 #include "checkout/SaleWriter.h"
@@ -170,8 +171,17 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
     SaleWriteHooks hooks;
     hooks.takeInvoice = Inv_Take_Hook;
     hooks.pause = Save_Pause_Hook;
-    const SaleWriteResult r = writeSale(DM->Database1(), s, hooks);
+    QSqlDatabase db = DM->Database1();
+    QStringList modes;
+    hooks.beforeCommit = [&db, &modes] {
+        QString error;
+        return AfterSaveRules::stationModes(db, &modes, &error) ? QString() : error;
+    };
+    Kitchen_Modes_Sale.clear();
+    const SaleWriteResult r = writeSale(db, s, hooks);
     if (r.ok) {
+        Kitchen_Modes = modes;
+        Kitchen_Modes_Sale = s.Edit1 + ' ' + s.salNo();
         keepStoredInvoiceNumbers(s.lines);
         if (w->DBGridEh1)
             w->DBGridEh1->setUpdatesEnabled(true);

@@ -38,6 +38,7 @@ StationDbConfig StationDbConfig::fromSettings()
     c.user = StationSettings::value("Database/User", "SYSDBA");
     c.password = StationSettings::value("Database/Password");
     c.serverWaitSeconds = StationSettings::intValue("Database/ServerWaitSeconds", 30);
+    c.linkCheckSeconds = qMax(StationSettings::intValue("Database/LinkCheckSeconds", 10), 1);
     return c;
 }
 

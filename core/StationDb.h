@@ -10,6 +10,8 @@ struct StationDbConfig {
     QString user;
     QString password;
     int serverWaitSeconds = 30;
+    // How long the check before a settle or an entry waits for the server (at least 1 s).
+    int linkCheckSeconds = 10;
 
     bool isServer() const;
     // The connection string the engine gets: the local file made absolute, or path unchanged.

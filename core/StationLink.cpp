@@ -1,11 +1,15 @@
 #include "core/StationLink.h"
 
+#include "core/StationDb.h"
+#include "platform/ShutdownSignals.h"
+
 #include <ibase.h>
 
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QThread>
@@ -59,6 +63,11 @@ QString lostMessage()
     return QStringLiteral("資料庫伺服器連線中斷, 目前無法存取資料.\r"
                           "這筆銷售仍保留在畫面上 (尚未存檔).\r"
                           "請待伺服器恢復後再試一次.\r\r請按 [Enter] 鍵繼續.");
+}
+
+QString inStationWords(const QString& engineText)
+{
+    return isLostConnection(engineText) ? QStringLiteral("資料庫伺服器連線中斷, 目前無法存取資料.") : engineText;
 }
 
 QString waitNote() { return QStringLiteral("等待資料庫伺服器回應中......."); }
@@ -186,6 +195,165 @@ bool answers(const QSqlDatabase& db)
         return false;
     ISC_STATUS_ARRAY status{};
     return fb_ping(status, &a) == 0;
+}
+
+namespace {
+
+// The client's side of an attachment is closed at once, without a word to the server (which
+// rolls back what the attachment held when it sees the link go): a ping or statement blocked on
+// it returns, and a later detach has nothing to send.
+void dropClientSide(isc_db_handle a)
+{
+    if (!a)
+        return;
+    ISC_STATUS_ARRAY status{};
+    fb_cancel_operation(status, &a, fb_cancel_abort);
+}
+
+// Attaches to the database and detaches again, the connect bounded by the client's time-out:
+// true when the server answered with an attachment.
+bool serverAnswers(const QString& database, const QString& user, const QString& password, int seconds,
+                   QString* error)
+{
+    const QByteArray u = user.toUtf8(), p = password.toUtf8(), target = database.toLocal8Bit();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(u.size())).append(u);
+    if (!p.isEmpty())
+        dpb.append(char(isc_dpb_password)).append(char(p.size())).append(p);
+    const qint32 timeout = qMax(seconds, 1);
+    dpb.append(char(isc_dpb_connect_timeout)).append(char(sizeof timeout));
+    for (int i = 0; i < int(sizeof timeout); ++i)
+        dpb.append(char((timeout >> (8 * i)) & 0xff));
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle h = 0;
+    if (isc_attach_database(status, 0, target.constData(), &h, short(dpb.size()), dpb.constData())) {
+        *error = StationDb::statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &h);
+    return true;
+}
+
+}  // namespace
+
+struct LinkCheck::State {
+    std::mutex mutex;
+    std::condition_variable ended;
+    Outcome outcome = Running;
+    QString error;
+    bool reconnecting = false;
+    bool givenUp = false;
+    QSqlDatabase db;
+    isc_db_handle old = 0;
+    QString database, user, password;
+    int connectSeconds = 1;
+
+    void finish(Outcome o, const QString& e = {})
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        // The connection goes back to the event thread; this thread keeps nothing of it.
+        db = QSqlDatabase();
+        outcome = o;
+        error = e;
+        ended.notify_all();
+    }
+    bool stopped()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return givenUp;
+    }
+
+    void run()
+    {
+        if (old) {
+            isc_db_handle a = old;
+            ISC_STATUS_ARRAY status{};
+            if (fb_ping(status, &a) == 0)
+                return finish(Answered);
+        }
+        bool stop = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = givenUp;
+            reconnecting = !givenUp;
+        }
+        if (stop)
+            return finish(Failed, QStringLiteral("given up"));
+        // The old attachment is gone with its transaction: only the client's side is left.
+        dropClientSide(old);
+        QString e;
+        if (!serverAnswers(database, user, password, connectSeconds, &e))
+            return finish(Failed, e);
+        if (stopped())
+            return finish(Failed, QStringLiteral("given up"));
+        db.close();
+        if (db.open())
+            return finish(Reopened);
+        finish(Failed, db.lastError().text());
+    }
+};
+
+LinkCheck::LinkCheck() : d(std::make_shared<State>()) {}
+
+LinkCheck::~LinkCheck() = default;
+
+std::shared_ptr<LinkCheck> LinkCheck::start(QSqlDatabase db, int connectSeconds)
+{
+    std::shared_ptr<LinkCheck> check(new LinkCheck);
+    State& s = *check->d;
+    s.old = attachment(db);
+    s.database = db.databaseName();
+    s.user = db.userName();
+    s.password = db.password();
+    s.connectSeconds = connectSeconds;
+    s.db = db;
+    // The thread inherits the shutdown signals blocked: they reach a thread of ours only. It
+    // holds the state until it ends, also when the check has been given up on.
+    const ShutdownSignals::Blocked blocked;
+    std::thread([state = check->d] { state->run(); }).detach();
+    return check;
+}
+
+bool LinkCheck::wait(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->ended.wait_for(lock, std::chrono::milliseconds(qMax(milliseconds, 0)),
+                             [this] { return d->outcome != Running; });
+}
+
+bool LinkCheck::ended() const
+{
+    const std::lock_guard<std::mutex> lock(d->mutex);
+    return d->outcome != Running;
+}
+
+LinkCheck::Outcome LinkCheck::outcome() const
+{
+    const std::lock_guard<std::mutex> lock(d->mutex);
+    return d->outcome;
+}
+
+QString LinkCheck::error() const
+{
+    const std::lock_guard<std::mutex> lock(d->mutex);
+    return d->error;
+}
+
+bool LinkCheck::reconnecting() const
+{
+    const std::lock_guard<std::mutex> lock(d->mutex);
+    return d->reconnecting;
+}
+
+void LinkCheck::giveUp()
+{
+    const std::lock_guard<std::mutex> lock(d->mutex);
+    d->givenUp = true;
+    // Still at the ping: its attachment is dropped here, under the lock the check's thread
+    // takes before it goes on, so the two never drop it at once.
+    if (d->outcome == Running && !d->reconnecting)
+        dropClientSide(d->old);
 }
 
 }  // namespace StationLink

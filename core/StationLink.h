@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace StationLink {
 
@@ -18,6 +19,9 @@ bool isConflict(const QString& engineText);
 // What the cashier is told when the server cannot be reached: what happened, that the open sale
 // is kept, and to try again when the server is back.
 QString lostMessage();
+// What the cashier is told of an engine message: the station's own words for a lost link, the
+// engine's message otherwise.
+QString inStationWords(const QString& engineText);
 // The note the sale screen shows while the station waits for the server.
 QString waitNote();
 
@@ -48,5 +52,39 @@ void nextGeneration(const QString& connectionName);
 unsigned attachment(const QSqlDatabase& db);
 // True when the connection is open and its server answers a ping.
 bool answers(const QSqlDatabase& db);
+
+// The check that the station's connection still answers, run on a thread of its own so that a
+// silent link (a cable pulled at the server's side: no reset, no answer) never holds the event
+// thread: a ping of the attachment and, when it does not answer, a new connection. The event
+// thread waits for it, bounded, and may give up on it. From start() until ended() the caller
+// leaves the connection alone: the check's thread uses it.
+class LinkCheck {
+public:
+    enum Outcome { Running, Answered, Reopened, Failed };
+    // connectSeconds bounds the connect of a reopen (the client's connect time-out).
+    static std::shared_ptr<LinkCheck> start(QSqlDatabase db, int connectSeconds);
+    ~LinkCheck();
+    LinkCheck(const LinkCheck&) = delete;
+    LinkCheck& operator=(const LinkCheck&) = delete;
+
+    // Waits up to milliseconds for the end; true when the check has ended.
+    bool wait(int milliseconds);
+    bool ended() const;
+    Outcome outcome() const;
+    // The engine's message of a failed reopen.
+    QString error() const;
+    // The ping has not answered: the old attachment is let go of and a new one is being made.
+    bool reconnecting() const;
+    // The event thread stops waiting. A check still at its ping closes the client's side of the
+    // old attachment at once (nothing more goes over that link, its ping ends and no detach is
+    // sent over it); a check at its connect ends with the connect's time-out. Neither touches
+    // the connection again: the next check starts anew.
+    void giveUp();
+
+private:
+    struct State;
+    LinkCheck();
+    std::shared_ptr<State> d;
+};
 
 }  // namespace StationLink

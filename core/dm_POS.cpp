@@ -36,7 +36,10 @@ TDM::TDM(QObject* parent) : QObject(parent), serverWait(defaultServerWait)
 
 TDM::~TDM() { DataModuleDestroy(); }
 
-QSqlDatabase TDM::Database1() const { return m_closed ? QSqlDatabase() : QSqlDatabase::database(LOC, false); }
+QSqlDatabase TDM::Database1() const
+{
+    return m_closed || linkCheckRunning() ? QSqlDatabase() : QSqlDatabase::database(LOC, false);
+}
 QSqlDatabase TDM::Loc_Database() const { return QSqlDatabase::database(LocNO, false); }
 
 bool TDM::createStation(const QString& target, const QString& user, const QString& password)
@@ -175,34 +178,69 @@ bool TDM::createServerStation(const QString& target, const QString& user, const 
     return ok;
 }
 
+bool TDM::linkCheckRunning() const { return m_check && !m_check->ended(); }
+
 bool TDM::Database1_Ready()
 {
     if (m_closed)
         return false;
-    QSqlDatabase db = Database1();
-    if (StationLink::answers(db))
-        return true;
-    if (serverNote)
-        serverNote(StationLink::waitNote());
-    bool opened = false;
-    {
-        const ShutdownSignals::Blocked blocked;
-        // The old attachment is gone with its transaction (the server rolls back what it held):
-        // closing only lets go of the client's side of it.
-        db.close();
-        opened = db.open();
-    }
-    ShutdownSignals::reassert();
-    if (opened) {
-        StationLink::nextGeneration(LOC);
+    const int seconds = StationDbConfig::fromSettings().linkCheckSeconds;
+    const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    bool noted = false;
+    auto note = [this, &noted] {
+        if (serverNote)
+            serverNote(StationLink::waitNote());
+        noted = true;
+    };
+    // Waits for the check in slices, the note on the screen repainted at each, at most until
+    // the deadline; true when the check has ended.
+    auto waitFor = [&](StationLink::LinkCheck& check) {
+        if (check.wait(int(qMin<qint64>(100, deadline.remainingTime()))))
+            return true;
+        for (int slice = 0; slice < 1000 && !deadline.hasExpired(); ++slice) {
+            note();
+            if (check.wait(int(qMin<qint64>(100, deadline.remainingTime()))))
+                return true;
+        }
+        return check.ended();
+    };
+    auto ended = [this, &noted, &note](bool ok) {
+        // A reconnect that came through was waited for: the screen said so, as it does when the
+        // server needs longer.
+        if (!noted && m_check && m_check->reconnecting())
+            note();
+        if (m_check && m_check->outcome() == StationLink::LinkCheck::Reopened)
+            StationLink::nextGeneration(LOC);
+        if (m_check && m_check->reconnecting())
+            ShutdownSignals::reassert();  // the client may have taken the signals at its attach
+        m_check.reset();
         if (serverNote)
             serverNote(QString());
-        return true;
+        return ok;
+    };
+    auto lost = [this, seconds] {
+        m_lastError = QStringLiteral("資料庫伺服器 %1 秒內沒有回應").arg(seconds);
+        if (serverNote)
+            serverNote(QString());
+        return false;
+    };
+    // A check given up on before may still be at its connect (bounded by the connect time-out):
+    // the connection is its until it ends.
+    if (m_check) {
+        if (!waitFor(*m_check))
+            return lost();
+        ended(true);
     }
-    m_lastError = db.lastError().text();
-    if (serverNote)
-        serverNote(QString());
-    return false;
+    m_check = StationLink::LinkCheck::start(QSqlDatabase::database(LOC, false),
+                                            int((deadline.remainingTime() + 999) / 1000));
+    if (!waitFor(*m_check)) {
+        m_check->giveUp();
+        return lost();
+    }
+    const StationLink::LinkCheck::Outcome o = m_check->outcome();
+    if (o == StationLink::LinkCheck::Failed)
+        m_lastError = m_check->error();
+    return ended(o != StationLink::LinkCheck::Failed);
 }
 
 bool TDM::Load(int* exitCode)
@@ -263,7 +301,14 @@ void TDM::DataModuleCreate()
 
 void TDM::DataModuleDestroy()
 {
+    // A link check given up on ends soon (its ping returns at once, its connect at the
+    // connect time-out); one that still has the station connection keeps it: the process ends.
+    const bool checking = m_check && !m_check->wait(3000);
+    if (!checking)
+        m_check.reset();
     for (const char* name : {LOC, LocNO, TMP}) {
+        if (checking && qstrcmp(name, LOC) == 0)
+            continue;
         if (QSqlDatabase::contains(name)) {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);

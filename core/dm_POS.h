@@ -3,8 +3,13 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "core/SaleNumbers.h"
+
+namespace StationLink {
+class LinkCheck;
+}
 
 // The data module: owns the station database connection "LOC" (Database1), the shared
 // sale-number connection "LocNO" (Loc_Database, connected only for one request) and the
@@ -47,6 +52,10 @@ public:
     // answers, the connection is opened again (the statements kept on it are prepared again at
     // their next use, see StationLink::generation). false + lastError() while the server still
     // does not answer; serverNote tells the screen that the station waits for it meanwhile.
+    // The check runs on a thread of its own and is waited for at most the link-check bound
+    // ([Database] LinkCheckSeconds): past it the link counts as lost, and the old attachment is
+    // never used over the link nor detached on this thread again. While a check given up on
+    // still runs, Database1() gives an invalid connection.
     bool Database1_Ready();
     std::function<void(const QString& note)> serverNote;
 
@@ -111,8 +120,10 @@ private:
     bool connectStation();
     bool createStation(const QString& target, const QString& user, const QString& password);
     bool createServerStation(const QString& target, const QString& user, const QString& password);
+    bool linkCheckRunning() const;
     QString m_lastError;
     bool m_closed = false;
+    std::shared_ptr<StationLink::LinkCheck> m_check;  // the last link check, while it runs
 };
 
 inline TDM* DM = nullptr;

@@ -17,8 +17,9 @@ bool previewSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QStrin
 // Takes the day's next sale sequence for the date (mode 1), with the shared number on the
 // screen when shared numbers are on. false + *error on failure (empty when already told).
 bool takeSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* error);
-// The next invoice number (read only), "error" when there is none.
-QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch);
+// The next invoice number (read only), "error" when there is none. A failed read is told; after
+// a save (savedSale: the stored sale's number) it is logged with that number too.
+QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch, const QString& savedSale = {});
 // The station's IPv4 address. false + *message when none can be had.
 bool stationAddress(QString* address, QString* message);
 // The shared sale-number link to the outer counter.

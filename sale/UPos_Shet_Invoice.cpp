@@ -110,7 +110,8 @@ void TFPos_Shet::queueInvoice(const char* table, const QList<PrintQueue::Line>& 
 void TFPos_Shet::nextInvoiceNo()
 {
     Inv_Step = 0;
-    Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+    // Read after the sale's save: a failed read is logged with the stored sale's number.
+    Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text(), Edit6->text() + Edit2->text()));
 }
 
 void TFPos_Shet::Inv_Prin()

@@ -20,8 +20,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 #include "checkout/ICCardWindow.h"
 #include "checkout/UPos_RCV.h"
+#include "core/StationLink.h"
 #include "core/dm_POS.h"
 #include "office/UStr_Publ.h"
 #include "platform/SilentRefusal.h"
@@ -669,11 +673,18 @@ void TFPos_Shet::bindEvents()
         Edit10->setStyleSheet(red ? QStringLiteral("background: red;") : QStringLiteral("background: white;"));
     };
     Voice_Timer_Hook = [this] { Timer_Voice->start(); };
-    // While the station waits for its database server, the message field says so.
+    // While the station waits for its database server, the message field says so; when the
+    // wait is over it shows again what it showed before.
     if (DM)
-        DM->serverNote = [this](const QString& note) {
-            if (note.isEmpty())
+        DM->serverNote = [this, before = std::make_shared<std::optional<QString>>()](const QString& note) {
+            if (note.isEmpty()) {
+                if (*before && Ed_Mess->text() == StationLink::waitNote())
+                    Ed_Mess->setText(**before);
+                before->reset();
                 return;
+            }
+            if (!*before)
+                *before = Ed_Mess->text();
             Ed_Mess->setText(note);
             Ed_Mess->repaint();
         };

@@ -6,7 +6,9 @@
 #include "core/GlobalRoutines.h"
 #include "core/PubNoLink.h"
 #include "core/SaleNumbers.h"
+#include "core/LogErr.h"
 #include "core/ScratchTables.h"
+#include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "core/Globals.h"
@@ -98,12 +100,22 @@ bool takeSaleNo(TFPos_Shet* screen, const QString& date, QString* seq, QString* 
     return cardShow(screen, date, 1, seq, error);
 }
 
-QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch)
+QString nextInvoiceNo(const QString& mchNo, const QString& invSwitch, const QString& savedSale)
 {
     try {
         return Get_InvNo(mchNo, invSwitch);
     } catch (const std::runtime_error& e) {
-        Msg_Box(QStringLiteral("發票號碼讀取失敗: ") + QString::fromUtf8(e.what()));
+        const QString engine = QString::fromUtf8(e.what()), words = StationLink::inStationWords(engine);
+        if (savedSale.isEmpty()) {
+            Msg_Box(QStringLiteral("發票號碼讀取失敗: ") + words);
+        } else {
+            const QString text = QStringLiteral("發票號碼讀取失敗: %1 %2").arg(savedSale, words);
+            Msg_Box(text);
+            try {
+                Log_Err(words == engine ? text : QStringLiteral("%1 (%2)").arg(text, engine));
+            } catch (const std::exception&) {
+            }
+        }
         return QStringLiteral("error");
     }
 }

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "output/KitchenTicket.h"
@@ -30,11 +31,13 @@ void TFPos_Shet::Prn_Prin(int station)
                                        SavedLines::ticketLines(DM->Tmp_Database(), QStringLiteral("Pos_Data1")),
                                        [db](const QString& code) { return SavedLines::product(db, code); }, printer);
     } catch (const std::exception& e) {
-        // After the save: told and logged, the rest of the save's steps still run.
-        const QString text = QStringLiteral("出單資料讀取失敗: %1 %2").arg(Edit2->text(), QString::fromUtf8(e.what()));
+        // After the save: told and logged with the sale's number, the rest of the save's steps
+        // still run.
+        const QString engine = QString::fromUtf8(e.what()), words = StationLink::inStationWords(engine);
+        const QString text = QStringLiteral("出單資料讀取失敗: %1 %2").arg(Edit6->text() + Edit2->text(), words);
         Msg_Box(text);
         try {
-            Log_Err(text);
+            Log_Err(words == engine ? text : QStringLiteral("%1 (%2)").arg(text, engine));
         } catch (const std::exception&) {
         }
         return;

@@ -1,5 +1,6 @@
 // Several stations saving into one station database on the loopback Firebird server, and a
 // settle that meets a server gone away (a relay between the station and the server is cut).
+#include "checkout/InPutPRN.h"
 #include "checkout/SaleWriter.h"
 #include "checkout/UPos_RCV.h"
 #include "core/GlobalRoutines.h"
@@ -13,12 +14,17 @@
 #include "tests/checkout/SaleSample.h"
 #include "tests/support/ServerStation.h"
 #include "tests/support/QuietPrint.h"
+#include "platform/StationSettings.h"
+#include "platform/Text950.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -399,6 +405,91 @@ TEST_F(OutageTest, AChangedSaleWhoseCommitIsInDoubtIsFoundByItsOwnRows)
         EXPECT_EQ(onServer(lines), 2);
         EXPECT_TRUE(Chg_Sal_No.isEmpty());
     }
+}
+
+// The link goes silent (no reset, no answer, as when a cable is pulled at the server's side)
+// before a settle and before an item entry: each is told within the link-check bound that the
+// server is gone, the screen says meanwhile that the station waits, and the open sale is kept.
+// Once the link answers again the next settle reconnects and stores the sale, once.
+TEST_F(OutageTest, ASilentLinkIsToldWithinTheBoundAndTheSaleIsSavedOnceAfterwards)
+{
+    constexpr int kBoundSeconds = 1;
+    ASSERT_TRUE(StationSettings::setValue("Database/LinkCheckSeconds", QString::number(kBoundSeconds)));
+    QStringList notes;
+    const auto screenNote = DM->serverNote;
+    DM->serverNote = [&](const QString& n) {
+        notes << n;
+        if (screenNote)
+            screenNote(n);
+    };
+    fill(openSale());
+    const struct {
+        const char* name;
+        std::function<bool()> act;
+    } actions[] = {
+        {"settle", [this] { return settle(); }},
+        {"item entry", [this] {
+             w->Ed_ID->setText(QStringLiteral("P001"));
+             return runEvent([this] { w->KeyIN_PUB(); });
+         }},
+    };
+    for (const auto& a : actions) {
+        dlg.shown.clear();
+        notes.clear();
+        // The relay answers again by itself long after the bound: a check that waits for the
+        // link as long as it stays silent ends then.
+        relay->silence(20000);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(a.act()) << a.name;
+        EXPECT_LT(t.elapsed(), 10 * 1000 * kBoundSeconds) << a.name;
+        EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()}) << a.name;
+        EXPECT_TRUE(notes.contains(StationLink::waitNote())) << a.name;
+        EXPECT_EQ(openLines(), 3) << a.name;
+        relay->restore();
+    }
+    DM->serverNote = screenNote;
+
+    dlg.shown.clear();
+    ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_EQ(stored("LOC_MAIN"), 1);
+    EXPECT_EQ(stored("LOC_MAST"), 3);
+}
+
+// The link is cut while the print choice shows, kitchen station 0 printing its tickets at once:
+// the stored sale's ticket is printed, or the cashier is told with the sale's number and the
+// error log has it. A drink of a paid order is never left unmade without a word.
+TEST_F(OutageTest, ALinkCutDuringThePrintChoiceStillPrintsTheTicketOrTellsTheCashier)
+{
+    param(QStringLiteral("Us0"), QStringLiteral("2"));
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("INSERT INTO LOC_PDC (PDC_NO, INV_NAME, SAFE_NO) VALUES (?, ?, '0')"),
+             {QStringLiteral("P%1").arg(i, 3, 10, QChar('0')), QStringLiteral("珍珠奶茶%1").arg(i)});
+    TFPos_Shet::Prn_Prin_Hook = nullptr;
+    QByteArray queued;
+    TFPos_Shet::Inv_Prin_App_Hook = [&queued](const QByteArray& text, const QString&, const QByteArray&) {
+        queued += text;
+    };
+    TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
+        if (qobject_cast<TFInputPRN*>(d))
+            relay->cut();
+        return 0;
+    };
+    fill(openSale());
+    dlg.shown.clear();
+    ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+    const QString salNo = w->Edit6->text() + w->Edit2->text();
+    relay->restore();
+    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    ASSERT_EQ(stored("LOC_MAIN"), 1);
+
+    const bool printed = queued.contains(Text950::encode(QStringLiteral("珍珠奶茶1")));
+    bool told = false;
+    for (const QString& t : dlg.texts())
+        told = told || (t.contains(salNo) && t.contains(QStringLiteral("出單")));
+    EXPECT_TRUE(printed || (told && errLog().contains(salNo))) << qPrintable(dlg.texts().join(" | "));
+    for (const QString& t : dlg.texts())
+        EXPECT_FALSE(t.contains("Error reading data") || t.contains("Error writing data")) << qPrintable(t);
 }
 
 // A settle whose day number waits for another station's row longer than the bound is told and

@@ -288,10 +288,15 @@ void TcpRelay::cut()
         QThread::msleep(5);
 }
 
-void TcpRelay::silence() { m_silent = true; }
+void TcpRelay::silence(int restoreAfterMs)
+{
+    m_silentUntil = restoreAfterMs > 0 ? QDeadlineTimer(restoreAfterMs).deadline() : 0;
+    m_silent = true;
+}
 
 void TcpRelay::restore()
 {
+    m_silentUntil = 0;
     m_silent = false;
     m_cut = false;
 }
@@ -308,6 +313,10 @@ void TcpRelay::run()
             ++m_cutsDone;
         }
         wasCut = m_cut;
+        if (m_silent && m_silentUntil != 0 && QDeadlineTimer::current().deadline() >= m_silentUntil) {
+            m_silentUntil = 0;
+            m_silent = false;
+        }
         // While silent, nothing relayed is read (it waits in the sockets) and new connections
         // are taken and kept open without a word.
         std::vector<pollfd> fds;

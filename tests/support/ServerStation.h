@@ -74,9 +74,11 @@ private:
 // relays again. silence() stops relaying in both directions without closing anything, as a cable
 // pulled at the server's side: the station's requests and the server's answers stay in the
 // sockets, new connections are taken and left without a word; restore() relays again, the kept
-// bytes too. loseNextAnswer() lets the station's next request reach the server and then throws
-// away what the server answers to it and closes that connection once the answer has come (the
-// server did the work, the station never hears of it); answerLost() says whether it has happened.
+// bytes too; silence(ms) restores by itself once ms have passed, so a station that waits on the
+// silent link for longer is let go of in the end. loseNextAnswer() lets the station's next
+// request reach the server and then throws away what the server answers to it and closes that
+// connection once the answer has come (the server did the work, the station never hears of it);
+// answerLost() says whether it has happened.
 // The relay runs on a thread of its own, so a station blocked in the client library on the test's
 // thread still gets its answer.
 class TcpRelay {
@@ -88,7 +90,7 @@ public:
 
     int port() const { return m_port; }
     void cut();
-    void silence();
+    void silence(int restoreAfterMs = 0);
     void restore();
     void loseNextAnswer();
     bool answerLost() const { return m_lossState == LossDone; }
@@ -103,6 +105,7 @@ private:
     std::atomic<bool> m_cut{false};
     std::atomic<int> m_cutsDone{0};
     std::atomic<bool> m_silent{false};
+    std::atomic<qint64> m_silentUntil{0};  // steady clock ms; 0: until restore()
     enum { LossNone, LossArmed, LossWaiting, LossDone };
     std::atomic<int> m_lossState{LossNone};
     int m_lossStation = -1;  // the station side whose answer is lost (relay thread only)
