@@ -32,7 +32,7 @@ struct AdminCall {
     QStringList args;
     QString home;                     // given as --home; empty: none
     QString cwd;                      // the working folder
-    QByteArray input;                 // standard input
+    QByteArray input{};               // standard input
     qint64 fileSizeLimit = -1;        // bytes a file may be written to (RLIMIT_FSIZE); -1: none
 };
 
