@@ -1,6 +1,7 @@
 #include "checkout/InPutPRN.h"
 
 #include "core/Dialogs.h"
+#include "core/WholeFile.h"
 #include "core/ui/GradBtn.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SilentRefusal.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSaveFile>
 
 namespace {
 
@@ -63,15 +63,12 @@ TFInputPRN::TFInputPRN(QWidget* parent) : QDialog(parent)
 
 bool TFInputPRN::writeCounts(int detailed, int simple, int tags)
 {
-    QSaveFile f(ProgramFolder::path(QStringLiteral("QTY.ini")));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray text = QStringLiteral("[Seek]\r\nsDate1=%1\r\nsDate2=%2\r\nsDate3=%3\r\n")
                                 .arg(detailed)
                                 .arg(simple)
                                 .arg(tags)
                                 .toLatin1();
-    return f.write(text) == text.size() && f.commit();
+    return WholeFile::write(ProgramFolder::path(QStringLiteral("QTY.ini")), text);
 }
 
 void TFInputPRN::addOne(QLabel* count)

@@ -1,10 +1,10 @@
 #include "checkout/SaleRescue.h"
 
 #include "checkout/SaleRows.h"
+#include "core/WholeFile.h"
 #include "platform/Text950.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <utility>
 #include <vector>
@@ -194,17 +194,6 @@ bool writeRescueFile(const QString& folder, const SaleSnapshot& s, const QDate& 
     const QString p = QDir(folder).filePath(rescueFileName(s, today));
     if (path)
         *path = p;
-    QSaveFile f(p);
-    const QByteArray bytes = rescueText(s);
     // The file holds card data: the station user only, from the first byte on.
-    bool ok = f.open(QIODevice::WriteOnly) &&
-              f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-              f.write(bytes) == bytes.size();
-    if (ok)
-        ok = f.commit();
-    else
-        f.cancelWriting();
-    if (!ok && error)
-        *error = p + ": " + f.errorString();
-    return ok;
+    return WholeFile::write(p, rescueText(s), error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

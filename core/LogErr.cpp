@@ -1,10 +1,10 @@
 #include "core/LogErr.h"
 
 #include "core/Globals.h"
+#include "core/WholeFile.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 
-#include <QFile>
 #include <stdexcept>
 
 void Log_Err(const QString& text)
@@ -13,14 +13,10 @@ void Log_Err(const QString& text)
     // as cancelled: what fails from there on is the end itself, not an error to record.
     if (Station_Ending)
         return;
-    QFile f(ProgramFolder::path("ErrMessage.TXT"));
-    if (!f.open(QIODevice::Append | QIODevice::Text))
-        throw std::runtime_error("ErrMessage.TXT: " + f.errorString().toStdString());
     const QString line = QStringLiteral("<%1>%2\n")
                              .arg(posClock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), text);
-    const QByteArray bytes = line.toUtf8();
-    const bool ok = f.write(bytes) == bytes.size();
-    f.close();
-    if (!ok)
-        throw std::runtime_error("ErrMessage.TXT: write failed");
+    // Through to the disk: a line the disk refused is not taken for one that was written.
+    QString error;
+    if (!WholeFile::append(ProgramFolder::path("ErrMessage.TXT"), line.toUtf8(), &error))
+        throw std::runtime_error(error.toStdString());
 }

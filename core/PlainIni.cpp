@@ -1,9 +1,9 @@
 #include "core/PlainIni.h"
 
+#include "core/WholeFile.h"
 #include "platform/Text950.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 PlainIni::PlainIni(const QString& path) : m_path(path)
@@ -99,9 +99,5 @@ bool PlainIni::save() const
         }
         text += '\n';
     }
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return WholeFile::write(m_path, text.toUtf8());
 }

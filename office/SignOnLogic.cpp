@@ -6,6 +6,7 @@
 #include "core/dm_POS.h"
 #include "core/LogErr.h"
 #include "core/StationPasswords.h"
+#include "core/WholeFile.h"
 #include "office/CompanionNames.h"
 #include "platform/Clock.h"
 #include "platform/Companions.h"
@@ -13,7 +14,6 @@
 #include "platform/Text950.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -30,13 +30,7 @@ bool writeLines(const QString& fileName, const QStringList& lines, QString* erro
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += Text950::encode(l) + "\r\n";
-    QSaveFile f(ProgramFolder::path(fileName));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::write(ProgramFolder::path(fileName), bytes, error);
 }
 
 }  // namespace

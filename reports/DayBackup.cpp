@@ -1,12 +1,12 @@
 #include "reports/DayBackup.h"
 
 #include "core/SqlExec.h"
+#include "core/WholeFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -174,19 +174,7 @@ bool writeFile(const QString& path, const ClientDataSet& ds, QString* error)
     // the first byte on.
     QFile::setPermissions(QFileInfo(path).absolutePath(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile f(path);
-    const QByteArray bytes = ds.saveToXml();
-    bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-              f.write(bytes) == bytes.size();
-    if (ok)
-        ok = f.commit();
-    else
-        f.cancelWriting();
-    if (!ok) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    return true;
+    return WholeFile::write(path, ds.saveToXml(), error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace DayBackup

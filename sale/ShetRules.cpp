@@ -1,9 +1,9 @@
 #include "sale/ShetRules.h"
 
 #include "core/PubNoLink.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace ShetRules {
 
@@ -111,15 +111,7 @@ int readCounterFile(const QString& path)
 
 bool writeCounterFile(const QString& path, int value)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray line = QByteArray::number(value) + "\r\n";
-    if (f.write(line) != line.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return WholeFile::write(path, QByteArray::number(value) + "\r\n");
 }
 
 QString counterCodeFor(const QString& ipv4)

@@ -8,6 +8,7 @@
 #include "sale/UPos_Shet.h"
 #include "tests/checkout/CheckoutFixture.h"
 #include "tests/checkout/SaleSample.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QLabel>
@@ -162,6 +163,40 @@ TEST_F(SaveTransTest, ARescueFileThatCannotBeWrittenIsToldWithItsPath)
     EXPECT_TRUE(dlg.shown[1].text.contains(file("ERR20261215000100007.TXT"))) << qPrintable(dlg.shown[1].text);
     EXPECT_TRUE(errLog().contains(file("ERR20261215000100007.TXT")));
     EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("資料錯誤(未存檔/結帳)......."));
+}
+
+TEST_F(SaveTransTest, ARescueFileTheDiskRefusesKeepsTheEarlierOneWholeAndIsTold)
+{
+    // A first failed save of the sale leaves its rescue file.
+    SaleSnapshot s = sampleSale(1);
+    s.lines[0].set("V_Sal_Qty", "0");
+    fill(s);
+    EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+    const QString name = QStringLiteral("ERR20261215000100007.TXT");
+    const QByteArray earlier = readFile(name);
+    ASSERT_FALSE(earlier.isEmpty());
+
+    // The same sale, a line longer, fails again on a disk with no room left.
+    s.lines << sampleLine(2, "P002", "1", "10", "10");
+    fill(s);
+    const SaleSnapshot again = rescueSale(FPOS_Rcv->Sale_Snapshot(false));
+    dlg.shown.clear();
+    QString rescued;
+    {
+        FileSizeLimit noRoom(0);
+        rescued = FPOS_Rcv->Backup_Data(again);
+    }
+    EXPECT_TRUE(rescued.isEmpty());
+    ASSERT_EQ(dlg.shown.size(), 1);
+    EXPECT_EQ(dlg.shown[0].kind, "Sys");
+    EXPECT_TRUE(dlg.shown[0].text.startsWith(QStringLiteral("無法寫入救援檔 ") + file(name) + ": "))
+        << qPrintable(dlg.shown[0].text);
+    EXPECT_EQ(readFile(name), earlier);
+    EXPECT_EQ(QDir(home()).entryList({"ERR2*"}, QDir::Files | QDir::Hidden), QStringList{name});  // no temporary file
+
+    // With room again the next failure replaces it whole.
+    EXPECT_EQ(FPOS_Rcv->Backup_Data(again), file(name));
+    EXPECT_EQ(readFile(name), rescueText(again));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "office/UWrk_Win.h"
 #include "platform/Text950.h"
 #include "tests/office/SignOnSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/StationFixture.h"
 
 #include <QFile>
@@ -118,6 +119,47 @@ TEST_F(StartFunctionsTest, RegisterNumberDialogWritesTheFileInCapitals)
     EXPECT_EQ(w->Edit6->text(), "AB12");
     EXPECT_EQ(readFile("MCH_NO.TXT"), QByteArray("AB12\r\n"));
     EXPECT_EQ(dlg.shown.last().text, QStringLiteral("\r\n機號是否正確< ab12 > !!").replace("ab12", "AB12"));
+}
+
+TEST_F(StartFunctionsTest, AFileTheDiskRefusesKeepsItsLastContentAndIsTold)
+{
+    struct Case {
+        const char* what;
+        QPushButton* button;
+        QStringList inputs;
+        QString file;
+        QByteArray last;
+        QString message;
+        QString tabMain;  // the sale mode is the dialog's choice, whether or not the file took it
+    } cases[] = {
+        {"register number", w->Btn_MchNo, {"5678", "AB12"}, "MCH_NO.TXT", "P001\r\n",
+         QStringLiteral("機號檔寫入失敗... \r\r請按 [Enter] 鍵繼續."), "Loc_Main"},
+        {"sale mode", w->Btn_Date, {"9999", "2"}, "RTN.TXT",
+         "1\r\n" + Text950::encode(QStringLiteral("銷售作業")) + "\r\n",
+         QStringLiteral("RTN.TXT 寫入失敗... \r\r請按 [Enter] 鍵繼續."), "Loc_Rtn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.file, c.last);
+        Tab_Main = "Loc_Main";
+        dlg.shown.clear();
+        dlg.inputAnswers = c.inputs;
+        dlg.conAnswers = {1};
+        {
+            FileSizeLimit noRoom(0);
+            c.button->click();
+        }
+        EXPECT_EQ(readFile(c.file), c.last);
+        ASSERT_FALSE(dlg.shown.isEmpty());
+        EXPECT_EQ(dlg.shown.last().kind, "Msg_Box");
+        EXPECT_EQ(dlg.shown.last().text, c.message);
+        EXPECT_EQ(w->Edit6->text(), "ZZZZ");
+        EXPECT_EQ(Tab_Main, c.tabMain);
+    }
+    // The next start reads the register number the file kept.
+    EXPECT_EQ(SignOn::readMchNo(), "P001");
+    Tab_Main = Sign_Tab_Main = "Loc_Main";  // the sale pair again for what runs next
+    Tab_Mast = Sign_Tab_Mast = "Loc_Mast";
 }
 
 TEST_F(StartFunctionsTest, ListsPickIntoTheStartScreen)
