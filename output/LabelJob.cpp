@@ -1,20 +1,20 @@
 #include "output/LabelJob.h"
 
+#include "core/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace LabelJob {
 
 namespace {
 
-void appendLines(const QString& path, const QList<QByteArray>& commands)
+// The commands of one label as lines of the backup file (command, CR, LF).
+QByteArray fileLines(const QList<QByteArray>& commands)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
+    QByteArray bytes;
     for (const QByteArray& c : commands)
-        if (f.write(c + "\r\n") != c.size() + 2)
-            throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
+        bytes += c + "\r\n";
+    return bytes;
 }
 
 // The filed commands, trimmed, without blank lines and "END".
@@ -55,22 +55,21 @@ QList<QList<QByteArray>> filedLabels(const QByteArray& text)
     return labels;
 }
 
-// Leaves the labels from `from` on in the file: written under a temporary name and renamed
-// into place, so a cut leaves the old file or the rest; no rest removes the file.
-void keepFrom(const QString& path, const QList<QList<QByteArray>>& labels, qsizetype from)
+// Leaves the labels from `from` on in the file, the whole of it or nothing new: a refused write
+// keeps the file as it was. No rest removes the file. false + *error when the disk refused.
+bool keepFrom(const QString& path, const QList<QList<QByteArray>>& labels, qsizetype from, QString* error)
 {
     if (from >= labels.size()) {
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw std::runtime_error(("cannot remove " + path).toStdString());
-        return;
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            *error = QStringLiteral("cannot remove ") + path;
+            return false;
+        }
+        return true;
     }
     QByteArray rest;
     for (qsizetype i = from; i < labels.size(); ++i)
-        for (const QByteArray& c : labels.at(i))
-            rest += c + "\r\n";
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(rest) != rest.size() || !out.commit())
-        throw std::runtime_error(("cannot write " + path + ": " + out.errorString()).toStdString());
+        rest += fileLines(labels.at(i));
+    return WholeFile::write(path, rest, error);
 }
 
 }  // namespace
@@ -79,34 +78,49 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
 {
     Report r;
     bool printerFailed = false;
-    // A command for the printer: sent while it is ready and working, filed otherwise. Labels
-    // an earlier job (or an earlier line of this one) filed go first, so that labels reach the
-    // printer in sale order; the file goes once they are out.
+    // Labels an earlier job (or an earlier line of this one) filed go first, so that labels
+    // reach the printer in sale order. Each leaves the file once its PRINT is sent; one cut
+    // part-way stays whole for the recovery. A disk that refuses the rest leaves the file as it
+    // was and the job goes on: should the printer fail before the end, the recovery prints the
+    // labels already sent once more. Once every filed label is out the file goes, which needs
+    // no room on the disk.
+    auto sendFiled = [&] {
+        if (!QFile::exists(backupPath))
+            return;
+        const QList<QList<QByteArray>> filed = filedLabels(readAllOf(backupPath));
+        for (qsizetype i = 0; i < filed.size(); ++i) {
+            for (const QByteArray& c : filed.at(i))
+                device.send(c);
+            QString why;
+            if (!keepFrom(backupPath, filed, i + 1, &why)) {
+                if (i + 1 == filed.size())
+                    throw std::runtime_error(why.toStdString());
+                r.fileError = why;
+            }
+        }
+    };
+    enum class Went { Sent, Filed, Lost };
+    // A label for the printer: sent while it is ready and working, filed otherwise; lost when
+    // the disk refuses to file it.
     auto deliver = [&](const QList<QByteArray>& commands, bool ready) {
         if (ready && !printerFailed && !device.stopping()) {
             try {
-                if (QFile::exists(backupPath)) {
-                    // Each filed label leaves the file once its PRINT is sent; one cut part-way
-                    // stays whole for the recovery.
-                    const QList<QList<QByteArray>> filed = filedLabels(readAllOf(backupPath));
-                    for (qsizetype i = 0; i < filed.size(); ++i) {
-                        for (const QByteArray& c : filed.at(i))
-                            device.send(c);
-                        keepFrom(backupPath, filed, i + 1);
-                    }
-                }
+                sendFiled();
                 for (const QByteArray& c : commands)
                     device.send(c);
-                return true;
+                return Went::Sent;
             } catch (const std::exception& e) {
-                // The label was not printed: the whole of it is filed.
+                // The label was not printed: the whole of it goes to the file.
                 printerFailed = true;
                 r.fault = true;
                 r.jobError = QString::fromUtf8(e.what());
             }
         }
-        appendLines(backupPath, commands);
-        return false;
+        QString why;
+        if (WholeFile::append(backupPath, fileLines(commands), &why))
+            return Went::Filed;
+        r.fileError = why;
+        return Went::Lost;
     };
     try {
         for (const QByteArray& c : CupLabel::setup()) {
@@ -163,10 +177,11 @@ Report printSale(Device& device, const Input& in, const QString& backupPath)
                     break;
                 }
                 ++r.labels;
-                if (deliver(commands, ready))
-                    ++r.sent;
-                else
-                    ++r.filed;
+                switch (deliver(commands, ready)) {
+                case Went::Sent: ++r.sent; break;
+                case Went::Filed: ++r.filed; break;
+                case Went::Lost: ++r.unfiled; break;
+                }
             }
         }
         if (!printerFailed && !r.stopped) {
@@ -198,15 +213,20 @@ Replay replay(Device& device, const QString& backupPath)
         try {
             for (const QByteArray& c : filed.at(i))
                 device.send(c);
-        } catch (const std::exception&) {
-            // The port failed: the labels sent before this one leave the file.
-            if (i > 0)
-                keepFrom(backupPath, filed, i);
+        } catch (const std::exception& e) {
+            // The port failed: the labels sent before this one leave the file. A disk that
+            // refuses the cut keeps the file whole; those labels then print again.
+            QString why;
+            if (i > 0 && !keepFrom(backupPath, filed, i, &why))
+                throw std::runtime_error(std::string(e.what()) + "; " + why.toStdString());
             throw;
         }
     }
     device.send(CupLabel::feed());
-    if (device.status() != 0 || device.stopping())
+    // A close confirmed during this last look ends it with 999 before the printer answers:
+    // every filed label was sent, so the recovery is done. A fault the printer reports keeps
+    // the file whole.
+    if (device.status() != 0 && !device.stopping())
         return Replay::Fault;
     // Commands a job filed while the replay ran stay for the next one.
     const QByteArray now = readAllOf(backupPath);
@@ -216,9 +236,9 @@ Replay replay(Device& device, const QString& backupPath)
             throw std::runtime_error(("cannot remove " + backupPath).toStdString());
         return Replay::Replayed;
     }
-    QSaveFile out(backupPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(rest) != rest.size() || !out.commit())
-        throw std::runtime_error(("cannot write " + backupPath).toStdString());
+    QString why;
+    if (!WholeFile::write(backupPath, rest, &why))
+        throw std::runtime_error(why.toStdString());
     return Replay::Replayed;
 }
 

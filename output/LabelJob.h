@@ -39,15 +39,19 @@ struct Report {
     int labels = 0;        // labels built
     int sent = 0;          // labels sent to the printer
     int filed = 0;         // labels written to the backup file
+    int unfiled = 0;       // labels neither sent nor filed: the disk refused them
     bool fault = false;    // a fault was reported: the recovery is due
     bool stopped = false;  // the station closed during the job: the labels not sent were filed
     int lineErrors = 0;    // lines whose labels could not be built ("error_Bar_Code")
     QString jobError;      // the printer or the file failed ("標簽機異常...(未開or無紙)")
+    QString fileError;     // the last refusal of the disk while filing or cutting the backup file
 };
 
 // Prints the labels of a sale after a save. Commands that are not sent are appended to the
-// backup file, one per line (command, CR, LF), behind what earlier jobs left there. A ready
-// printer takes the filed labels first; each leaves the file once its PRINT is sent.
+// backup file, one per line (command, CR, LF), behind what earlier jobs left there; a label the
+// disk refuses is not in the file at all and counts as unfiled. A ready printer takes the
+// filed labels first; each leaves the file once its PRINT is sent (while the disk takes the
+// rest; otherwise the file stays as it was until all of them are out).
 Report printSale(Device& device, const Input& in, const QString& backupPath);
 
 enum class Replay {
@@ -56,9 +60,10 @@ enum class Replay {
     Replayed,   // the file was sent and removed (or cut to what was added meanwhile)
 };
 // The recovery: status, then the filed commands between the set-up and the feed, then the
-// status again; the file goes only after that answers ready. Throws std::runtime_error when
-// the printer or the file fails (the file keeps the labels not sent). A station that is
-// closing counts as a fault.
+// status again; the file goes only after that answers ready, or when the station started to
+// close during that last look (everything was sent). Throws std::runtime_error when the
+// printer or the file fails (the file keeps the labels not sent). A station that is closing
+// at the first look counts as a fault.
 Replay replay(Device& device, const QString& backupPath);
 
 }  // namespace LabelJob

@@ -35,6 +35,18 @@ void logQuietly(const QString& text)
     }
 }
 
+// Labels of a sale that the printer did not take and the disk refused to file: they are in no
+// file, so the cashier prints them again from the order inquiry once the disk has room.
+void tellUnfiled(const QString& salNo, int labels, const QString& error)
+{
+    const QString text = QStringLiteral("單號 %1 的標簽 %2 張未列印, 也無法存入備份檔 Prn_BK.TXT.\r"
+                                        "磁碟有空間後: 標簽請由改單查詢的 補印 補印.")
+                             .arg(salNo, QString::number(labels));
+    Msg_Box(text + QStringLiteral("\r\r原因: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
+    logQuietly(QStringLiteral("label job %1: %2 labels neither printed nor filed: %3")
+                   .arg(salNo, QString::number(labels), error));
+}
+
 int tagDelayMs()
 {
     bool ok = false;
@@ -244,6 +256,10 @@ void TFPos_Shet::printLabels(const CashSale& sale)
         Msg_Box(QStringLiteral("標簽機異常...(未開or無紙)"));
         logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.jobError));
     }
+    if (r.unfiled > 0)
+        tellUnfiled(sale.mch + sale.salNo, r.unfiled, r.fileError);
+    else if (!r.fileError.isEmpty())
+        logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.fileError));
     if (r.fault && !r.stopped)
         Timer_Prn_Err->start();
 }

@@ -3,6 +3,7 @@
 #include "output/CupLabel.h"
 #include "output/LabelJob.h"
 #include "platform/Text950.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ public:
     QList<int> answers;  // one per status query; the last repeats
     int failAfter = -1;  // sends that succeed before every further one fails
     int queries = 0;
+    int closeAtQuery = -1;  // the station starts to close during this status query (1 = the first)
     void send(const QByteArray& c) override
     {
         if (failAfter >= 0 && sent.size() >= failAfter)
@@ -29,8 +31,12 @@ public:
     int status() override
     {
         ++queries;
+        // As the sale screen's query: a close confirmed during the wait ends it with 999.
+        if (stopping())
+            return 999;
         return answers.isEmpty() ? 0 : answers.size() > 1 ? answers.takeFirst() : answers.first();
     }
+    bool stopping() override { return closeAtQuery > 0 && queries >= closeAtQuery; }
 };
 
 SaleLine line(const QString& code, const QString& qty, const QString& taste = {}, const QString& tagPrn = {})
@@ -74,6 +80,39 @@ QStringList textsAt(const QList<QByteArray>& sent, int y)
         if (c.startsWith(head))
             out << b5(c.mid(c.indexOf(",\"", head.size() + 12) + 2).chopped(1));
     return out;
+}
+
+// The count lines of the labels sent, in order, as one text.
+std::string printed(const QList<QByteArray>& sent) { return textsAt(sent, 42).join(" | ").toStdString(); }
+std::string printed(const QStringList& countLines) { return countLines.join(" | ").toStdString(); }
+// The count line of a label of sale 000<sale> at 10:20: "12/15 10:20 2/1牌號:0001".
+QString countLine(const char* label, const char* sale)
+{
+    return QStringLiteral("12/15 10:20 %1牌號:000%2").arg(QLatin1String(label), QLatin1String(sale));
+}
+
+// The bytes of a file; empty when it is missing.
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+SaleLine ofSale(const char* salNo, const char* qty)
+{
+    SaleLine l = line("P1", qty);
+    l.salNo = salNo;
+    return l;
+}
+
+// A silent printer leaves the two labels of sale 0001 in a new file; returns what it holds.
+QByteArray fileTwoLabelsOfSaleOne(const QString& bk)
+{
+    QFile::remove(bk);
+    FakeDevice silent;
+    silent.answers = {999};
+    LabelJob::printSale(silent, input({ofSale("00001", "2")}), bk);
+    return contentOf(bk);
 }
 
 }  // namespace
@@ -336,4 +375,122 @@ TEST(LabelJob, AFiledLabelLeavesTheFileOnceItsPrintIsSent)
     EXPECT_EQ(LabelJob::replay(again, bk), LabelJob::Replay::Replayed);
     EXPECT_EQ(textsAt(again.sent, 42).join(" | ").toStdString(), notSent.first().toStdString());
     EXPECT_FALSE(QFile::exists(bk));
+}
+
+// A label the disk refuses to file is in no file: it is not counted as filed, and once the disk
+// and the printer are back nothing of it prints by itself (the cashier was told to reprint it);
+// the next sale prints its own label once.
+TEST(LabelJob, ALabelTheDiskRefusesToFileIsNotCountedFiled)
+{
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("Prn_BK.TXT");
+    FakeDevice silent;
+    silent.answers = {999};
+    LabelJob::Report r;
+    {
+        FileSizeLimit full(0);
+        r = LabelJob::printSale(silent, input({ofSale("00001", "2")}), bk);
+    }
+    EXPECT_TRUE(r.fault);
+    EXPECT_EQ(r.filed, 0);
+    EXPECT_EQ(r.unfiled, 2);
+    EXPECT_TRUE(r.fileError.startsWith(bk + ": ")) << r.fileError.toStdString();
+    EXPECT_EQ(contentOf(bk), QByteArray());
+
+    FakeDevice back;
+    LabelJob::replay(back, bk);
+    const LabelJob::Report next = LabelJob::printSale(back, input({ofSale("00002", "1")}), bk);
+    EXPECT_EQ(next.sent, 1);
+    EXPECT_EQ(printed(back.sent), printed({countLine("1/1", "2")}));
+    EXPECT_FALSE(QFile::exists(bk));
+}
+
+// Two labels of sale 0001 are filed; sale 0002 finds the printer ready on a full disk. The disk
+// refuses the rest of the file once the first filed label is sent: the file stays as it was and
+// the job goes on sending. When the port fails at the second filed label the whole earlier file
+// stays for the recovery (its first label prints again) and sale 0002's own label, neither
+// printed nor filed, is counted for the cashier; when the port holds, all three print and the
+// file goes. Either way the next sale prints its own label only.
+TEST(LabelJob, ADiskThatRefusesTheRestOfTheFileKeepsItWholeWhileTheJobGoesOn)
+{
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("Prn_BK.TXT");
+    const QString a1 = countLine("2/1", "1"), a2 = countLine("2/2", "1"), b1 = countLine("1/1", "2");
+    struct Case {
+        const char* name;
+        int failAfter;  // sends of sale 0002's job that succeed
+        QStringList byJob;
+        int unfiled;
+        bool fileKept;
+        QStringList byRecovery;
+    } cases[] = {
+        {"the port fails at the second filed label", int(CupLabel::setup().size()) + 7 + 2, {a1}, 1, true, {a1, a2}},
+        {"the port holds", -1, {a1, a2, b1}, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray filed = fileTwoLabelsOfSaleOne(bk);
+        ASSERT_EQ(filed.count("PRINT 1,1"), 2);
+
+        FakeDevice dev;
+        dev.failAfter = c.failAfter;
+        LabelJob::Report r;
+        {
+            FileSizeLimit full(0);
+            r = LabelJob::printSale(dev, input({ofSale("00002", "1")}), bk);
+        }
+        EXPECT_EQ(printed(dev.sent), printed(c.byJob));
+        EXPECT_EQ(r.unfiled, c.unfiled);
+        EXPECT_EQ(r.filed, 0);
+        EXPECT_FALSE(r.fileError.isEmpty());
+        EXPECT_EQ(contentOf(bk), c.fileKept ? filed : QByteArray());
+
+        // Disk and printer back: the recovery prints what the file kept, in sale order.
+        FakeDevice recovery;
+        EXPECT_EQ(LabelJob::replay(recovery, bk), c.fileKept ? LabelJob::Replay::Replayed : LabelJob::Replay::Nothing);
+        EXPECT_EQ(printed(recovery.sent), printed(c.byRecovery));
+        EXPECT_FALSE(QFile::exists(bk));
+        FakeDevice next;
+        LabelJob::printSale(next, input({ofSale("00003", "1")}), bk);
+        EXPECT_EQ(printed(next.sent), printed({countLine("1/1", "3")}));
+    }
+}
+
+// The recovery's last status look. A close confirmed there ends the look with 999 after every
+// filed label was sent: the recovery is done, the file goes and the next start's job sends its
+// own label only. A fault the printer reports there keeps the file whole, and the next start's
+// job sends the filed labels again before its own.
+TEST(LabelJob, ACloseDuringTheRecoverysLastLookEndsItAsDone)
+{
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("Prn_BK.TXT");
+    const QString a1 = countLine("2/1", "1"), a2 = countLine("2/2", "1"), b1 = countLine("1/1", "2");
+    struct Case {
+        const char* name;
+        int closeAtQuery;
+        QList<int> answers;
+        LabelJob::Replay result;
+        bool fileKept;
+        QStringList nextStart;
+    } cases[] = {
+        {"a close", 2, {0}, LabelJob::Replay::Replayed, false, {b1}},
+        {"a printer fault", -1, {0, 1}, LabelJob::Replay::Fault, true, {a1, a2, b1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray filed = fileTwoLabelsOfSaleOne(bk);
+
+        FakeDevice recovery;
+        recovery.answers = c.answers;
+        recovery.closeAtQuery = c.closeAtQuery;
+        EXPECT_EQ(LabelJob::replay(recovery, bk), c.result);
+        EXPECT_EQ(recovery.queries, 2);
+        EXPECT_EQ(printed(recovery.sent), printed({a1, a2}));
+        EXPECT_EQ(contentOf(bk), c.fileKept ? filed : QByteArray());
+
+        FakeDevice next;
+        LabelJob::printSale(next, input({ofSale("00002", "1")}), bk);
+        EXPECT_EQ(printed(next.sent), printed(c.nextStart));
+        EXPECT_FALSE(QFile::exists(bk));
+    }
 }

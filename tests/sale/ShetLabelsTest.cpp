@@ -10,11 +10,13 @@
 #include "platform/Text950.h"
 #include "tests/sale/ShetFixture.h"
 #include "tests/support/FakeLabelPrinter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSpooler.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSqlQuery>
 #include <QElapsedTimer>
@@ -238,4 +240,85 @@ TEST_F(ShetLabels, TheKickReachesASpoolerQueueOnALoopbackSocket)
     got += conn->readAll();
     EXPECT_EQ(got, QByteArray("\x1b\x70\x00\x28\x0a", 5));
     EXPECT_TRUE(lpadmin(sock, {"-x", queue}, &out)) << out.toStdString();
+}
+
+// A silent printer and a disk that refuses the labels of two cups: the cashier is told, in one
+// message after the fault's, which sale's labels were neither printed nor kept and where to
+// print them again, and the log has it. The next sale prints its own label once.
+TEST_F(ShetLabels, LabelsTheDiskRefusesAreToldWithWhereToReprintThemAndLogged)
+{
+    create();
+    w->Timer_Open->stop();
+    w->Edit6->setText("0001");
+    w->Edit2->setText("00123");
+    saleLine("01", "P1", 2);
+    copyForPrinting();
+    answer = std::nullopt;
+    // Files may hold one database page: the station database still takes the header page its
+    // engine writes at each transaction and the log a line, but the backup file, which already
+    // holds that much (lines "END" only, skipped when the file is read), may not grow.
+    const int page = 8192;
+    writeFile("Prn_BK.TXT", QByteArray("END\r\n").repeated(page / 5) + QByteArray(page % 5, '\n'));
+    {
+        FileSizeLimit full(page);
+        w->TAG_Prin(QStringLiteral("外帶"));
+    }
+    const QString bk = file("Prn_BK.TXT");
+    ASSERT_EQ(boxes().size(), 2) << qPrintable(boxes().join('|'));
+    EXPECT_EQ(boxes()[0], QStringLiteral("標簽機....異常999"));
+    const QString lost = boxes()[1];
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("單號 000100123 的標簽 2 張未列印, 也無法存入備份檔 Prn_BK.TXT.\r"
+                                               "磁碟有空間後: 標簽請由改單查詢的 補印 補印.\r\r原因: ") +
+                                bk + ": "))
+        << qPrintable(lost);
+    EXPECT_TRUE(lost.endsWith(QStringLiteral("\r\r請按 [Enter] 鍵繼續.")));
+    EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT"))
+                    .contains("label job 000100123: 2 labels neither printed nor filed: " + bk + ": "))
+        << readFile("ErrMessage.TXT").toStdString();
+    EXPECT_EQ(readFile("Prn_BK.TXT").count("PRINT"), 0);
+
+    // The printer is back: the recovery prints none of them; the next sale prints its own.
+    answer = 0x00;
+    w->Timer_Prn_ErrTimer();
+    EXPECT_FALSE(w->Timer_Prn_Err->isActive());
+    QSqlQuery(DM->Tmp_Database()).exec("DELETE FROM Pos_Data");
+    saleLine("01", "P2", 1);
+    copyForPrinting();
+    w->TAG_Prin(QStringLiteral("外帶"));
+    ASSERT_TRUE(waitFor("PRINT 1,1\rFEED 180\r"));
+    EXPECT_EQ(received.count("PRINT 1,1\r"), 1);
+    EXPECT_TRUE(received.contains(Text950::encode(QStringLiteral("綠茶$55"))));
+    EXPECT_EQ(boxes().size(), 2) << qPrintable(boxes().join('|'));
+}
+
+// The close is confirmed while the recovery waits for the answer to its last look, after every
+// filed label was sent: the recovery counts as done and the file goes with them.
+TEST_F(ShetLabels, ACloseDuringTheRecoverysLastLookLeavesTheSentLabelsOutOfTheFile)
+{
+    create();
+    w->Timer_Open->stop();
+    saleLine("01", "P1", 2);
+    copyForPrinting();
+    answer = std::nullopt;
+    w->TAG_Prin(QStringLiteral("外帶"));
+    ASSERT_EQ(readFile("Prn_BK.TXT").count("PRINT 1,1"), 2);
+    ASSERT_TRUE(waitFor("\rFEED 180\r"));
+
+    received.clear();
+    dlg.shown.clear();
+    answer = 0x00;
+    QPointer<TFPos_Shet> screen(w);
+    printer.onQuery = [&] {
+        if (received.endsWith("FEED 180\r") && screen)
+            screen->close();
+    };
+    w->Timer_Prn_ErrTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }, 3000));
+    w = nullptr;
+    printer.onQuery = nullptr;
+    // Each label printed once, and nothing is left for the next start's first job, which sends
+    // what the file holds before its own.
+    EXPECT_EQ(received.count("PRINT 1,1\r"), 2);
+    EXPECT_FALSE(QFile::exists(file("Prn_BK.TXT")));
+    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("\r\n是否結束<>收銀作業0<> !!")});
 }
