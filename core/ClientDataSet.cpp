@@ -398,12 +398,12 @@ private:
 
 QString tooDeep() { return QStringLiteral("回覆層數過多 (超過 %1 層), 已中止").arg(ClientDataSet::kMaxDepth); }
 
-// The XML reader over a packet. It takes the bytes from the device as it needs them, so a token
-// that spans its pieces is read once (fed pieces from outside, it reads such a token again from
-// its start at each piece, in time growing with the square of its length). It refuses what no
-// packet holds, so that it reads no more than the bytes show: a document type (its entities are
-// read as markup), and nesting deeper than the packet's own. A refusal is the reader's custom
-// error.
+// The XML reader over a packet. It takes the bytes from the device as it needs them, so it holds
+// no more of the packet decoded than the token it reads, and a token that spans its pieces is
+// read once (fed pieces from outside, it reads such a token again from its start at each piece,
+// in time growing with the square of its length). It refuses what no packet holds, so that it
+// reads no more than the bytes show: a document type (its entities are read as markup), and
+// nesting deeper than the packet's own. A refusal is the reader's custom error.
 class PacketReader {
 public:
     PacketReader(const QByteArray& packet, const Decoding& d) : m_device(packet, d), m_x(&m_device) {}

@@ -236,6 +236,19 @@ QByteArray intFields(int n)
     return x;
 }
 
+// A dataset of one row (A = 7) and what loading a packet over it gave.
+struct LoadOverOneRow {
+    explicit LoadOverOneRow(const QByteArray& packet)
+    {
+        EXPECT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="7"/>)")));
+        loaded = ds.loadFromXml(packet, &why, &refused);
+    }
+    ClientDataSet ds;
+    QString why;
+    bool refused = false;
+    bool loaded = false;
+};
+
 TEST(ClientDataSetTest, APacketHoldsAtMostItsBoundOfValuesAndOfFields)
 {
     const qsizetype maxValues = ClientDataSet::kMaxValues;
@@ -256,20 +269,16 @@ TEST(ClientDataSetTest, APacketHoldsAtMostItsBoundOfValuesAndOfFields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClientDataSet ds;
-        ASSERT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="7"/>)")));
-        QString why;
-        bool tooLarge = false;
-        const bool loaded = ds.loadFromXml(FakeHeadOffice::packet(intFields(c.fields), QByteArray("<ROW/>").repeated(c.rows)),
-                                           &why, &tooLarge);
-        EXPECT_EQ(loaded, c.refusal.isEmpty()) << qPrintable(why);
-        EXPECT_EQ(tooLarge, !c.refusal.isEmpty());
-        if (loaded) {
+        const LoadOverOneRow r(FakeHeadOffice::packet(intFields(c.fields), QByteArray("<ROW/>").repeated(c.rows)));
+        const ClientDataSet& ds = r.ds;
+        EXPECT_EQ(r.loaded, c.refusal.isEmpty()) << qPrintable(r.why);
+        EXPECT_EQ(r.refused, !c.refusal.isEmpty());
+        if (r.loaded) {
             EXPECT_EQ(ds.fieldCount(), c.fields);
             EXPECT_EQ(ds.RecordCount(), c.rows);
             EXPECT_FALSE(ds.value(int(c.rows) - 1, c.fields - 1).isValid());
         } else {
-            EXPECT_EQ(why, c.refusal);
+            EXPECT_EQ(r.why, c.refusal);
             ASSERT_EQ(ds.RecordCount(), 1) << "a refused packet changes nothing";
             EXPECT_EQ(ds.FieldByName("A"), QVariant(qint64(7)));
         }
@@ -369,19 +378,15 @@ TEST(ClientDataSetTest, ShapesNoPacketHasAreRefusedBeforeTheirReading)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClientDataSet ds;
-        ASSERT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="7"/>)")));
-        QString why;
-        bool refused = false;
-        const bool loaded = ds.loadFromXml(c.packet, &why, &refused);
-        EXPECT_EQ(loaded, c.refusal.isEmpty()) << qPrintable(why) << " rows " << ds.RecordCount();
-        EXPECT_EQ(refused, !c.refusal.isEmpty());
-        if (loaded) {
-            EXPECT_EQ(ds.RecordCount(), 1);
-            EXPECT_EQ(ds.value(0, 0), QVariant(qint64(1)));
+        const LoadOverOneRow r(c.packet);
+        EXPECT_EQ(r.loaded, c.refusal.isEmpty()) << qPrintable(r.why) << " rows " << r.ds.RecordCount();
+        EXPECT_EQ(r.refused, !c.refusal.isEmpty());
+        if (r.loaded) {
+            EXPECT_EQ(r.ds.RecordCount(), 1);
+            EXPECT_EQ(r.ds.value(0, 0), QVariant(qint64(1)));
         } else {
-            EXPECT_EQ(why, c.refusal);
-            EXPECT_EQ(ds.FieldByName("A"), QVariant(qint64(7))) << "a refused packet changes nothing";
+            EXPECT_EQ(r.why, c.refusal);
+            EXPECT_EQ(r.ds.FieldByName("A"), QVariant(qint64(7))) << "a refused packet changes nothing";
         }
     }
 }
