@@ -1,8 +1,10 @@
 // What one head-office reply costs the station at most: the time and memory of loading its
 // data packet, for a chain's whole product table (100,000 products of 27 columns) and for
 // the packets shaped to cost most within what one packet may hold (empty rows up to the
-// values bound, rows of the most fields, the most values of text filling the longest reply,
-// one tag of attributes filling it, which is refused).
+// values bound, rows of one text field up to it in UTF-8 and in code page 950, rows of the
+// most fields, the most values of text filling the longest reply, one CDATA section or
+// comment of a few lengths up to the longest reply), and for shapes refused (one tag of
+// attributes filling the longest reply, a document type or unclosed elements filling it).
 // Counters: bytes and values of the packet, MiB the loaded dataset holds (heap) and the peak
 // resident MiB above the memory before the load (the head office's copy of the reply stands
 // in the same process and is not counted).
@@ -10,6 +12,7 @@
 #include "core/ClientDataSet.h"
 #include "core/FrmDataModHttp.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Text950.h"
 #include "tests/support/FakeHeadOffice.h"
 #include "tests/support/HeadOfficeProducts.h"
 
@@ -113,6 +116,45 @@ QByteArray oneTagOfAttributes()
     return x + "/></ROWDATA></DATAPACKET>";
 }
 
+// Rows of one text field, one Chinese character each, up to the values bound: the most rows a
+// packet may hold, each taking a row's memory and a text's.
+QByteArray oneFieldRowsAtTheBound(bool codePage950)
+{
+    const QString p = QString::fromUtf8(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="string" WIDTH="2"/>)",
+                                                                QStringLiteral("<ROW A=\"茶\"/>").toUtf8().repeated(ClientDataSet::kMaxValues)));
+    return codePage950 ? Text950::encode(p) : p.toUtf8();
+}
+
+// One packet of one row whose PARAMS hold a CDATA section, or whose field list is followed by a
+// comment, of the given MiB (at most the longest reply's).
+QByteArray oneLongToken(qsizetype mib, bool comment)
+{
+    const QByteArray body(std::min(mib * 1024 * 1024, kLongestReply - 1024), 'x');
+    QByteArray p = FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1"/>)");
+    if (comment)
+        return p.replace("</METADATA>", "</METADATA><!--" + body + "-->");
+    return p.replace("<PARAMS/>", "<PARAMS><![CDATA[" + body + "]]></PARAMS>");
+}
+
+// Refused shapes filling the longest reply: a document type of one long internal subset of
+// entity declarations, and elements never closed.
+QByteArray documentTypeFillingTheLongestReply()
+{
+    QByteArray subset;
+    subset.reserve(kLongestReply);
+    for (int i = 0; subset.size() + 512 < kLongestReply; ++i)
+        subset += "<!ENTITY e" + QByteArray::number(i) + " \"&#60;ROW/&#62;&#60;ROW/&#62;\">";
+    QByteArray p = FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", "&e0;");
+    return p.insert(p.indexOf("?>") + 2, "<!DOCTYPE DATAPACKET [" + subset + "]>");
+}
+
+QByteArray unclosedElementsFillingTheLongestReply()
+{
+    QByteArray p = FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", "");
+    p.truncate(p.indexOf("</ROWDATA>"));
+    return p + QByteArray("<a>").repeated((kLongestReply - p.size()) / 3);
+}
+
 void load(benchmark::State& state, const QByteArray& packet, bool loads)
 {
     double held = 0, peak = 0;
@@ -144,14 +186,43 @@ BENCHMARK(BM_ProductTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void BM_EmptyRowsAtTheBound(benchmark::State& state) { load(state, emptyRowsAtTheBound(), true); }
 BENCHMARK(BM_EmptyRowsAtTheBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
+void BM_OneFieldRowsAtTheBoundUtf8(benchmark::State& state) { load(state, oneFieldRowsAtTheBound(false), true); }
+BENCHMARK(BM_OneFieldRowsAtTheBoundUtf8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_OneFieldRowsAtTheBoundCodePage950(benchmark::State& state) { load(state, oneFieldRowsAtTheBound(true), true); }
+BENCHMARK(BM_OneFieldRowsAtTheBoundCodePage950)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
 void BM_WidestRowsAtTheBound(benchmark::State& state) { load(state, widestRowsAtTheBound(), true); }
 BENCHMARK(BM_WidestRowsAtTheBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_MostTextAtTheBound(benchmark::State& state) { load(state, mostTextAtTheBound(), true); }
 BENCHMARK(BM_MostTextAtTheBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
+// Time in step with the token's length: the bytes per second stay alike from 6 MiB to 48.
+void BM_LongCdataSection(benchmark::State& state)
+{
+    const QByteArray packet = oneLongToken(state.range(0), false);
+    load(state, packet, true);
+    state.SetBytesProcessed(state.iterations() * packet.size());
+}
+BENCHMARK(BM_LongCdataSection)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_LongComment(benchmark::State& state)
+{
+    const QByteArray packet = oneLongToken(state.range(0), true);
+    load(state, packet, true);
+    state.SetBytesProcessed(state.iterations() * packet.size());
+}
+BENCHMARK(BM_LongComment)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
 void BM_OneTagOfAttributesRefused(benchmark::State& state) { load(state, oneTagOfAttributes(), false); }
 BENCHMARK(BM_OneTagOfAttributesRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_DocumentTypeRefused(benchmark::State& state) { load(state, documentTypeFillingTheLongestReply(), false); }
+BENCHMARK(BM_DocumentTypeRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_UnclosedElementsRefused(benchmark::State& state) { load(state, unclosedElementsFillingTheLongestReply(), false); }
+BENCHMARK(BM_UnclosedElementsRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 // The whole way of a reply: received from a head office on 127.0.0.1 and loaded.
 void BM_ProductTableThroughHeadOffice(benchmark::State& state)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -166,11 +168,17 @@ struct Parsed {
     QList<QVariantList> rows;
 };
 
+QString doctypeRefused() { return QStringLiteral("回覆含文件類型宣告 (DOCTYPE), 已中止"); }
+
 // One pass over the packet's bytes before the XML reader sees them, so that a packet past what
 // it may hold takes neither the reader's time nor the memory of its rows: the FIELD and ROW tags
 // are counted, and no start tag may carry more attributes than the fields declared so far allow.
-// In the encodings a packet comes in (UTF-8, code page 950) the bytes of < > = and of the quotes
-// never stand inside a character, so the bytes can be scanned as they are.
+// In the encodings a packet is read in (UTF-8, code page 950, ISO-8859-1) the bytes of < > = and
+// of the quotes never stand inside a character, so the bytes can be scanned as they are. The
+// reader reads the markup these bytes show and no other, as no packet has a document type: its
+// entities would be read as markup the bytes do not show, and the reader takes minutes and
+// hundreds of MiB over a long internal subset before it reports one, so a "<!" that opens
+// neither a comment nor a CDATA section is refused here.
 bool tagsWithinBounds(const QByteArray& p, QString* why)
 {
     const char* s = p.constData();
@@ -200,7 +208,11 @@ bool tagsWithinBounds(const QByteArray& p, QString* why)
             i = skipPast(i, "?>");
             continue;
         }
-        if (rest.startsWith('!') || rest.startsWith('/')) {
+        if (rest.startsWith('!')) {
+            *why = doctypeRefused();
+            return false;
+        }
+        if (rest.startsWith('/')) {
             i = skipPast(i, ">");
             continue;
         }
@@ -247,22 +259,164 @@ bool tagsWithinBounds(const QByteArray& p, QString* why)
     return true;
 }
 
-// The XML reader fed a packet a piece at a time: given a long packet at once, it would hold all
-// of it a second time, decoded, until it has read the end.
-class PieceReader {
+// How the XML reader is to read a packet: the encoding it decodes, whether texts may carry
+// code page 950 bytes as character references, and where the packet's text starts after its
+// own byte-order mark and XML declaration.
+struct Decoding {
+    const char* encoding = "UTF-8";
+    bool byteEscapes = true;
+    qsizetype textFrom = 0;
+};
+
+// The value of encoding among the pseudo-attributes of an XML declaration (the text between
+// "<?xml" and "?>"); false when the text is not a list of name="value" pairs.
+bool declaredEncoding(QByteArrayView d, QByteArrayView* encoding)
+{
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < d.size() && (d[i] == ' ' || d[i] == '\t' || d[i] == '\r' || d[i] == '\n'))
+            ++i;
+    };
+    for (skipSpace(); i < d.size(); skipSpace()) {
+        const qsizetype name = i;
+        while (i < d.size() && d[i] != '=' && d[i] != ' ' && d[i] != '\t' && d[i] != '\r' && d[i] != '\n')
+            ++i;
+        const QByteArrayView key = d.sliced(name, i - name);
+        skipSpace();
+        if (i >= d.size() || d[i] != '=')
+            return false;
+        ++i;
+        skipSpace();
+        if (i >= d.size() || (d[i] != '"' && d[i] != '\''))
+            return false;
+        const qsizetype end = d.indexOf(d[i], i + 1);
+        if (end < 0)
+            return false;
+        if (key == "encoding")
+            *encoding = d.sliced(i + 1, end - i - 1);
+        i = end + 1;
+    }
+    return true;
+}
+
+// The encoding a declared name is read in, without regard to case, "-" and "_": UTF-8, code
+// page 950 (Big5), or ISO-8859-1, which packets written without UTF-8 declare over their
+// character references of code page 950 bytes; nullptr for any other.
+const char* readableEncoding(QByteArrayView declared)
+{
+    if (declared.size() > 16)
+        return nullptr;
+    QByteArray n;
+    for (char c : declared)
+        if (c != '-' && c != '_')
+            n += char(std::tolower(uchar(c)));
+    if (n == "utf8")
+        return "UTF-8";
+    if (n == "big5" || n == "cp950" || n == "ms950" || n == "windows950")
+        return "Big5";
+    if (n == "iso88591" || n == "latin1")
+        return "ISO-8859-1";
+    return nullptr;
+}
+
+// Whether the bytes are UTF-8 throughout; decoded piece by piece, so that a long packet is not
+// held a second time as text.
+bool isUtf8(QByteArrayView bytes)
+{
+    constexpr qsizetype kPiece = 1 << 20;
+    QStringDecoder dec(QStringDecoder::Utf8);
+    for (qsizetype at = 0; at < bytes.size() && !dec.hasError(); at += kPiece) {
+        const QString piece = dec.decode(bytes.sliced(at, std::min(kPiece, bytes.size() - at)));
+        Q_UNUSED(piece);
+    }
+    return !dec.hasError();
+}
+
+// How the packet is read; false when it is in an encoding the station does not read. A zero
+// byte stands in no packet's text: it is UTF-16 or UTF-32, where every "<" carries one (the
+// XML reader would take such bytes for UTF-16 by itself, and UTF-16 of ASCII text is valid
+// UTF-8). The declared encoding decides; without one, text that is not UTF-8 is code page 950.
+bool chooseDecoding(const QByteArray& p, Decoding* d)
+{
+    if (p.contains('\0'))
+        return false;
+    d->textFrom = p.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArrayView text = QByteArrayView(p).sliced(d->textFrom);
+    QByteArrayView declared;
+    if (text.startsWith("<?xml") && text.size() > 5 && std::isspace(uchar(text[5]))) {
+        const qsizetype end = text.indexOf("?>");
+        if (end > 0 && declaredEncoding(text.sliced(5, end - 5), &declared))
+            d->textFrom += end + 2;
+        // else the reader reads the declaration it cannot take as it stands and says so
+    }
+    if (!declared.isNull()) {
+        d->encoding = readableEncoding(declared);
+        d->byteEscapes = d->encoding && qstrcmp(d->encoding, "UTF-8") != 0;
+        return d->encoding != nullptr;
+    }
+    d->encoding = isUtf8(QByteArrayView(p).sliced(d->textFrom)) ? "UTF-8" : "Big5";
+    d->byteEscapes = true;
+    return true;
+}
+
+// The packet's text behind a declaration of its own naming the chosen encoding, so that the XML
+// reader decodes what the station chose, never an encoding it would guess from the bytes.
+class PacketDevice : public QIODevice {
 public:
-    explicit PieceReader(const QByteArray& bytes) : m_bytes(bytes) {}
-    explicit PieceReader(const QString& text) : m_x(text) {}
+    PacketDevice(const QByteArray& packet, const Decoding& d)
+        : m_head("<?xml version=\"1.0\" encoding=\"" + QByteArray(d.encoding) + "\"?>"),
+          m_text(QByteArrayView(packet).sliced(d.textFrom))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_head.size() + m_text.size() - m_at; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        qint64 n = 0, partAt = 0;
+        for (const QByteArrayView part : {QByteArrayView(m_head), m_text}) {
+            const qint64 from = m_at - partAt;
+            if (n < max && from >= 0 && from < part.size()) {
+                const qint64 more = std::min(max - n, part.size() - from);
+                memcpy(data + n, part.data() + from, size_t(more));
+                n += more;
+                m_at += more;
+            }
+            partAt += part.size();
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray m_head;
+    const QByteArrayView m_text;
+    qint64 m_at = 0;
+};
+
+QString tooDeep() { return QStringLiteral("回覆層數過多 (超過 %1 層), 已中止").arg(ClientDataSet::kMaxDepth); }
+
+// The XML reader over a packet. It takes the bytes from the device as it needs them, so it holds
+// no more of the packet decoded than the token it reads, and a token that spans its pieces is
+// read once (fed pieces from outside, it reads such a token again from its start at each piece,
+// in time growing with the square of its length). It refuses what no packet holds, so that it
+// reads no more than the bytes show: a document type (its entities are read as markup), and
+// nesting deeper than the packet's own. A refusal is the reader's custom error.
+class PacketReader {
+public:
+    PacketReader(const QByteArray& packet, const Decoding& d) : m_device(packet, d), m_x(&m_device) {}
 
     void readNext()
     {
-        for (;;) {
-            m_x.readNext();
-            if (m_x.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_at >= m_bytes.size())
-                return;
-            m_x.addData(m_bytes.mid(m_at, kPiece));
-            m_at += kPiece;
-        }
+        m_x.readNext();
+        if (m_x.isStartElement() && ++m_depth > ClientDataSet::kMaxDepth)
+            m_x.raiseError(tooDeep());
+        else if (m_x.isEndElement())
+            --m_depth;
+        else if (m_x.isDTD())
+            m_x.raiseError(doctypeRefused());
     }
     // Reads on to the end of the current element, as QXmlStreamReader::skipCurrentElement.
     void skipCurrentElement()
@@ -275,16 +429,16 @@ public:
                 --depth;
         }
     }
+    bool refused() const { return m_x.error() == QXmlStreamReader::CustomError; }
     const QXmlStreamReader* operator->() const { return &m_x; }
 
 private:
-    static constexpr qsizetype kPiece = 64 * 1024;
+    PacketDevice m_device;
     QXmlStreamReader m_x;
-    const QByteArray m_bytes;
-    qsizetype m_at = 0;
+    int m_depth = 0;
 };
 
-bool parsePacket(PieceReader& x, bool byteEscapes, Parsed* p, QString* why)
+bool parsePacket(PacketReader& x, bool byteEscapes, Parsed* p, QString* why)
 {
     bool root = false, meta = false;
     while (!x->atEnd()) {
@@ -387,50 +541,23 @@ bool parsePacket(PieceReader& x, bool byteEscapes, Parsed* p, QString* why)
     return true;
 }
 
-// Whether the bytes are UTF-8 throughout; decoded piece by piece, so that a long packet is not
-// held a second time as text.
-bool isUtf8(const QByteArray& bytes)
-{
-    constexpr qsizetype kPiece = 1 << 20;
-    QStringDecoder dec(QStringDecoder::Utf8);
-    for (qsizetype at = 0; at < bytes.size() && !dec.hasError(); at += kPiece) {
-        const QString piece = dec.decode(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)));
-        Q_UNUSED(piece);
-    }
-    return !dec.hasError();
-}
-
 }  // namespace
 
-bool ClientDataSet::loadFromXml(const QByteArray& packet, QString* error, bool* tooLarge)
+bool ClientDataSet::loadFromXml(const QByteArray& packet, QString* error, bool* refused)
 {
-    if (tooLarge)
-        *tooLarge = false;
     QString why;
-    if (!tagsWithinBounds(packet, &why)) {
-        if (error)
-            *error = why;
-        if (tooLarge)
-            *tooLarge = true;
-        return false;
-    }
-    // The declared encoding decides; without one, text that is not UTF-8 is code page 950.
-    const int declEnd = packet.indexOf("?>");
-    const QByteArray decl = packet.startsWith("<?xml") && declEnd > 0 ? packet.left(declEnd).toLower() : QByteArray();
-    const bool declared = decl.contains("encoding");
-    const bool utf8 = !declared || decl.contains("utf-8") || decl.contains("utf8");
+    bool ok = false, refusal = true;
     Parsed p;
-    bool ok;
-    if (!declared && isUtf8(packet)) {
-        PieceReader x(packet);  // read as UTF-8, the reader's choice without a declaration
-        ok = parsePacket(x, true, &p, &why);
-    } else if (!declared) {
-        PieceReader x(Text950::decode(packet));
-        ok = parsePacket(x, true, &p, &why);
-    } else {
-        PieceReader x(packet);
-        ok = parsePacket(x, !utf8, &p, &why);
+    Decoding d;
+    if (!chooseDecoding(packet, &d)) {
+        why = QStringLiteral("回覆的編碼不是 UTF-8 或 Big5, 已中止");
+    } else if (tagsWithinBounds(packet, &why)) {
+        PacketReader x(packet, d);
+        ok = parsePacket(x, d.byteEscapes, &p, &why);
+        refusal = !ok && x.refused();
     }
+    if (refused)
+        *refused = refusal;
     if (!ok) {
         if (error)
             *error = why;

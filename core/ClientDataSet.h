@@ -42,9 +42,11 @@ class ClientDataSet {
 public:
     // Replaces fields and rows with those of the packet and moves to the first row. On an
     // unreadable packet nothing changes and *error says why. A packet past what one packet may
-    // hold is refused before it is read whole: *tooLarge is set and *error is the station's
-    // message (without the packet).
-    bool loadFromXml(const QByteArray& packet, QString* error = nullptr, bool* tooLarge = nullptr);
+    // hold, or in a shape no packet has (a document type, an encoding other than UTF-8 and
+    // code page 950, nesting deeper than kMaxDepth), is refused before it is read whole:
+    // *refused is set and *error is the station's message (without the packet). A packet is
+    // read in time in step with its length.
+    bool loadFromXml(const QByteArray& packet, QString* error = nullptr, bool* refused = nullptr);
     // What one packet may hold. Values are rows times fields, a row counting one value at least
     // (an empty row takes memory too): a whole table of 100,000 rows of 27 columns fits. The
     // XML reader's time per start tag grows with the square of its attributes, so the fields
@@ -54,6 +56,8 @@ public:
     static constexpr qsizetype kMaxValues = 3'000'000;
     static constexpr int kMaxFields = 256;
     static constexpr int kTagAttributes = 16;
+    // The packet's own nesting: DATAPACKET, METADATA, FIELDS, FIELD (ROWDATA, ROW beside).
+    static constexpr int kMaxDepth = 4;
     // The fields and rows as an XML data packet of the same form (UTF-8): DATAPACKET
     // Version "2.0", METADATA with one FIELD per field (attrname, fieldtype, WIDTH of a text,
     // DECIMALS and WIDTH of a decimal, SUBTYPE of a memo or blob) and PARAMS, then ROWDATA

@@ -325,9 +325,9 @@ void TDataModHttp::Http_Query(ClientDataSet& ds, const QString& sql)
     if (reply.startsWith("<RESULT>"))
         throw RemoteSqlError(replyStart(reply));
     QString why;
-    bool tooLarge = false;
-    if (!ds.loadFromXml(reply, &why, &tooLarge))
-        throw RemoteSqlError(tooLarge ? why + QStringLiteral(": ") + replyStart(reply) : replyStart(reply));
+    bool refused = false;
+    if (!ds.loadFromXml(reply, &why, &refused))
+        throw RemoteSqlError(refused ? why + QStringLiteral(": ") + replyStart(reply) : replyStart(reply));
 }
 
 bool TDataModHttp::Http_Exec(const QString& sql)

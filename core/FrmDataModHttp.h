@@ -68,7 +68,8 @@ public:
     // Runs a SELECT and loads the reply's data packet into ds. A failed request shows the
     // connection message and ends the event in a silent refusal; an error reply, an
     // unreadable packet, a reply past 48 MiB or a packet past what one packet may hold
-    // (ClientDataSet::kMaxValues) raises RemoteSqlError with the reply's text.
+    // (ClientDataSet::kMaxValues) or in a shape no packet has raises RemoteSqlError with the
+    // reply's text.
     void Http_Query(ClientDataSet& ds, const QString& sql);
     // Runs an INSERT, UPDATE or DELETE; true when the service answers "OK". A failed
     // request raises HttpError, a reply past 48 MiB RemoteSqlError.

@@ -184,7 +184,10 @@ TEST(ClientDataSetTest, TextOfPacketsWithoutUtf8)
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>" +
             FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + refs + "\"/>").mid(38),
         FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + Text950::encode(QStringLiteral("紅茶")) + "\"/>"),
+        "<?xml version='1.0' encoding='big5'?>" +
+            FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + Text950::encode(QStringLiteral("紅茶")) + "\"/>").mid(38),
         FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + QStringLiteral("紅茶").toUtf8() + "\"/>"),
+        "\xEF\xBB\xBF" + FakeHeadOffice::packet(f, "<ROW PDC_NAME=\"" + QStringLiteral("紅茶").toUtf8() + "\"/>"),
     };
     for (const QByteArray& p : packets) {
         ClientDataSet ds;
@@ -233,6 +236,19 @@ QByteArray intFields(int n)
     return x;
 }
 
+// A dataset of one row (A = 7) and what loading a packet over it gave.
+struct LoadOverOneRow {
+    explicit LoadOverOneRow(const QByteArray& packet)
+    {
+        EXPECT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="7"/>)")));
+        loaded = ds.loadFromXml(packet, &why, &refused);
+    }
+    ClientDataSet ds;
+    QString why;
+    bool refused = false;
+    bool loaded = false;
+};
+
 TEST(ClientDataSetTest, APacketHoldsAtMostItsBoundOfValuesAndOfFields)
 {
     const qsizetype maxValues = ClientDataSet::kMaxValues;
@@ -253,20 +269,16 @@ TEST(ClientDataSetTest, APacketHoldsAtMostItsBoundOfValuesAndOfFields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClientDataSet ds;
-        ASSERT_TRUE(ds.loadFromXml(FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="7"/>)")));
-        QString why;
-        bool tooLarge = false;
-        const bool loaded = ds.loadFromXml(FakeHeadOffice::packet(intFields(c.fields), QByteArray("<ROW/>").repeated(c.rows)),
-                                           &why, &tooLarge);
-        EXPECT_EQ(loaded, c.refusal.isEmpty()) << qPrintable(why);
-        EXPECT_EQ(tooLarge, !c.refusal.isEmpty());
-        if (loaded) {
+        const LoadOverOneRow r(FakeHeadOffice::packet(intFields(c.fields), QByteArray("<ROW/>").repeated(c.rows)));
+        const ClientDataSet& ds = r.ds;
+        EXPECT_EQ(r.loaded, c.refusal.isEmpty()) << qPrintable(r.why);
+        EXPECT_EQ(r.refused, !c.refusal.isEmpty());
+        if (r.loaded) {
             EXPECT_EQ(ds.fieldCount(), c.fields);
             EXPECT_EQ(ds.RecordCount(), c.rows);
             EXPECT_FALSE(ds.value(int(c.rows) - 1, c.fields - 1).isValid());
         } else {
-            EXPECT_EQ(why, c.refusal);
+            EXPECT_EQ(r.why, c.refusal);
             ASSERT_EQ(ds.RecordCount(), 1) << "a refused packet changes nothing";
             EXPECT_EQ(ds.FieldByName("A"), QVariant(qint64(7)));
         }
@@ -319,6 +331,87 @@ TEST(ClientDataSetTest, AStartTagWithMoreAttributesThanTheFieldsAllowIsRefused)
     ASSERT_EQ(ds.RecordCount(), 2);
     EXPECT_EQ(ds.value(0, 0).toString(), "a=b>c=d=e=f=g=h=i=j=k=l=m=n=o=p=q=r=s=t");
     EXPECT_EQ(ds.value(1, 0).toString(), "x=\"1\" y=\"2\"");
+}
+
+// The packet in UTF-16 without a byte-order mark.
+QByteArray utf16(const QByteArray& packet, bool bigEndian)
+{
+    QByteArray out;
+    for (QChar c : QString::fromUtf8(packet)) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+TEST(ClientDataSetTest, ShapesNoPacketHasAreRefusedBeforeTheirReading)
+{
+    // Rows written inside an entity of the reply's own header are read as markup the bytes do
+    // not show; UTF-16 of ASCII text passes for UTF-8 byte for byte; nesting is held by the
+    // reader at every depth.
+    const QByteArray two = intFields(2);
+    QByteArray entity = FakeHeadOffice::packet(two, "&r;&r;");
+    entity.insert(entity.indexOf("?>") + 2, "<!DOCTYPE DATAPACKET [<!ENTITY r \"" + QByteArray("&#60;ROW/&#62;").repeated(3) + "\">]>");
+    QByteArray doctype = FakeHeadOffice::packet(two, "<ROW/>");
+    doctype.insert(doctype.indexOf("?>") + 2, "<!-- a comment --><!DOCTYPE DATAPACKET>");
+    const QByteArray plain = FakeHeadOffice::packet(two, R"(<ROW F0="1" F1="2"/>)");
+    QByteArray unclosed = FakeHeadOffice::packet(two, "");
+    unclosed = unclosed.left(unclosed.indexOf("</ROWDATA>")) + QByteArray("<a>").repeated(1000);
+    const QString noDoctype = QStringLiteral("回覆含文件類型宣告 (DOCTYPE), 已中止");
+    const QString foreign = QStringLiteral("回覆的編碼不是 UTF-8 或 Big5, 已中止");
+    const QString tooDeep = QStringLiteral("回覆層數過多 (超過 %1 層), 已中止").arg(ClientDataSet::kMaxDepth);
+    const struct {
+        const char* name;
+        QByteArray packet;
+        QString refusal;  // empty: the packet loads
+    } cases[] = {
+        {"rows through an entity", entity, noDoctype},
+        {"a document type of no entity", doctype, noDoctype},
+        {"UTF-16LE without a byte-order mark", utf16(plain.mid(plain.indexOf("?>") + 2), false), foreign},
+        {"UTF-16BE without a byte-order mark", utf16(plain.mid(plain.indexOf("?>") + 2), true), foreign},
+        {"a declared encoding the station does not read", QByteArray(plain).replace("standalone=", "encoding=\"UTF-16\" standalone="), foreign},
+        {"elements inside a row", FakeHeadOffice::packet(two, R"(<ROW F0="1"><a><b><c/></b></a></ROW>)"), tooDeep},
+        {"elements never closed", unclosed, tooDeep},
+        {"a row's element at the packet's own depth", FakeHeadOffice::packet(two, R"(<ROW F0="1"><a/></ROW>)"), {}},
+        {"the parameters' own elements there too",
+         QByteArray(plain).replace("<PARAMS/>", "<PARAMS><P><![CDATA[<a><b>]]></P></PARAMS>"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadOverOneRow r(c.packet);
+        EXPECT_EQ(r.loaded, c.refusal.isEmpty()) << qPrintable(r.why) << " rows " << r.ds.RecordCount();
+        EXPECT_EQ(r.refused, !c.refusal.isEmpty());
+        if (r.loaded) {
+            EXPECT_EQ(r.ds.RecordCount(), 1);
+            EXPECT_EQ(r.ds.value(0, 0), QVariant(qint64(1)));
+        } else {
+            EXPECT_EQ(r.why, c.refusal);
+            EXPECT_EQ(r.ds.FieldByName("A"), QVariant(qint64(7))) << "a refused packet changes nothing";
+        }
+    }
+}
+
+TEST(ClientDataSetTest, LongSectionsAndTextsAcrossManyPiecesReadWhole)
+{
+    // A CDATA section and a comment of some 700 KB each, holding markup and the characters of
+    // both encodings, and a row's text of as many bytes: each spans many of the reader's pieces.
+    const QString tea = QStringLiteral("紅茶");
+    QString markup = QStringLiteral("<ROW A=\"no\"/> ]] -> ") + tea;
+    markup = markup.repeated(700'000 / (markup.size() * 2));
+    const QString text = tea.repeated(60'000) + "x" + tea.repeated(60'000);
+    const QString body = R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+                         R"(<FIELD attrname="A" fieldtype="string" WIDTH="20"/></FIELDS><PARAMS><![CDATA[)" +
+                         markup + "]]></PARAMS></METADATA><!--" + markup + "--><ROWDATA><ROW A=\"" + text +
+                         R"("/><ROW A="end"/></ROWDATA></DATAPACKET>)";
+    for (const QByteArray& packet : {body.toUtf8(), Text950::encode(body)}) {
+        SCOPED_TRACE(packet.size());
+        ClientDataSet ds;
+        QString why;
+        ASSERT_TRUE(ds.loadFromXml(packet, &why)) << qPrintable(why);
+        ASSERT_EQ(ds.RecordCount(), 2);
+        EXPECT_TRUE(ds.value(0, 0).toString() == text) << "a text of " << ds.value(0, 0).toString().size();
+        EXPECT_EQ(ds.value(1, 0).toString(), "end");
+    }
 }
 
 TEST(ClientDataSetTest, TwoFieldsOfOneNameBothReadTheRowsValue)

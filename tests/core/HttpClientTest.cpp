@@ -231,11 +231,17 @@ TEST_F(HttpClientTest, PacketsPastWhatOnePacketMayHoldAreRefusedWithTheMessageAn
     m->Http_Query(ds, "select card_id from member");
     ASSERT_EQ(ds.RecordCount(), 1);
 
-    QByteArray hundred, wide;
+    QByteArray hundred, wide, twoHundred;
     for (int i = 0; i < 100; ++i)
         hundred += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"string\" WIDTH=\"1\"/>";
     for (int i = 0; i < 40; ++i)
         wide += " A" + QByteArray::number(i) + "=\"\"";
+    for (int i = 0; i < 200; ++i)
+        twoHundred += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+    // 27 uses of an entity of 600 rows in some 16 KB: 16,200 rows of 200 fields when read.
+    QByteArray entityRows = FakeHeadOffice::packet(twoHundred, QByteArray("&r;").repeated(27));
+    entityRows.insert(entityRows.indexOf("?>") + 2,
+                      "<!DOCTYPE DATAPACKET [<!ENTITY r \"" + QByteArray("&#60;ROW/&#62;").repeated(600) + "\">]>");
     const struct {
         const char* name;
         QByteArray reply;
@@ -246,6 +252,7 @@ TEST_F(HttpClientTest, PacketsPastWhatOnePacketMayHoldAreRefusedWithTheMessageAn
          QStringLiteral("回覆資料過多 (超過 3000000 個值), 已中止: ")},
         {"a row of more attributes than fields", FakeHeadOffice::packet(kNameField, "<ROW" + wide + "/>"),
          QStringLiteral("回覆的一筆資料有 40 個欄位, 多於宣告的 1 個, 已中止: ")},
+        {"rows declared through an entity", entityRows, QStringLiteral("回覆含文件類型宣告 (DOCTYPE), 已中止: ")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
