@@ -101,6 +101,9 @@ inline int Inv_End_Mode = 0;    // line-by-line printing: 0 line only, 1 end aft
 inline int Inv_OnLine_Open = 0; // 1 while a line-by-line invoice is open on the printer
 inline int Inv_Head_Done = 0;   // kept across restarts in Prn_Head.TXT
 inline int Inv_Del_Done = 0;    // kept across restarts in Prn_DEL.TXT
+// Line by line: the number the open invoice took last (its current page's), which its lines not
+// yet printed carry; kept across restarts in Prn_HeadNo.TXT while a head stays open.
+inline QString Inv_Head_No;
 inline int Inv_Prn_Busy = 0;    // 1 from the start of an invoice print to its end block
 inline int Inv_Page = 0;        // page number of the invoice or stub being printed
 inline int Prn_Line_Count = 0;  // lines written on the current page

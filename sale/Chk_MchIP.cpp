@@ -463,8 +463,12 @@ bool TFChk_MchIP::get_Data(Load how)
         ShetLinks::getVip(w);
     w->Take_Type->setText(w->Edit13->text().trimmed().isEmpty() ? QStringLiteral("自取") : QStringLiteral("外送"));
     Sal_New = 0;
-    if (how != Load::Reprint)
+    if (how != Load::Reprint) {
+        // A changed order is invoiced anew: on a line-by-line station its lines go onto a paper
+        // now, as a recalled order's do, and each takes the number of the page it is printed on.
+        w->Inv_Prin_Loaded();
         accept();
+    }
     return true;
 }
 

@@ -90,14 +90,14 @@ int toIntOr0(const QString& text)
     return ok ? v : 0;
 }
 
-int readCounterFile(const QString& path)
+QString readLineFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     QString last;
     bool any = false;
-    // Bounded: a counter file is one line; a damaged, huge file is read no further than 64 KiB.
+    // Bounded: a state file is one line; a damaged, huge file is read no further than 64 KiB.
     const QByteArray all = f.read(64 * 1024);
     const QList<QByteArray> lines = all.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -106,13 +106,17 @@ int readCounterFile(const QString& path)
         last = QString::fromLatin1(lines[i]).remove('\r');
         any = true;
     }
-    return toIntOr0(last);
+    return last;
 }
 
-bool writeCounterFile(const QString& path, int value)
+bool writeLineFile(const QString& path, const QString& text)
 {
-    return WholeFile::write(path, QByteArray::number(value) + "\r\n");
+    return WholeFile::write(path, text.toLatin1() + "\r\n");
 }
+
+int readCounterFile(const QString& path) { return toIntOr0(readLineFile(path)); }
+
+bool writeCounterFile(const QString& path, int value) { return writeLineFile(path, QString::number(value)); }
 
 QString counterCodeFor(const QString& ipv4)
 {

@@ -35,11 +35,15 @@ QStringList threePartLabels(const QString& code);
 // own kick, however often the parameters are loaded.
 QByteArray drawerKick(const QByteArray& setKick, bool addCr);
 
-// A counter file: every line is read and the last one counts; a text that is not a whole
-// number, an empty file or a missing file give 0.
+// A one-line state file: every line is read and the last one counts (without its line end);
+// an empty or missing file gives an empty text.
+QString readLineFile(const QString& path);
+// Replaces the file by one line with the text and CR LF; false when it cannot be written
+// completely (the earlier content then stays).
+bool writeLineFile(const QString& path, const QString& text);
+// A counter file: a line file holding a whole number; a text that is not one, an empty file or
+// a missing file give 0.
 int readCounterFile(const QString& path);
-// Replaces the file by one line with the decimal value and CR LF; false when it cannot be
-// written completely (the earlier content then stays).
 bool writeCounterFile(const QString& path, int value);
 
 // Counter code from the station's dotted IPv4 address: the number after the third dot,

@@ -390,6 +390,14 @@ public:
     void Disp_Com_Open(int mode);
     // Line-by-line invoice printing of line n (UPos_Shet_Invoice.cpp); the hook is a test seam.
     void Inv_Prin_OnLine(int lineNo);
+    // Lines loaded into the open sale at once (a recalled or a changed order) go onto the
+    // line-by-line invoice as item entry puts them: the head and its number unless one is open
+    // (every loaded line takes the paper's number), then each line but the last. Nothing unless
+    // the sale prints an invoice line by line.
+    void Inv_Prin_Loaded();
+    // Edit10, the number the next line is entered under: while a line-by-line invoice head is on
+    // the paper, the number it took (Inv_Head_No); otherwise the roll's next number, read only.
+    void showInvoiceNo();
     static inline std::function<void(int)> Disp_Com_Open_Hook;
     // The display drivers of the four models (UPos_Shet_Display.cpp): each hands one write to
     // the display link, which opens, writes and closes the port from the event loop.
@@ -498,6 +506,10 @@ public:
     // (what: "掛單", "訂單取回") would drop it with the sale: refused with the amounts named.
     // true when refused.
     bool refusedForHeldPayment(const QString& what);
+    // While the open sale's line-by-line invoice is on the paper, a key that starts a new sale
+    // (order inquiry, points exchange) would drop its lines with no end and their number on no
+    // stored line: refused with the message of a sale in progress. true when refused.
+    bool refusedForPrintedLines();
     void Clear_Btn_Order();
     void OrderInq_01Click(int tag);
     void OrderInq_UPClick();

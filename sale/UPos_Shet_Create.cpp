@@ -59,6 +59,8 @@ void TFPos_Shet::FormCreate()
     Inv_Del_Done = 0;
     Inv_Head_Done = ShetRules::readCounterFile(ProgramFolder::path(QStringLiteral("Prn_Head.TXT")));
     Inv_Del_Done = ShetRules::readCounterFile(ProgramFolder::path(QStringLiteral("Prn_DEL.TXT")));
+    // The number a head left open at the last sign-off took: the next lines go on its paper.
+    Inv_Head_No = ShetRules::readLineFile(ProgramFolder::path(QStringLiteral("Prn_HeadNo.TXT")));
 
     // 8. The restored size is the smallest at which the layout stays usable by touch.
     Memo2->clear();

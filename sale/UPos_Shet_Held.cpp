@@ -5,9 +5,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
-#include "core/LogErr.h"
 #include "core/StationValues.h"
-#include "core/SqlExec.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
 #include "platform/SilentRefusal.h"
@@ -31,37 +29,6 @@ void endLineInvoice(TFPos_Shet* w)
         Inv_End_Mode = 2;
         w->Inv_Prin_OnLine(Line_No);
         Prn_Line_Count = 0;
-    }
-}
-
-// A recalled sale invoiced line by line goes onto a paper of its own, opened as item entry
-// opens one: the head and its number (which every recalled line takes), then each line but the
-// last in order, as the entry of the line after it prints it, with the page breaks and
-// next-page numbers of any entry. The last line waits for the next entry or the settle.
-void printRecalledLines(TFPos_Shet* w)
-{
-    const auto fail = [w](const QString& error) {
-        const QString text = QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(w->Edit2->text(), error);
-        Msg_Box(text);
-        Log_Err(text);
-    };
-    QSqlQuery q(DM->Tmp_Database());
-    QList<int> ordNos;
-    QString error;
-    if (!execBound(q, QStringLiteral("SELECT Ord_No FROM Pos_Data ORDER BY LENGTH(Ord_No), Ord_No"), {}, &error))
-        return fail(error);
-    while (q.next())
-        ordNos << q.value(0).toString().trimmed().toInt();
-    q.finish();
-    if (ordNos.isEmpty())
-        return;
-    Inv_End_Mode = 0;
-    w->Inv_Prin_OnLine(ordNos.first());
-    if (!execBound(q, QStringLiteral("UPDATE Pos_Data SET Co_Name = ?"), {w->Edit10->text()}, &error))
-        return fail(error);
-    for (qsizetype i = 0; i + 1 < ordNos.size(); ++i) {
-        Inv_End_Mode = 0;
-        w->Inv_Prin_OnLine(ordNos.at(i) + 1);
     }
 }
 
@@ -182,8 +149,10 @@ void TFPos_Shet::recallOrder()
         ShetLinks::getVip(this);
     Sal_New = 0;
     Sal_Busy = 1;
-    if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1)
-        printRecalledLines(this);
+    // A recalled sale invoiced line by line goes onto the paper as item entry puts it: the head
+    // and its number (which every recalled line takes, unless a head is open already), then each
+    // line but the last; the last waits for the next entry or the settle.
+    Inv_Prin_Loaded();
 }
 
 bool TFPos_Shet::refusedForHeldPayment(const QString& what)

@@ -12,6 +12,7 @@
 #include "core/LogErr.h"
 #include "core/RawPrint.h"
 #include "core/StationValues.h"
+#include "core/SqlExec.h"
 #include "core/dm_POS.h"
 #include "output/InvoiceLQ.h"
 #include "output/InvoiceOnLine.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 
 namespace {
 
@@ -230,10 +232,47 @@ void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
         [this] {
             Inv_Step = 1;
             Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+            Inv_Head_No = Edit10->text();
             return Edit10->text();
         },
         &error);
     queueInvoice(PrintQueue::First, lines);
     if (!error.isEmpty())
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
+}
+
+void TFPos_Shet::Inv_Prin_Loaded()
+{
+    if (Edit3->text() != QLatin1String("Y") || Prn_Mode != 1)
+        return;
+    const auto fail = [this](const QString& error) {
+        tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
+    };
+    QSqlQuery q(DM->Tmp_Database());
+    QList<int> ordNos;
+    QString error;
+    if (!execBound(q, QStringLiteral("SELECT Ord_No FROM Pos_Data ORDER BY LENGTH(Ord_No), Ord_No"), {}, &error))
+        return fail(error);
+    while (q.next())
+        ordNos << q.value(0).toString().trimmed().toInt();
+    q.finish();
+    if (ordNos.isEmpty())
+        return;
+    Inv_End_Mode = 0;
+    Inv_Prin_OnLine(ordNos.first());
+    if (!execBound(q, QStringLiteral("UPDATE Pos_Data SET Co_Name = ?"), {Edit10->text()}, &error))
+        return fail(error);
+    for (qsizetype i = 0; i + 1 < ordNos.size(); ++i) {
+        Inv_End_Mode = 0;
+        Inv_Prin_OnLine(ordNos.at(i) + 1);
+    }
+}
+
+void TFPos_Shet::showInvoiceNo()
+{
+    // Only a number taken for a head still open is kept: once its items were all deleted the
+    // number went back to the roll, and a failed take kept none.
+    const bool headOpen = Prn_Mode == 1 && Inv_Head_Done == 1 && Inv_Del_Done == 0 && !Inv_Head_No.isEmpty() &&
+                          Inv_Head_No != QLatin1String("error");
+    Edit10->setText(headOpen ? Inv_Head_No : ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
 }

@@ -210,14 +210,20 @@ void TFPos_Shet::productTest()
     showModal(test.get());
 }
 
+bool TFPos_Shet::refusedForPrintedLines()
+{
+    // Refused as the button refuses a sale with lines. A sale already saved (Sal_New 1) ended its
+    // paper: its lines left on the screen hold nothing back.
+    if (Edit3->text() != QLatin1String("Y") || Prn_Mode != 1 || Sal_New == 1 || !hasLines())
+        return false;
+    Msg_Box(QStringLiteral("當筆交易已有資料處理.... \r\r請按 [Enter] 鍵繼續."));
+    return true;
+}
+
 void TFPos_Shet::orderInquiry()
 {
-    // A new sale would drop the lines already printed on an open line-by-line invoice without
-    // a trace: refused as the button refuses a sale with lines.
-    if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && hasLines()) {
-        Msg_Box(QStringLiteral("當筆交易已有資料處理.... \r\r請按 [Enter] 鍵繼續."));
+    if (refusedForPrintedLines())
         return;
-    }
     clearClick();
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);

@@ -124,7 +124,7 @@ void TFPos_Shet::Key_Fun_Mode(int code)
         } else {
             break;
         }
-        Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+        showInvoiceNo();
         break;
     }
     case 3011:
@@ -139,6 +139,8 @@ void TFPos_Shet::Key_Fun_Mode(int code)
 
 void TFPos_Shet::pointsExchange()
 {
+    if (refusedForPrintedLines())
+        return;
     App_Key_Type(QStringLiteral("00040"), QStringLiteral("兌換作業"));
     const QString member = Edit13->text();
     clearClick();

@@ -144,8 +144,8 @@ void TFPos_Shet::clearClick()
     Zero_Price_Hold = 0;
     Inv_Step = 0;
 
-    // 9. Next invoice number, read only.
-    Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+    // 9. Next invoice number, read only; a line-by-line head left open on the paper keeps its own.
+    showInvoiceNo();
 
     // 10. Amounts and tenders.
     for (QLineEdit* e : {ED_THEA_AMT, Ed_Rel_Rcv, Ed_Sal_Amt, Ed_DisCount, Ed_DisTTT, Ed_Change, Ed_Chg, ED_Consumer,
@@ -237,7 +237,10 @@ void TFPos_Shet::led4Click()
     const bool headOk = ShetRules::writeCounterFile(ProgramFolder::path(QStringLiteral("Prn_Head.TXT")), Inv_Head_Done);
     const bool delOk = headOk && ShetRules::writeCounterFile(ProgramFolder::path(QStringLiteral("Prn_DEL.TXT")),
                                                              Inv_Del_Done);
-    if (!headOk || !delOk) {
+    // A head left open keeps the number it took for the next sign-on, also after a restart.
+    const bool noOk = delOk && ShetRules::writeLineFile(ProgramFolder::path(QStringLiteral("Prn_HeadNo.TXT")),
+                                                        Inv_Head_Done == 1 ? Inv_Head_No : QString());
+    if (!headOk || !delOk || !noOk) {
         Msg_Box(QStringLiteral("發票狀態檔(Prn_Head.TXT/Prn_DEL.TXT)無法寫入, 未登出.\r\r請按 [Enter] 鍵繼續."));
         openScanner();
         return;

@@ -306,6 +306,7 @@ TEST_F(ShetKeys, OwnCodes)
     EXPECT_EQ(w->Ed_Mess->text(), "");
     // Not while a line-by-line invoice is open: its printed lines would go unrecorded.
     modals.clear();
+    Sal_New = 0;  // the line belongs to an open sale
     addLine("01");
     w->Edit3->setText("Y");
     Prn_Mode = 1;

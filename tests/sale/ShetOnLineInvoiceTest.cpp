@@ -2,11 +2,17 @@
 // page takes a number of its own from the roll, each number is on the paper once, and the
 // stored lines carry the number of the page they were printed on.
 #include "checkout/UPos_RCV.h"
+#include "core/ui/GradBtn.h"
 #include "platform/Text950.h"
+#include "reports/InvoiceRanges.h"
+#include "reports/SavedSaleVoid.h"
+#include "reports/VoidedSales.h"
+#include "sale/Chk_MchIP.h"
 #include "tests/sale/EntryFixture.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -28,6 +34,11 @@ protected:
              "VALUES ('M1', 'X', 3, 100, 90)");
         for (int i = 1; i <= 8; ++i)
             product(QStringLiteral("P%1").arg(i), code(i), 35, QStringLiteral("品%1").arg(i));
+        start();
+    }
+    // The sale screen as the program's start makes it.
+    void start()
+    {
         create();
         w->show();
         QApplication::setActiveWindow(w);
@@ -41,6 +52,10 @@ protected:
         Inv_Next_Taken = 0;
         Inv_Del_Done = 0;
         Inv_Head_Done = 0;
+        Inv_Head_No.clear();
+        Chg_Mode = 0;
+        Tab_Main = Sign_Tab_Main = QStringLiteral("Loc_Main");
+        Tab_Mast = Sign_Tab_Mast = QStringLiteral("Loc_Mast");
         EntryFixture::TearDown();
     }
     static QString code(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
@@ -111,6 +126,20 @@ protected:
     static int printed(const QString& paper, const QString& barCode)
     {
         return int(paper.count(QRegularExpression(QStringLiteral("(^|\n)\\*?") + barCode + QStringLiteral(" "))));
+    }
+    // Settles the open sale of items 1 to n on cash (stored under seq, else the sale's own
+    // number): each item is printed once on a paper that ends with the one number, which every
+    // stored line carries.
+    void settleUnder(int n, const QString& number, QString seq = {})
+    {
+        if (seq.isEmpty())
+            seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(stored(seq).join(' ').toStdString(), QStringList(n, number).join(' ').toStdString());
+        const QString p = paper();
+        EXPECT_EQ(coLines(p).join('|').toStdString(), ("CO:" + number).toStdString()) << p.toStdString();
+        for (int i = 1; i <= n; ++i)
+            EXPECT_EQ(printed(p, code(i)), 1) << i << p.toStdString();
     }
 };
 
@@ -330,4 +359,191 @@ TEST_F(ShetOnLineInvoice, AHeldSalesLinesDoNotFillTheNextSalesPage)
     p = paper();
     EXPECT_EQ(coLines(p), QStringList{"CO:AB00000103"}) << p.toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// A hold right after the first item leaves the head on the paper with the number it took: the
+// next sale's items go under that head and number, and the roll moves on only at the next head.
+// Held and recalled at once, held over a sign-off and a sign-on, and held over a sign-off and a
+// restart of the program: each time the two sales after take the head's number, then the next.
+TEST_F(ShetOnLineInvoice, AHeadLeftOpenKeepsItsNumberForTheSalesAfter)
+{
+    param("B01", "N");
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const auto hold = [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); };
+    const auto signOff = [this] {
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11);
+        ASSERT_TRUE(w->Timer_Open->isActive()) << boxes().join('|').toStdString();
+        EXPECT_EQ(readFile("Prn_Head.TXT"), QByteArray("1\r\n"));
+    };
+    const auto signOn = [this] {
+        w->Timer_OpenTimer();
+        w->Timer_Open->stop();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> road;
+        int recalled;  // lines the first sale after starts with
+    };
+    const Case cases[] = {
+        {"hold and recall",
+         [&] {
+             hold();
+             QTest::mouseClick(w->OrderInq[1], Qt::LeftButton);
+         },
+         1},
+        {"hold", hold, 0},
+        {"hold, sign-off and sign-on",
+         [&] {
+             hold();
+             signOff();
+             signOn();
+         },
+         0},
+        {"hold, sign-off, restart and sign-on",
+         [&] {
+             hold();
+             signOff();
+             delete w;
+             w = nullptr;
+             Inv_Head_Done = 0;  // what a new process knows before it reads its files
+             Inv_Head_No.clear();
+             start();
+             signOn();
+         },
+         0},
+    };
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(code(1));  // the head goes to the paper and takes its number
+        ASSERT_EQ(text(roll()), text(no(base + 1)));
+        c.road();
+        ASSERT_EQ(lines().size(), c.recalled) << text(boxes().join('|'));
+        EXPECT_EQ(text(w->Edit10->text()), text(no(base)));
+        EXPECT_EQ(text(roll()), text(no(base + 1)));
+        EXPECT_TRUE(coLines(paper()).isEmpty());
+
+        // The first sale after goes under the open head, the second takes the next number.
+        for (int i = c.recalled + 1; i <= 2; ++i)
+            type(code(i));
+        settleUnder(2, no(base));
+        EXPECT_EQ(text(roll()), text(no(base + 1)));
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 1)));
+        EXPECT_EQ(text(coLines(paper()).join('|')), text("CO:" + no(base + 1)));
+        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        EXPECT_EQ(text(w->Edit10->text()), text(no(base + 2)));
+        base += 2;
+    }
+    EXPECT_EQ(readFile("Prn_HeadNo.TXT"), QByteArray("AB00000106\r\n"));
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+// The order inquiry and the points exchange start a new sale: over an open sale whose invoice is
+// partly on the paper both are refused and the sale stays whole, to be settled under its one
+// number; over a saved sale left on the screen both run.
+TEST_F(ShetOnLineInvoice, NoNewSaleOverAPartlyPrintedInvoice)
+{
+    param("K03", "Y");
+    param("K09", "Y");
+    w->Ini_Data();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifier modifier;
+        Qt::Key key;
+        std::function<bool()> ran;
+    };
+    const Case cases[] = {
+        {"order inquiry", Qt::ControlModifier, Qt::Key_F11,
+         [this] { return modals.contains(QStringLiteral("TFChk_MchIP|查詢作業...")); }},
+        {"points exchange", Qt::AltModifier, Qt::Key_F1, [] { return Chg_Mode == 1; }},
+    };
+    int base = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modals.clear();
+        for (int i = 1; i <= 3; ++i)
+            type(code(i));  // the head, items 1 and 2 on the paper
+        dlg.shown.clear();
+        QTest::keyClick(w->Ed_ID, c.key, c.modifier);
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("當筆交易已有資料處理.... \r\r請按 [Enter] 鍵繼續.")});
+        EXPECT_FALSE(c.ran());
+        EXPECT_EQ(lines().size(), 3);
+        dlg.shown.clear();
+        settleUnder(3, no(base));
+
+        // The saved sale stays on the screen: the key runs.
+        ASSERT_EQ(lines().size(), 3);
+        QTest::keyClick(w->Ed_ID, c.key, c.modifier);
+        EXPECT_TRUE(c.ran()) << text(boxes().join('|'));
+        if (Chg_Mode == 1)
+            QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::AltModifier);  // back to sale
+        ASSERT_EQ(Chg_Mode, 0);
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 1)));
+        EXPECT_EQ(text(coLines(paper()).join('|')), text("CO:" + no(base + 1)));
+        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        base += 2;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+// A paid order changed on a station that clears the screen after each save: its saved lines come
+// back onto a paper of their own (the head and its number at once, as a recalled order's), and
+// every line of the changed sale is stored with the number of the page it went on, which the
+// invoice ranges and, once the sale is voided, the voided-sales list show.
+TEST_F(ShetOnLineInvoice, AChangedOrderIsStoredUnderTheNumberOfItsNewPaper)
+{
+    param("A95", "Y");
+    param("K09", "Y");
+    exec("UPDATE OR INSERT INTO PERS_USE (LAB_NO, PG_NO, APP_C) VALUES ('001', '001', 'Y') MATCHING (LAB_NO, PG_NO)");
+    w->Ini_Data();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    QString order;
+    TFPos_Shet::Shet_ShowModal = [&](QDialog* d) {
+        if (auto* inq = dynamic_cast<TFChk_MchIP*>(d)) {
+            inq->FormShow();
+            inq->EdKeyIn->setText(order);
+            inq->Reason[1]->click();
+            inq->GradBtn1->click();  // 改單確認
+        }
+        return 0;
+    };
+    int base = 0;
+    for (const int added : {1, 0}) {
+        SCOPED_TRACE(added);
+        const QStringList paid = sell(2);
+        ASSERT_EQ(text(paid.join(' ')), text(QStringList(2, no(base)).join(' ')));
+        const QString salNo = scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString();
+        order = salNo.mid(4);
+        paper();
+
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+        ASSERT_EQ(lines().size(), 2) << text(boxes().join('|'));
+        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        EXPECT_EQ(text(col("Co_Name").join(' ')), text(QStringList(2, no(base + 1)).join(' ')));
+        for (int i = 1; i <= added; ++i)
+            type(code(2 + i));
+        settleUnder(2 + added, no(base + 1), order);
+        EXPECT_EQ(text(roll()), text(no(base + 2)));
+
+        QStringList ranges;
+        QString error;
+        ASSERT_TRUE(invoiceNumbers(db(), {"5", "115/12/15", "0001", {}, {}}, &ranges, &error)) << text(error);
+        EXPECT_EQ(text(ranges.last()), text(no(base + 1)));
+        EXPECT_FALSE(ranges.contains(QString()));
+        ASSERT_EQ(SavedSaleVoid::run(db(), SavedSaleVoid::saleVoid("115/12/15", salNo, "115/12/15"), &error),
+                  SavedSaleVoid::Outcome::Moved)
+            << text(error);
+        ReportLines voided{QByteArray()};
+        ASSERT_TRUE(appendVoidedSales(db(), "115/12/15", "SAL_NO = ?", {salNo}, false, voided));
+        const QString list = Text950::decode(voided.printed());
+        EXPECT_EQ(int(list.count(QStringLiteral("NO:"))), 1) << text(list);
+        EXPECT_TRUE(list.contains(QStringLiteral("   NO:") + no(base + 1))) << text(list);
+
+        // The sale after takes the next number.
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 2)));
+        EXPECT_EQ(text(coLines(paper()).join('|')), text("CO:" + no(base + 2)));
+        base += 3;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
