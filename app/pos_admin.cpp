@@ -4,7 +4,8 @@
 //   pos-admin [--home DIR] sql FILE        run a script (";" at line end) in one transaction
 //                                          on the station database (never creates one)
 //   pos-admin [--home DIR] set-password NAME   read a station password from standard input
-//                                          and store its salted hash (NAME: Master_Pass, ...)
+//                                          and store its salted hash (NAME: Master_Pass or
+//                                          MchNo_Pass, the two the station checks)
 //   pos-admin [--home DIR] set-update-key FILE  store head office's Ed25519 public key (a PEM
 //                                          file) that downloaded programs must be signed with
 // Every command that did not do what it says exits non-zero with the reason on standard error;
@@ -56,17 +57,20 @@ public:
 
 int usage()
 {
-    QTextStream(stderr) << "usage: pos-admin [--home DIR] init | sql FILE | set-password NAME | set-update-key FILE\n";
+    QTextStream(stderr) << "usage: pos-admin [--home DIR] init | sql FILE | set-password NAME | set-update-key FILE\n"
+                        << "       NAME: " << StationPasswords::names().join(" or ") << "\n";
     return 2;
 }
 
-// The command line names one command with its arguments, or it is not run at all.
+// The command line names one command with its arguments, or it is not run at all. A password
+// name is one the station checks: any other would be stored where the station never reads it.
 bool known(const QStringList& args)
 {
     if (args.size() == 1)
         return args[0] == "init";
     if (args.size() == 2)
-        return args[0] == "sql" || args[0] == "set-password" || args[0] == "set-update-key";
+        return args[0] == "sql" || args[0] == "set-update-key"
+            || (args[0] == "set-password" && StationPasswords::names().contains(args[1]));
     return false;
 }
 

@@ -44,7 +44,7 @@ bool PasswordCheck::lookUp(const QString& labNo, QString* name)
 
 PasswordCheck::Outcome PasswordCheck::check(const QString& typed)
 {
-    if (StationPasswords::matches(QStringLiteral("Master_Pass"), typed)) {
+    if (StationPasswords::matches(StationPasswords::MasterPass, typed)) {
         Man_Level = 9;
         return Outcome::Accepted;
     }

@@ -32,6 +32,8 @@ QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt)
 QString key(const QString& name) { return QStringLiteral("Passwords/") + name; }
 }  // namespace
 
+QStringList names() { return {QString::fromLatin1(MasterPass), QString::fromLatin1(MchNoPass)}; }
+
 QString hashed(const QString& plain, const QByteArray& salt)
 {
     return QString::fromLatin1(salt.toHex()) + '$' + QString::fromLatin1(pbkdf2(plain.toUtf8(), salt).toHex());

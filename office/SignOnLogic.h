@@ -1,4 +1,6 @@
 #pragma once
+#include "core/StationPasswords.h"
+
 #include <QString>
 #include <optional>
 
@@ -16,8 +18,8 @@ extern const QString MsgWrongPassword;
 extern const QString MsgSaveFailed;
 
 // Names of the station passwords (station.ini [Passwords], set by pos-admin set-password NAME).
-inline constexpr const char* MasterPass = "Master_Pass";
-inline constexpr const char* MchNoPass = "MchNo_Pass";
+inline constexpr const char* MasterPass = StationPasswords::MasterPass;
+inline constexpr const char* MchNoPass = StationPasswords::MchNoPass;
 
 // Today of the station clock: ROC business date "YYY/MM/DD" and the time "HH:MM".
 QString todayRoc();

@@ -187,3 +187,43 @@ TEST(PosAdmin, ACommandThatDidNotDoItsWorkFailsAndSaysWhy)
     }
     QSqlDatabase::removeDatabase("ADMIN_CHECK");
 }
+
+// set-password takes only the names of the passwords the station checks. Any other name (a
+// typo, another case, a settings key of its own) prints the usage with the two names and
+// touches nothing, so a mistyped name can never look stored while the real password stays.
+TEST(PosAdmin, SetPasswordTakesOnlyTheNamesTheStationChecks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.path();
+    ASSERT_EQ(runAdmin({{"set-password", "Master_Pass"}, home, home, "4321\n"}).code, 0);
+    QFile ini(QDir(home).filePath("station.ini"));
+    const auto settings = [&ini] {
+        const bool open = ini.open(QIODevice::ReadOnly);
+        const QByteArray bytes = open ? ini.readAll() : QByteArray();
+        ini.close();
+        return bytes;
+    };
+    const QByteArray before = settings();
+    const QStringList files = everything(home);
+    ASSERT_FALSE(before.isEmpty());
+
+    for (const char* name : {"master_pass", "MASTER_PASS", "Master_Pas", "Master_Pass ", "", "Passwords/Master_Pass",
+                             "../Database/Path", "Database/Path", "MchNo"}) {
+        SCOPED_TRACE(name);
+        const AdminResult r = runAdmin({{"set-password", QString::fromLatin1(name)}, home, home, "9999\n"});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains("usage: pos-admin") && r.err.contains("NAME: Master_Pass or MchNo_Pass"))
+            << r.err.toStdString();
+        EXPECT_EQ(settings(), before);
+        EXPECT_EQ(everything(home), files);
+    }
+
+    // The two names the station checks are stored, each under its own name.
+    ASSERT_EQ(runAdmin({{"set-password", "MchNo_Pass"}, home, home, "8888\n"}).code, 0);
+    ProgramFolder::setHomeOverride(home);
+    EXPECT_TRUE(StationPasswords::matches(StationPasswords::MasterPass, "4321"));
+    EXPECT_TRUE(StationPasswords::matches(StationPasswords::MchNoPass, "8888"));
+    EXPECT_FALSE(StationPasswords::matches(StationPasswords::MchNoPass, "9999"));
+    ProgramFolder::setHomeOverride(QString());
+}

@@ -17,12 +17,14 @@
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <functional>
 
@@ -60,6 +62,32 @@ QString rollUse(QSqlDatabase db)
     return q.exec("SELECT INV_USE FROM LOC_WORD WHERE USE_KEY = 'NN'") && q.next() ? q.value(0).toString().trimmed()
                                                                                    : QString();
 }
+
+// A station process saves one three-line sale as the settle does: the day number first, then
+// the sale with one invoice number of the roll.
+SaleWriteResult saveOneSale(const QString& mchNo)
+{
+    SaleNumberArgs a;
+    a.mchNo = mchNo;
+    QString seq;
+    if (!DM->Card_Show(kServerSaleDate, 1, &seq, a)) {
+        SaleWriteResult r;
+        r.error = DM->lastError();
+        return r;
+    }
+    SaleSnapshot s = sampleSale(3);
+    s.Edit6 = a.mchNo;
+    s.Edit2 = seq;
+    SaleWriteHooks hooks;
+    hooks.takeInvoice = takeOneInvoiceNumber;
+    return writeSale(DM->Database1(), s, hooks);
+}
+
+// The file whose existence tells a station process that the roll has been freed.
+const char* const kRollFreedVar = "POS_STATION_ROLL_FREED";
+// The wait for another register's row in these tests: long enough for a save on a busy
+// machine, short enough that a refusal costs little.
+constexpr int kLockWaitMs = 800;
 
 }  // namespace
 
@@ -112,19 +140,31 @@ TEST(StationsSaveChild, Saves)
         GTEST_SKIP() << "run by ThreeStationsSaveAtOnceNoneRefusedEveryNumberOnce";
     ServerStation::StationProcess station;
     ASSERT_TRUE(station.ok()) << qPrintable(station.error());
-    SaleNumberArgs a;
-    a.mchNo = station.mchNo();
-    SaleWriteHooks hooks;
-    hooks.takeInvoice = takeOneInvoiceNumber;
     for (int i = 0; i < kSavesPerStation; ++i) {
-        QString seq;
-        ASSERT_TRUE(DM->Card_Show(kServerSaleDate, 1, &seq, a)) << qPrintable(DM->lastError());
-        SaleSnapshot s = sampleSale(3);
-        s.Edit6 = a.mchNo;
-        s.Edit2 = seq;
-        const SaleWriteResult r = writeSale(DM->Database1(), s, hooks);
+        const SaleWriteResult r = saveOneSale(station.mchNo());
         ASSERT_TRUE(r.ok) << qPrintable(r.error);
     }
+}
+
+// Run by ARegisterSilentAtItsCommitHoldsTheRollUntilItsAttachmentIsEnded as the other
+// register: its save while the roll is held is refused; once told the roll is free, it saves.
+TEST(StationsSaveChild, RefusedWhileTheRollIsHeldThenSaves)
+{
+    if (!ServerStation::StationProcess::isChild())
+        GTEST_SKIP() << "run by ARegisterSilentAtItsCommitHoldsTheRollUntilItsAttachmentIsEnded";
+    ServerStation::StationProcess station;
+    ASSERT_TRUE(station.ok()) << qPrintable(station.error());
+    StationLink::retryBound().milliseconds = kLockWaitMs;
+    const SaleWriteResult held = saveOneSale(station.mchNo());
+    EXPECT_FALSE(held.ok);
+    EXPECT_TRUE(held.error.startsWith(StationLink::busyText())) << qPrintable(held.error);
+    ServerStation::StationProcess::say(QStringLiteral("REFUSED"));
+    const QString freed = qEnvironmentVariable(kRollFreedVar);
+    for (QDeadlineTimer wait(60000); !QFile::exists(freed) && !wait.hasExpired();)
+        QThread::msleep(5);
+    const SaleWriteResult again = saveOneSale(station.mchNo());
+    ASSERT_TRUE(again.ok) << qPrintable(again.error);
+    ServerStation::StationProcess::say(QStringLiteral("SAVED"));
 }
 
 namespace {
@@ -183,8 +223,8 @@ protected:
         q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
         return q.next() ? q.value(0).toInt() : -1;
     }
-    // A number read on the server past the relay, whatever the station's link is doing.
-    int onServer(const QString& sql)
+    // A connection to the server database past the relay, whatever the station's link is doing.
+    QSqlDatabase direct()
     {
         if (!QSqlDatabase::contains("OUTAGE_DIRECT")) {
             QSqlDatabase d = QSqlDatabase::addDatabase("QIBASE", "OUTAGE_DIRECT");
@@ -193,8 +233,12 @@ protected:
             d.setPassword(ServerStation::password());
             d.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
         }
-        QSqlDatabase d = QSqlDatabase::database("OUTAGE_DIRECT");
-        QSqlQuery q(d);
+        return QSqlDatabase::database("OUTAGE_DIRECT");
+    }
+    // A number read on the server past the relay.
+    int onServer(const QString& sql)
+    {
+        QSqlQuery q(direct());
         return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
     }
     int openLines()
@@ -454,6 +498,72 @@ TEST_F(OutageTest, ASilentLinkIsToldWithinTheBoundAndTheSaleIsSavedOnceAfterward
     ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
     EXPECT_EQ(stored("LOC_MAIN"), 1);
     EXPECT_EQ(stored("LOC_MAST"), 3);
+}
+
+// One register's link goes silent at its commit, with the invoice roll taken in its transaction:
+// the server keeps its attachment and the roll's lock, and another register's save is refused
+// once the lock wait is spent, its sale kept. A supervisor ends the silent register's attachment
+// (its row in MON$ATTACHMENTS): the other register saves again at once. The silent register,
+// its link back, cannot know its sale's fate; its next settle looks the sale up, finds it not
+// stored and stores it, once, with the next invoice number.
+TEST_F(OutageTest, ARegisterSilentAtItsCommitHoldsTheRollUntilItsAttachmentIsEnded)
+{
+    addRoll(db());
+    TFPOS_Rcv::Inv_Take_Hook = takeOneInvoiceNumber;
+    // This register's own save is not cut short by its wait bound while the pause lasts.
+    StationLink::retryBound().milliseconds = 120000;
+    QSqlQuery self(db());
+    ASSERT_TRUE(self.exec("SELECT CURRENT_CONNECTION FROM RDB$DATABASE") && self.next());
+    const qint64 attachment = self.value(0).toLongLong();
+    self = QSqlQuery();
+    const QString attachmentRow = QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1");
+    const QString freed = file("ROLL_FREED");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kRollFreedVar, freed);
+    env.insert("POS_STATION_FIRST", "2");
+    ServerStation::StationProcesses other(
+        1, path, {"--gtest_filter=StationsSaveChild.RefusedWhileTheRollIsHeldThenSaves"}, env);
+    fill(openSale());
+    QStringList outputs;
+    bool refused = false, ended = false, savedAgain = false;
+    TFPOS_Rcv::Save_Pause_Hook = [&](const QString& point) {
+        if (point != "commit")
+            return;
+        relay->silence();
+        other.go();
+        refused = other.waitForLine("REFUSED", 60000);
+        QSqlQuery end(direct());
+        ended = end.exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(attachment));
+        for (QDeadlineTimer gone(10000); ended && onServer(attachmentRow.arg(attachment)) != 0 && !gone.hasExpired();)
+            QThread::msleep(20);
+        QFile(freed).open(QIODevice::WriteOnly);
+        savedAgain = other.waitForLine("SAVED", 60000);
+        relay->restore();
+    };
+    dlg.shown.clear();
+    EXPECT_FALSE(settle());
+    TFPOS_Rcv::Save_Pause_Hook = nullptr;
+    EXPECT_TRUE(other.finish(&outputs)) << qPrintable(outputs.join("\n---\n"));
+    EXPECT_TRUE(refused && savedAgain) << qPrintable(outputs.join("\n---\n"));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(onServer(attachmentRow.arg(attachment)), 0);
+    EXPECT_EQ(dlg.texts(), QStringList{TFPOS_Rcv::Unchecked_Message()});
+    EXPECT_EQ(openLines(), 3);
+    EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), 1);  // the other register's sale alone
+    const QString salNo = w->Edit6->text() + w->Edit2->text();
+
+    dlg.shown.clear();
+    ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_TRUE(errLog().contains(salNo + QStringLiteral(": 連線中斷時的結帳未存檔, 重新結帳"))) << qPrintable(errLog());
+    for (const QString& t : dlg.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("不再重複存檔"))) << qPrintable(t);
+    // Stored once, under the number the settle took for it.
+    EXPECT_EQ(onServer(QStringLiteral("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '%1'")
+                           .arg(w->Edit6->text() + w->Edit2->text())),
+              1);
+    EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), 2);
+    EXPECT_EQ(onServer("SELECT COUNT(DISTINCT CO_NAME) FROM LOC_MAST"), 2);
+    EXPECT_EQ(rollUse(db()), QStringLiteral("AB00001002"));
 }
 
 // The link is cut while the print choice shows, kitchen station 0 printing its tickets at once:

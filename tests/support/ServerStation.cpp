@@ -167,18 +167,36 @@ StationProcesses::StationProcesses(int count, const QString& path, const QString
             seen += p->readAllStandardOutput();
         }
         m_processes.push_back(std::move(p));
+        m_read.emplace_back();
     }
 }
 
 void StationProcesses::go() { QFile(m_go).open(QIODevice::WriteOnly); }
 
+bool StationProcesses::waitForLine(const QString& line, int milliseconds)
+{
+    const QByteArray want = line.toUtf8() + '\n';
+    const QDeadlineTimer deadline(milliseconds);
+    for (size_t i = 0; i < m_processes.size(); ++i) {
+        QProcess& p = *m_processes[i];
+        while (!m_read[i].startsWith(want) && !m_read[i].contains('\n' + want)) {
+            if (deadline.hasExpired() || (p.state() != QProcess::Running && p.bytesAvailable() == 0))
+                return false;
+            p.waitForReadyRead(50);
+            m_read[i] += p.readAllStandardOutput();
+        }
+    }
+    return true;
+}
+
 bool StationProcesses::finish(QStringList* outputs, int milliseconds)
 {
     bool all = true;
-    for (auto& p : m_processes) {
+    for (size_t i = 0; i < m_processes.size(); ++i) {
+        QProcess* p = m_processes[i].get();
         if (!p->waitForFinished(milliseconds))
             p->kill();
-        outputs->append(QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError()));
+        outputs->append(QString::fromUtf8(m_read[i] + p->readAllStandardOutput() + p->readAllStandardError()));
         all = all && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     }
     QFile::remove(m_go);

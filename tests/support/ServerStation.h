@@ -40,6 +40,9 @@ public:
     StationProcesses(int count, const QString& path, const QStringList& args,
                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
     void go();
+    // Waits (bounded) until every process has written the line on standard output; false when
+    // one ends or the time is up first. What they wrote stays for finish().
+    bool waitForLine(const QString& line, int milliseconds);
     // Waits for every process (bounded); what each wrote on standard output, and whether all
     // ended with 0.
     bool finish(QStringList* outputs, int milliseconds = 180000);
@@ -47,6 +50,7 @@ public:
 private:
     QString m_go;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    std::vector<QByteArray> m_read;  // standard output read before finish(), per process
 };
 
 // The station side of StationProcesses: the data module of a program folder of its own on the
