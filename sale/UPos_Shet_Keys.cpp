@@ -212,6 +212,8 @@ void TFPos_Shet::productTest()
 
 void TFPos_Shet::orderInquiry()
 {
+    if (Refused_While_Sale_Held(QStringLiteral("改單")))
+        return;
     // A new sale would drop the lines already printed on an open line-by-line invoice without
     // a trace: refused as the button refuses a sale with lines.
     if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && hasLines()) {

@@ -139,6 +139,8 @@ void TFPos_Shet::Key_Fun_Mode(int code)
 
 void TFPos_Shet::pointsExchange()
 {
+    if (Refused_While_Sale_Held(QStringLiteral("兌換")))
+        return;
     App_Key_Type(QStringLiteral("00040"), QStringLiteral("兌換作業"));
     const QString member = Edit13->text();
     clearClick();
