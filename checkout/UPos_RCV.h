@@ -55,9 +55,9 @@ public:
     // number, then the save (Save_Trans). Save_Busy is 1 for the whole run. A stop writes
     // nothing and leaves the sale open with what the steps changed.
     void Save_Pub();
-    // Forgets the card-terminal approval, top-up and card deduction held for the open sale, and
-    // a save of it still to be looked up (after the save's commit, the void of the open sale and
-    // a new sale).
+    // Forgets the card-terminal approval, top-up and card deduction held for the open sale
+    // (after the save's commit, the void of the open sale and a new sale). A save still to be
+    // looked up is not forgotten here: only its look-up ends it (Finish_Unchecked_Save).
     void Drop_Held_Payments();
     // The payments held for the open sale (see HeldPayments).
     HeldPayments Held;

@@ -274,7 +274,8 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
     Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.\r\r請按 [Enter] 鍵繼續.").arg(k.salNo()));
     logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳已存檔; 救援檔 %3 所列銷售已存檔, 不必補登")
                    .arg(k.Edit1, k.salNo(), u->rescueFile.isEmpty() ? QStringLiteral("(未寫入)") : u->rescueFile));
-    // As after a save: the payments held for it are spent (the save to look up goes with them).
+    // As after a save: the payments held for it are spent, and the save is looked up.
+    Unchecked_Save.reset();
     Drop_Held_Payments();
     After_Save();
     return true;

@@ -288,7 +288,6 @@ void TFPOS_Rcv::applySettleFields(const SettleFields& f)
 void TFPOS_Rcv::Drop_Held_Payments()
 {
     Held = HeldPayments{};
-    Unchecked_Save.reset();
 }
 
 void TFPOS_Rcv::Save_Pub()

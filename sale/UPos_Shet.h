@@ -185,6 +185,13 @@ public:
     void clearClick();
     void clear_Sub();
     void led4Click();
+    // The one guard of every key, button, timer and window that empties or ends the open sale
+    // (hold, recall, the order buttons, order inquiry, points exchange, the clear timer, the
+    // sign-off): while a save of the sale is still to be looked up or a payment is held for it,
+    // the cashier is told and true comes back, nothing changed. what names the action refused,
+    // in the words of Refused_Until_Save_Checked and refusedForHeldPayment; an empty what is the
+    // sign-off, refused in its own words preceded by what is held.
+    bool Refused_While_Sale_Held(const QString& what);
 
     // --- Sign-on timer, drawer and invoice kind.
     void Timer_OpenTimer();
@@ -510,6 +517,8 @@ public:
     // (order inquiry, points exchange) would drop its lines with no end and their number on no
     // stored line: refused with the message of a sale in progress. true when refused.
     bool refusedForPrintedLines();
+    // "掛單": the hold (function code 1001) from the button's name.
+    void sFunNum_1001Click();
     void Clear_Btn_Order();
     void OrderInq_01Click(int tag);
     void OrderInq_UPClick();

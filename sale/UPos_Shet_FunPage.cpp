@@ -126,6 +126,8 @@ void TFPos_Shet::cyAdvButton6Click()
 void TFPos_Shet::Timer_ClearTimer()
 {
     Timer_Clear->stop();
+    if (Refused_While_Sale_Held(QStringLiteral("清除")))
+        return;
     // The reprinted order was saved and invoiced already: its lines are dropped by the void
     // that records nothing, takes no number and ends no invoice (whatever K26 says).
     if (!voidOpenSale(OpenSaleVoid::Form::SilentClearOnly)) {

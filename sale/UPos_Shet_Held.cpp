@@ -46,7 +46,7 @@ bool TFPos_Shet::Refused_Until_Save_Checked()
 
 void TFPos_Shet::holdSale()
 {
-    if (Refused_Until_Save_Checked())
+    if (Refused_While_Sale_Held(QStringLiteral("掛單")))
         return;
     // 1-3.
     const bool lines = hasLines();
@@ -59,8 +59,6 @@ void TFPos_Shet::holdSale()
         return;
     }
     if (Sal_New == 1 || !lines)
-        return;
-    if (refusedForHeldPayment(QStringLiteral("掛單")))
         return;
     // 4.
     App_Key_Type(QStringLiteral("00036"), QStringLiteral("暫存訂單"));
@@ -99,7 +97,7 @@ void TFPos_Shet::holdSale()
 
 void TFPos_Shet::recallOrder()
 {
-    if (Refused_Until_Save_Checked() || refusedForHeldPayment(QStringLiteral("訂單取回")))
+    if (Refused_While_Sale_Held(QStringLiteral("訂單取回")))
         return;
     // 1-2.
     App_Key_Type(QStringLiteral("00037"), QStringLiteral("訂單取回"));
@@ -217,7 +215,7 @@ void TFPos_Shet::OrderInq_01Click(int tag)
     if (!e)
         return;
     const QString order = e->code, date = e->typeNo;
-    if (Refused_Until_Save_Checked() || refusedForHeldPayment(QStringLiteral("訂單取回")))
+    if (Refused_While_Sale_Held(QStringLiteral("訂單取回")))
         return;
     Pair_Back_To_Sale();
     Vou_Mode = 0;
@@ -244,8 +242,15 @@ void TFPos_Shet::OrderInq_01Click(int tag)
     Touch_First_Type();
 }
 
+void TFPos_Shet::sFunNum_1001Click()
+{
+    // The code is the four characters after "sFunNum_"; the dispatcher and the hold check it.
+    Key_Fun(sFunNum_1001->objectName().mid(8, 4).toInt());
+}
+
 void TFPos_Shet::bindHeldEvents()
 {
+    connect(sFunNum_1001, &QAbstractButton::clicked, this, [this] { runEvent([this] { sFunNum_1001Click(); }); });
     for (int i = 1; i <= 7; ++i)
         connect(OrderInq[i], &QAbstractButton::clicked, this, [this, i] { runEvent([this, i] { OrderInq_01Click(i); }); });
     connect(OrderInq_UP, &QAbstractButton::clicked, this, [this] { runEvent([this] { OrderInq_UPClick(); }); });

@@ -222,7 +222,7 @@ bool TFPos_Shet::refusedForPrintedLines()
 
 void TFPos_Shet::orderInquiry()
 {
-    if (refusedForPrintedLines())
+    if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
     clearClick();
     if (!FChk_MchIP)

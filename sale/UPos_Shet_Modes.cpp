@@ -139,7 +139,7 @@ void TFPos_Shet::Key_Fun_Mode(int code)
 
 void TFPos_Shet::pointsExchange()
 {
-    if (refusedForPrintedLines())
+    if (Refused_While_Sale_Held(QStringLiteral("兌換")) || refusedForPrintedLines())
         return;
     App_Key_Type(QStringLiteral("00040"), QStringLiteral("兌換作業"));
     const QString member = Edit13->text();

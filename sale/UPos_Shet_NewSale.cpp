@@ -28,6 +28,28 @@
 
 #include <memory>
 
+namespace {
+
+const QString kSignOffRefused =
+    QStringLiteral("當筆交易已有資料處理,不可結束(中斷)      (先結帳/再作廢)... \r\r請按 [Enter] 鍵繼續.");
+
+}  // namespace
+
+bool TFPos_Shet::Refused_While_Sale_Held(const QString& what)
+{
+    // A new sale would drop the payments held for this one (the customer would pay again), and
+    // with them the look-up of a save whose answer was lost (the sale could be stored twice).
+    if (!what.isEmpty())
+        return Refused_Until_Save_Checked() || refusedForHeldPayment(what);
+    QStringList held = FPOS_Rcv ? FPOS_Rcv->Held.taken() : QStringList();
+    if (FPOS_Rcv && FPOS_Rcv->Unchecked_Save)
+        held.prepend(QStringLiteral("存檔待確認(伺服器恢復後再結帳)"));
+    if (held.isEmpty())
+        return false;
+    Msg_Box(QStringLiteral("<%1>,").arg(held.join(QStringLiteral(", "))) + kSignOffRefused);
+    return true;
+}
+
 void TFPos_Shet::clear_Sub()
 {
 #define SET(name, value) name->setText(QStringLiteral(value));
@@ -213,9 +235,12 @@ void TFPos_Shet::showMarquee()
 
 void TFPos_Shet::led4Click()
 {
-    // 1-2.
+    // 1-2. What is held for the open sale stays with it also once its lines are deleted: the
+    // next sign-on would start a new sale without it.
+    if (Refused_While_Sale_Held(QString()))
+        return;
     if (Sal_Busy == 1) {
-        Msg_Box(QStringLiteral("當筆交易已有資料處理,不可結束(中斷)      (先結帳/再作廢)... \r\r請按 [Enter] 鍵繼續."));
+        Msg_Box(kSignOffRefused);
         return;
     }
     if (Shift_Handed != 0)

@@ -17,8 +17,10 @@
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QSet>
@@ -314,8 +316,8 @@ TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterw
 }
 
 // The server stores the sale but the answer to the commit is lost on its way back. The cashier
-// is told the station will find out once the server answers; hold, recall and void wait for
-// that. The next settle finds the sale stored: nothing is stored again, the card is not asked
+// is told the station will find out once the server answers; hold, recall, void, the order
+// inquiry, the points exchange and the sign-off wait for that. The next settle finds the sale stored: nothing is stored again, the card is not asked
 // again, the sale is finished under the numbers it was stored with and the cashier is told; the
 // log names the rescue file of that attempt as a stored sale. The next sale takes the next
 // numbers.
@@ -324,6 +326,8 @@ TEST_F(OutageTest, ASaleWhoseCommitAnswerIsLostIsLookedUpAndStoredOnce)
     addRoll(db());
     TFPOS_Rcv::Inv_Take_Hook = takeOneInvoiceNumber;
     param("K26", "Y");  // the void of the open sale is on
+    param("K03", "Y");  // points exchange
+    param("K09", "Y");  // order inquiry
     EDC1_Port = "1";
     int terminalAsked = 0;
     TFPOS_Rcv::EDC_Show_Hook = [&] {
@@ -335,6 +339,12 @@ TEST_F(OutageTest, ASaleWhoseCommitAnswerIsLostIsLookedUpAndStoredOnce)
         const char* name;
         bool card;
     } sales[] = {{"cash", false}, {"card", true}};
+    w->show();
+    QApplication::setActiveWindow(w);
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        w->Ed_ID->setFocus();
+        QTest::keyClick(w->Ed_ID, k, m);
+    };
     int saved = 0, cards = 0;
     for (const auto& c : sales) {
         SCOPED_TRACE(c.name);
@@ -365,6 +375,36 @@ TEST_F(OutageTest, ASaleWhoseCommitAnswerIsLostIsLookedUpAndStoredOnce)
         runEvent([this] { w->voidOpenSale(OpenSaleVoid::Form::Asked); });
         EXPECT_EQ(dlg.texts(), QStringList(3, TFPOS_Rcv::Unchecked_Message()));
         EXPECT_EQ(openLines(), 3);
+        // So do the keys that empty or end the sale: the order inquiry and the points exchange in
+        // the same words, the sign-off in its own, after what is held.
+        const QString held = QStringLiteral("存檔待確認(伺服器恢復後再結帳)") +
+                             (c.card ? QStringLiteral(", 信用卡已刷卡 450 元") : QString());
+        const QString signOff =
+            QStringLiteral("<%1>,當筆交易已有資料處理,不可結束(中斷)      (先結帳/再作廢)... \r\r請按 [Enter] 鍵繼續.")
+                .arg(held);
+        const struct {
+            const char* what;
+            std::function<void()> press;
+            QString told;
+        } roads[] = {
+            {"Ctrl+F11", [&] { key(Qt::Key_F11, Qt::ControlModifier); }, TFPOS_Rcv::Unchecked_Message()},
+            {"Alt+F1", [&] { key(Qt::Key_F1, Qt::AltModifier); }, TFPOS_Rcv::Unchecked_Message()},
+            {"F11", [&] { key(Qt::Key_F11); }, signOff},
+            {"\"登出\"", [&] { QTest::mouseClick(w->GradBtn45, Qt::LeftButton); }, signOff},
+        };
+        for (const auto& r : roads) {
+            SCOPED_TRACE(r.what);
+            dlg.shown.clear();
+            modals.clear();
+            r.press();
+            EXPECT_EQ(dlg.texts(), QStringList{r.told}) << qPrintable(dlg.texts().join(" | "));
+            EXPECT_EQ(openLines(), 3);
+            EXPECT_TRUE(FPOS_Rcv->Unchecked_Save);
+            EXPECT_EQ(FPOS_Rcv->Held.any(), c.card);
+            EXPECT_EQ(Chg_Mode, 0);
+            EXPECT_TRUE(modals.isEmpty()) << qPrintable(modals.join(" | "));  // no inquiry
+            EXPECT_FALSE(w->Timer_Open->isActive());                            // no sign-on screen
+        }
 
         // The next settle: found stored, finished once.
         dlg.shown.clear();

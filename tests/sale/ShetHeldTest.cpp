@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -306,8 +308,14 @@ protected:
     void SetUp() override
     {
         EntryFixture::SetUp();
-        // The void is offered only where K26 is "Y".
+        // The void is offered only where K26 is "Y"; the order inquiry is on.
         param("K26", voidOn() ? "Y" : "N");
+        param("K09", "Y");
+        // Invoices printed to the port-7 file, numbered from the roll inside each save.
+        for (const auto& [code, value] : {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"PRN", "0"}})
+            param(QString::fromLatin1(code), QString::fromLatin1(value));
+        exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
+             "('115', '12', 'AB', 'AB00000100', 'AB00000249', 'NN')");
         Hold_Date.clear();
         Hold_Order.clear();
         Vou_Mode = 0;
@@ -352,6 +360,8 @@ protected:
         IC_Use_Amt = 0;
         EDC1_Port = "0";
         Sal_New = 1;
+        Inv_Port = 0;
+        Inv_Kind = 0;
         EntryFixture::TearDown();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
@@ -383,6 +393,20 @@ protected:
             break;
         }
     }
+    // The paid sale settled (F10) while the day's numbers are used up: the payment is taken and
+    // stays held for the open sale. The day's number before it; the payment as refusals name it.
+    int stopPaidSettle(Paid paid, QString* taken)
+    {
+        enterPaidSale(paid);
+        const int number = dayNumber();
+        exec("UPDATE OR INSERT INTO LOC_NO (KEYID, DATA) VALUES (?, '99999') MATCHING (KEYID)", {dayKey()});
+        key(Qt::Key_F10);
+        exec("UPDATE LOC_NO SET DATA = ? WHERE KEYID = ?", {QString::number(number), dayKey()});
+        *taken = paid == Paid::Deduction ? QStringLiteral("晶片卡已扣款 100 元")
+                 : paid == Paid::Approval ? QStringLiteral("信用卡已刷卡 100 元")
+                                          : QStringLiteral("晶片卡已存值 500 元, 晶片卡已扣款 -500 元");
+        return number;
+    }
     int dayNumber() { return scalar("SELECT DATA FROM LOC_NO WHERE KEYID = ?", {dayKey()}).toInt(); }
     QString dayKey() { return SaleNumbers::dayKey(w->Edit1->text()); }
     QString stored(const QString& salNo, const char* column)
@@ -390,6 +414,42 @@ protected:
         return scalar(QStringLiteral("SELECT %1 FROM LOC_MAIN WHERE SAL_NO = ?").arg(QLatin1String(column)), {salNo})
             .toString()
             .trimmed();
+    }
+    // The invoice numbers of a stored sale's lines.
+    QString coNames(const QString& salNo)
+    {
+        QSqlQuery q(db());
+        q.prepare("SELECT CO_NAME FROM LOC_MAST WHERE SAL_NO = ? ORDER BY ORD_NO");
+        q.addBindValue(salNo);
+        QStringList r;
+        if (q.exec())
+            while (q.next())
+                r << q.value(0).toString().trimmed();
+        return r.join('|');
+    }
+    // The paid sale stored under salNo with its payment and the roll's first invoice number, the
+    // card and terminal asked once.
+    void expectPaidOnce(Paid paid, const QString& salNo)
+    {
+        EXPECT_EQ(coNames(salNo), "AB00000100");  // the first number of the roll
+        switch (paid) {
+        case Paid::Deduction:
+            EXPECT_EQ(stored(salNo, "PDCSHET"), "100");
+            EXPECT_EQ(stored(salNo, "CASH"), "0");
+            EXPECT_EQ(cardWindows, 1);
+            break;
+        case Paid::Approval:
+            EXPECT_EQ(stored(salNo, "VISA"), "100");
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM CREDIT_CARD").toInt(), 1);
+            EXPECT_EQ(terminals, 1);
+            break;
+        case Paid::TopUp:
+            EXPECT_EQ(stored(salNo, "CASH"), "1000");
+            EXPECT_EQ(stored(salNo, "PDCSHET"), "-500");
+            EXPECT_EQ(comps.started, 1);
+            EXPECT_EQ(cardWindows, 1);
+            break;
+        }
     }
     static bool voidOn() { return GetParam() != Paid::Approval; }
     LoadingCompanion comps;
@@ -407,16 +467,10 @@ TEST_P(ShetHeldPayment, HoldAndRecallAreRefusedUntilTheSaleIsSettled)
     ASSERT_EQ(w->OrderInq[1]->text(), "00001");
 
     // The paid sale: its settle takes the payment, then finds no number left for the day.
-    enterPaidSale(paid);
-    const int number = dayNumber();
-    exec("UPDATE OR INSERT INTO LOC_NO (KEYID, DATA) VALUES (?, '99999') MATCHING (KEYID)", {dayKey()});
-    key(Qt::Key_F10);
+    QString taken;
+    const int number = stopPaidSettle(paid, &taken);
     ASSERT_TRUE(FPOS_Rcv->Held.any()) << boxes().join('|').toStdString();
     ASSERT_EQ(Sal_New, 0);
-    exec("UPDATE LOC_NO SET DATA = ? WHERE KEYID = ?", {QString::number(number), dayKey()});
-    const QString taken = paid == Paid::Deduction ? QStringLiteral("晶片卡已扣款 100 元")
-                          : paid == Paid::Approval ? QStringLiteral("信用卡已刷卡 100 元")
-                                                   : QStringLiteral("晶片卡已存值 500 元, 晶片卡已扣款 -500 元");
     const QStringList open = lines();
 
     struct Press {
@@ -429,6 +483,7 @@ TEST_P(ShetHeldPayment, HoldAndRecallAreRefusedUntilTheSaleIsSettled)
         {"Shift+F1", [&] { key(Qt::Key_F1, Qt::ShiftModifier); }, QStringLiteral("掛單")},
         {"Shift+F2", [&] { key(Qt::Key_F2, Qt::ShiftModifier); }, QStringLiteral("訂單取回")},
         {"held-order button", [&] { w->OrderInq[1]->click(); }, QStringLiteral("訂單取回")},
+        {"\"掛單\"", [&] { QTest::mouseClick(w->sFunNum_1001, Qt::LeftButton); }, QStringLiteral("掛單")},
     };
     for (const Press& p : presses) {
         SCOPED_TRACE(p.what);
@@ -450,25 +505,7 @@ TEST_P(ShetHeldPayment, HoldAndRecallAreRefusedUntilTheSaleIsSettled)
     key(Qt::Key_F10);
     ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
     EXPECT_FALSE(FPOS_Rcv->Held.any());
-    const QString first = QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0'));
-    switch (paid) {
-    case Paid::Deduction:
-        EXPECT_EQ(stored(first, "PDCSHET"), "100");
-        EXPECT_EQ(stored(first, "CASH"), "0");
-        EXPECT_EQ(cardWindows, 1);
-        break;
-    case Paid::Approval:
-        EXPECT_EQ(stored(first, "VISA"), "100");
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM CREDIT_CARD").toInt(), 1);
-        EXPECT_EQ(terminals, 1);
-        break;
-    case Paid::TopUp:
-        EXPECT_EQ(stored(first, "CASH"), "1000");
-        EXPECT_EQ(stored(first, "PDCSHET"), "-500");
-        EXPECT_EQ(comps.started, 1);
-        EXPECT_EQ(cardWindows, 1);
-        break;
-    }
+    expectPaidOnce(paid, QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0')));
 
     // The next sale: with no payment held, the held order comes back by its button and is paid
     // in cash.
@@ -481,8 +518,140 @@ TEST_P(ShetHeldPayment, HoldAndRecallAreRefusedUntilTheSaleIsSettled)
     EXPECT_EQ(stored(next, "CASH"), "500");
     EXPECT_EQ(stored(next, "PDCSHET"), "0");
     EXPECT_EQ(stored(next, "SAL_AMT"), "60");
+    EXPECT_EQ(coNames(next), "AB00000101");
     EXPECT_EQ(tmp("SELECT COUNT(*) FROM Ord_Main").toInt(), 0);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// The other keys, buttons and timers that empty or end the open sale wait as the hold does while
+// a payment is held for it: the order inquiry and the points exchange (each by key and button),
+// the clear timer and every road of the sign-off, also once the only line is deleted (the sale
+// then holds no line, but the payment is still the customer's). The sale keyed again is paid
+// once; with nothing held both keys act again, and the next sale is held by "掛單".
+TEST_P(ShetHeldPayment, KeysThatEmptyOrEndTheSaleWaitUntilItIsSettled)
+{
+    const Paid paid = GetParam();
+    QString taken;
+    const int number = stopPaidSettle(paid, &taken);
+    ASSERT_TRUE(FPOS_Rcv->Held.any()) << boxes().join('|').toStdString();
+    ASSERT_EQ(Sal_New, 0);
+    const QStringList open = lines();
+
+    const QString settleFirst = voidOn() ? QStringLiteral("請先完成結帳或作廢") : QStringLiteral("請先完成結帳");
+    const auto refusal = [&](const char* what) {
+        return QStringLiteral("<%1>,%2,不可(%3) ").arg(taken, settleFirst, QString::fromUtf8(what)) + kEnter;
+    };
+    const QString signOff = QStringLiteral("<%1>,當筆交易已有資料處理,不可結束(中斷)      (先結帳/再作廢)... ").arg(taken) + kEnter;
+    const QString hasData = QStringLiteral("當筆交易已有資料處理.... ") + kEnter;  // the buttons' own, while lines
+    // A stored-value card read refuses the points exchange before anything is asked.
+    const QString exchange = paid == Paid::Approval ? refusal("兌換") : QString();
+    const auto click = [](QPushButton* b) {
+        b->setEnabled(true);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    struct Road {
+        const char* what;
+        std::function<void()> press;
+        QString withLines, withoutLines;  // what the cashier is told
+    };
+    const Road roads[] = {
+        {"Ctrl+F11", [&] { key(Qt::Key_F11, Qt::ControlModifier); }, refusal("改單"), refusal("改單")},
+        {"\"改單\"", [&] { click(w->sFunNum_2011); }, hasData, refusal("改單")},
+        {"Alt+F1", [&] { key(Qt::Key_F1, Qt::AltModifier); }, exchange, exchange},
+        {"\"兌換\"", [&] { click(w->sFunNum_3001); }, exchange, exchange},
+        {"clear timer",
+         [&] {
+             QSignalSpy fired(w->Timer_Clear, &QTimer::timeout);
+             w->Timer_Clear->setInterval(1);
+             w->Timer_Clear->start();
+             EXPECT_TRUE(fired.wait(2000));
+             w->Timer_Clear->setInterval(200);
+         },
+         refusal("清除"), refusal("清除")},
+        {"F11", [&] { key(Qt::Key_F11); }, signOff, signOff},
+        {"\"登出\"", [&] { click(w->GradBtn45); }, signOff, signOff},
+        {"\"結束\"", [&] { click(w->led4); }, signOff, signOff},
+        {"F6 after the handover", [&] { Shift_Handed = 1; key(Qt::Key_F6); }, signOff, signOff},
+        {"\"交班表\" after the handover", [&] { Shift_Handed = 1; click(w->sFunNum_4006); }, hasData, signOff},
+    };
+    const auto pressEach = [&](bool withLines) {
+        const QStringList before = lines();
+        for (const Road& r : roads) {
+            SCOPED_TRACE(std::string(r.what) + (withLines ? " with the line" : " once the line is deleted"));
+            dlg.shown.clear();
+            modals.clear();
+            r.press();
+            Shift_Handed = 0;
+            const QString told = withLines ? r.withLines : r.withoutLines;
+            EXPECT_EQ(boxes().join('|').toStdString(), told.toStdString());
+            EXPECT_EQ(lines(), before);
+            EXPECT_TRUE(FPOS_Rcv->Held.any());
+            EXPECT_EQ(Sal_New, 0);
+            EXPECT_EQ(Chg_Mode, 0);
+            EXPECT_TRUE(modals.isEmpty()) << modals.join('|').toStdString();  // no inquiry, no reports
+            EXPECT_FALSE(w->Timer_Open->isActive());                            // no sign-on screen
+        }
+    };
+    pressEach(true);
+
+    // The only line deleted (F3): no line left, the payment still held.
+    key(Qt::Key_F3);
+    ASSERT_TRUE(lines().isEmpty()) << boxes().join('|').toStdString();
+    ASSERT_EQ(Sal_Busy, 0);
+    pressEach(false);
+
+    // The item keyed again and settled: stored once with the payment taken once.
+    dlg.shown.clear();
+    switch (paid) {
+    case Paid::Deduction: type("4710001000011"); break;
+    case Paid::Approval:
+        type("4710001000011");
+        w->Ed_ID->setText("100");
+        w->Key_Fun(2007);
+        break;
+    case Paid::TopUp:
+        type("TOPUP");
+        w->Ed_ID->setText("1000");
+        break;
+    }
+    ASSERT_EQ(lines(), open);
+    key(Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    EXPECT_FALSE(FPOS_Rcv->Held.any());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 1);
+    expectPaidOnce(paid, QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0')));
+
+    // Nothing held: Alt+F1 switches points exchange on and off, Ctrl+F11 opens the inquiry.
+    IC_Card_No.clear();
+    IC_Balance.clear();
+    dlg.shown.clear();
+    key(Qt::Key_F1, Qt::AltModifier);
+    EXPECT_EQ(Chg_Mode, 1);
+    key(Qt::Key_F1, Qt::AltModifier);
+    EXPECT_EQ(Chg_Mode, 0);
+    modals.clear();
+    key(Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_EQ(modals, QStringList{"TFChk_MchIP|查詢作業..."});
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+
+    // The next sale is held by "掛單", recalled by its order button and paid in cash: stored
+    // under the next number.
+    type("4710001000028");
+    QTest::mouseClick(w->sFunNum_1001, Qt::LeftButton);
+    EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("掛單..完畢."));
+    EXPECT_TRUE(lines().isEmpty());
+    ASSERT_EQ(w->OrderInq[1]->text(), "00001");
+    w->OrderInq[1]->click();
+    ASSERT_EQ(lines().join('|').toStdString(), "4710001000028 1x60=60");
+    QTest::mouseClick(w->GradBtn17, Qt::LeftButton);  // "$500"
+    ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    const QString next = QStringLiteral("0001%1").arg(number + 2, 5, 10, QLatin1Char('0'));
+    EXPECT_EQ(stored(next, "CASH"), "500");
+    EXPECT_EQ(stored(next, "SAL_AMT"), "60");
+    EXPECT_EQ(coNames(next), "AB00000101");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 2);
+    EXPECT_EQ(tmp("SELECT COUNT(*) FROM Ord_Main").toInt(), 0);
+    EXPECT_EQ(terminals, paid == Paid::Approval ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, ShetHeldPayment, testing::Values(Paid::Deduction, Paid::Approval, Paid::TopUp),

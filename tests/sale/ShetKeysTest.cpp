@@ -339,8 +339,11 @@ TEST_F(ShetKeys, FunctionButtonsRunTheCodeInTheirName)
         b->setEnabled(true);
         QTest::mouseClick(b, Qt::LeftButton);
         if (own.contains(b->objectName())) {
-            // The settle button's own handler closes an open allowance entry, then settles.
-            EXPECT_EQ(got, b == w->sFunNum_4010 ? QList<int>{4010} : QList<int>{});
+            // The settle button's own handler closes an open allowance entry, then settles; the
+            // hold button's passes the code in its name.
+            EXPECT_EQ(got, b == w->sFunNum_4010   ? QList<int>{4010}
+                           : b == w->sFunNum_1001 ? QList<int>{1001}
+                                                  : QList<int>{});
             continue;
         }
         ++served;
