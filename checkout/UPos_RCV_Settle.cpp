@@ -2,6 +2,7 @@
 // (windows, companion, open-sale table, sale number) and the hand-over to the save.
 #include "checkout/SettleSteps.h"
 #include "checkout/UPos_RCV.h"
+#include "checkout/UncheckedSave.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
@@ -288,7 +289,9 @@ void TFPOS_Rcv::applySettleFields(const SettleFields& f)
 void TFPOS_Rcv::Drop_Held_Payments()
 {
     Held = HeldPayments{};
-    Unchecked_Save.reset();
+    // A save an earlier run left to be looked up belongs to no sale on screen: it stays.
+    if (Unchecked_Save && !Unchecked_Save->kept)
+        Unchecked_Save.reset();
 }
 
 void TFPOS_Rcv::Save_Pub()
