@@ -158,4 +158,14 @@ QString changeSpeech(const QString& change)
     return amountOr0(change) > 0 ? QStringLiteral("找您") + change + QStringLiteral("元") : QString();
 }
 
+QString reprintHow()
+{
+    return QStringLiteral("發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; 出單請手寫.");
+}
+
+QString invoiceNumbersText(const QStringList& numbers)
+{
+    return numbers.isEmpty() ? QStringLiteral("無") : numbers.join(QStringLiteral("、"));
+}
+
 }  // namespace AfterSaveRules

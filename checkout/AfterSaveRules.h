@@ -47,4 +47,11 @@ InstAnswer institutionAnswer(const QString& varrowPath);
 QString cashSpeech(const QString& cash);
 QString changeSpeech(const QString& change);
 
+// Where each part of a stored sale's paper is printed again when it could not be printed with
+// the sale: the invoice from the day report, labels and the bill from the order inquiry, kitchen
+// tickets by hand.
+QString reprintHow();
+// A sale's invoice numbers for the cashier: joined by "、", "無" when it has none.
+QString invoiceNumbersText(const QStringList& numbers);
+
 }  // namespace AfterSaveRules

@@ -129,6 +129,13 @@ const std::vector<LineColumn> kLineColumns = {
     {"CALORIE_ADD", ""}, {"PRN_OK", "PRN_OK"}, {"Trn_Code", ""},
 };
 
+// The line columns that hold a code cut to its short column.
+bool shortCodeColumn(const QString& column)
+{
+    return column == QLatin1String("Bar_Code") || column == QLatin1String("V_Bar_Code") ||
+           column == QLatin1String("V_Pdc_no");
+}
+
 const QStringList kCardColumns = {
     "Sal_date", "Sal_No", "CARD_BANK", "MCH_NO", "INV_NO", "MAN_CODE", "CLASS_NO", "Trans_Type", "Host_ID",
     "Receipt_No", "Card_No", "Card_Expire_Date", "Trans_Amount", "Trans_Date", "Trans_Time", "Approval_No",
@@ -160,6 +167,20 @@ const QStringList& saleLineColumns()
 }
 
 const QStringList& saleCardColumns() { return kCardColumns; }
+
+const QList<QPair<QString, QString>>& saleLineCopies()
+{
+    static const QList<QPair<QString, QString>> copies = [] {
+        QList<QPair<QString, QString>> c;
+        for (const LineColumn& l : kLineColumns) {
+            const QString col = QString::fromLatin1(l.column);
+            if (*l.field && !shortCodeColumn(col))
+                c.append({col, QString::fromLatin1(l.field)});
+        }
+        return c;
+    }();
+    return copies;
+}
 
 QString saleInsertSql(const QString& table, const QStringList& columns)
 {
@@ -235,6 +256,17 @@ QString saleInvoiceNo(const SaleSnapshot& s)
     return s.lines.isEmpty() ? QString() : saleLineCoName(s, s.lines.constLast());
 }
 
+QStringList saleInvoiceNumbers(const SaleSnapshot& s)
+{
+    QStringList numbers;
+    for (const SaleRecord& l : s.lines) {
+        const QString n = saleLineCoName(s, l).trimmed();
+        if (!n.isEmpty() && !numbers.contains(n))
+            numbers << n;
+    }
+    return numbers;
+}
+
 SaleRowResult saleHeaderRow(const SaleSnapshot& s)
 {
     SaleRowResult r;
@@ -275,9 +307,7 @@ SaleRowResult saleLineRow(const SaleSnapshot& s, const SaleRecord& line)
         const QString col = QString::fromLatin1(c.column);
         if (*c.field) {
             const QString value = line.text(QString::fromLatin1(c.field));
-            const bool shortCode = col == QLatin1String("Bar_Code") || col == QLatin1String("V_Bar_Code") ||
-                                   col == QLatin1String("V_Pdc_no");
-            r.row.values << QVariant(shortCode ? SaleTables::lineShortCode(value) : value);
+            r.row.values << QVariant(shortCodeColumn(col) ? SaleTables::lineShortCode(value) : value);
         } else if (col == QLatin1String("Sal_date")) {
             r.row.values << QVariant(s.Edit1);
         } else if (col == QLatin1String("Sal_No")) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "checkout/SaleSnapshot.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QVariantList>
 
@@ -31,12 +33,17 @@ QString saleInsertSql(const QString& table, const QStringList& columns);
 const QStringList& saleHeaderColumns();
 const QStringList& saleLineColumns();
 const QStringList& saleCardColumns();
+// The line columns that hold an open-sale field as it is (column, field), in statement order;
+// the codes cut to their short columns are not among them.
+const QList<QPair<QString, QString>>& saleLineCopies();
 
 // The invoice number a line is stored with: its Co_Name when the sale prints an invoice, else
 // empty (the amount due, the invoice kind, PO4, the amount due on the screen and the switch).
 QString saleLineCoName(const SaleSnapshot& s, const SaleRecord& line);
 // This sale's invoice number: the stored Co_Name of its last line.
 QString saleInvoiceNo(const SaleSnapshot& s);
+// The invoice numbers the sale's lines are stored with, in line order, each once.
+QStringList saleInvoiceNumbers(const SaleSnapshot& s);
 // The stored quantity: packs times pack size, each read as a whole number (0 when not one).
 QString salePackQty(const QString& salQty, const QString& packSize);
 // The stored unit price: the pack price divided by the pack size (1 when that is no whole

@@ -103,16 +103,31 @@ public:
     QString Backup_Data(const SaleSnapshot& s);
 
     // A save of the open sale whose commit went out and whose answer never came (the link broke
-    // at the commit): what that attempt wrote (date, number, invoice numbers, pair) and its
-    // rescue file. Set by Save_Trans; until the next settle has looked the sale up, hold, recall
-    // and void of the open sale are refused with Unchecked_Message.
+    // at the commit): what that attempt wrote (date, number, invoice numbers, pair), what was
+    // paid for it and its rescue file. Set by Save_Trans; until it has been looked up, item entry,
+    // the codes that change the lines or the member, hold, recall and void of the open sale are
+    // refused with Unchecked_Message.
     std::shared_ptr<const UncheckedSave> Unchecked_Save;
     static QString Unchecked_Message();
     // The look-up the next settle starts with: the sale stored, it is finished as saved (the
-    // cashier told, the held payments dropped, After_Save under its stored numbers) and true
-    // comes back; not stored, the save is forgotten and the settle goes on (false). A look-up
-    // that fails keeps the save to be looked up and ends the settle with the error.
+    // cashier told, the held payments dropped, its paper made from the stored rows, After_Save
+    // under its stored numbers) and true comes back; not stored, the save is forgotten and the
+    // settle goes on (false). A look-up that fails keeps the save to be looked up and ends the
+    // settle with the error.
     bool Finish_Unchecked_Save();
+    // Keeps the save to be looked up, in memory and in its file in the program folder (a file
+    // that cannot be written is told and logged; the look-up stays in memory).
+    void Keep_Unchecked_Save(std::shared_ptr<const UncheckedSave> u);
+    // Forgets the looked-up save and removes its file.
+    void Forget_Unchecked_Save();
+    // At the start: a save an earlier run left to be looked up (its file) is read and looked up.
+    void Load_Kept_Save();
+    // Looks up a save kept from an earlier run, whose sale is no longer on screen: stored, the
+    // cashier is told its number, invoice numbers and how to print its paper again; not stored,
+    // that it is not and what the customer paid for it; the log names its rescue file either
+    // way. true when no such save is left to look up (false also for a save of this run, which
+    // the settle looks up).
+    bool Look_Up_Kept_Save();
 
     // Takes the sale's invoice numbers inside the save's transaction (after the header, before
     // the lines) and sets each line's Co_Name in the snapshot; returns an empty text, or the

@@ -93,18 +93,6 @@ bool makePrintCopy(QSqlDatabase tmp, QString* error)
         && AfterSaveRules::printCopyHoldsSale(tmp, error);
 }
 
-// The invoice numbers the sale was stored with, in line order; "無" when it has none.
-QString storedInvoiceNumbers(const SaleSnapshot& s)
-{
-    QStringList numbers;
-    for (const SaleRecord& l : s.lines) {
-        const QString n = saleLineCoName(s, l).trimmed();
-        if (!n.isEmpty() && !numbers.contains(n))
-            numbers << n;
-    }
-    return numbers.isEmpty() ? QStringLiteral("無") : numbers.join(QStringLiteral("、"));
-}
-
 // One word to the cashier, and the log, for a stored sale whose paper could not be printed:
 // what was stored, what is missing and where each part is printed once the fault is mended.
 void tellUnprinted(const QString& salNo, const QString& numbers, const QString& error)
@@ -112,9 +100,8 @@ void tellUnprinted(const QString& salNo, const QString& numbers, const QString& 
     const QString text =
         QStringLiteral("本筆已存檔: 單號 %1, 發票號碼 %2.\r"
                        "列印資料無法複製, 本筆的發票、出單、標簽及儲值卡存根均未列印.\r"
-                       "故障排除後: 發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; "
-                       "出單請手寫.")
-            .arg(salNo, numbers);
+                       "故障排除後: %3")
+            .arg(salNo, numbers, AfterSaveRules::reprintHow());
     Msg_Box(text + QStringLiteral("\r\r原因: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
     logQuietly(QStringLiteral("%1 print copy: %2 / %3").arg(salNo, error, QString(text).replace('\r', ' ')));
 }
@@ -196,7 +183,8 @@ void TFPOS_Rcv::After_Save()
     if (Vou_Mode != 1) {
         copied = makePrintCopy(tmp, &error);
         if (!copied)
-            tellUnprinted(salNo, storedInvoiceNumbers(Sale_Snapshot(false)), error);
+            tellUnprinted(salNo, AfterSaveRules::invoiceNumbersText(saleInvoiceNumbers(Sale_Snapshot(false))),
+                          error);
         // 5, 6. The label timer runs while the cashier answers the print choice; the drawer kick
         // it sends goes out whatever became of the copy.
         w->Cash_Queue(copied);

@@ -4,7 +4,10 @@
 #include "checkout/AfterSaveRules.h"
 #include "checkout/SaleRescue.h"
 #include "checkout/SaleSnapshot.h"
+#include "checkout/SaleRows.h"
 #include "checkout/SaleWriter.h"
+#include "checkout/StoredSale.h"
+#include "checkout/UncheckedSave.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
@@ -27,12 +31,6 @@
 
 #include <memory>
 #include <stdexcept>
-
-struct UncheckedSave {
-    SaleSnapshot sale;  // as the attempt wrote it, its invoice numbers in the lines
-    qint64 transactionId = 0;
-    QString rescueFile;
-};
 
 namespace {
 
@@ -64,6 +62,48 @@ void keepStoredInvoiceNumbers(const QList<SaleRecord>& lines)
         q.exec();
     }
 }
+
+const QString kEnter = QStringLiteral("\r\r請按 [Enter] 鍵繼續.");
+
+QString rescueName(const UncheckedSave& u)
+{
+    return u.rescueFile.isEmpty() ? QStringLiteral("(未寫入)") : u.rescueFile;
+}
+
+// The log's word on a save looked up and found stored: its rescue file needs no keying in.
+QString storedLog(const UncheckedSave& u)
+{
+    return QStringLiteral("%1 %2: 連線中斷時的結帳已存檔; 救援檔 %3 所列銷售已存檔, 不必補登")
+        .arg(u.sale.Edit1, u.sale.salNo(), rescueName(u));
+}
+
+// The header columns the paper reads, with the field of the sale screen that shows each.
+struct HeaderField {
+    const char* column;
+    QLineEdit* TFPos_Shet::*field;
+};
+const HeaderField kScreenFields[] = {
+    {"CO_CODE", &TFPos_Shet::Edit3},       {"SAL_TIME", &TFPos_Shet::Edit7},
+    {"CO_NO", &TFPos_Shet::Edit11},        {"CST_NO", &TFPos_Shet::Edit13},
+    {"HU_PER", &TFPos_Shet::Edit15},       {"PUB_SAL_NO", &TFPos_Shet::Ed_Pub_Sal_No},
+    {"SAL_AMT", &TFPos_Shet::Ed_Sal_Amt},  {"REL_SAL", &TFPos_Shet::Ed_AccTOT},
+    {"DISCOUNT", &TFPos_Shet::Ed_DisCount}, {"DIS_TTT", &TFPos_Shet::Ed_DisTTT},
+    {"THEA_AMT", &TFPos_Shet::ED_THEA_AMT}, {"POINT_CASH", &TFPos_Shet::ED_POINT_CASH},
+    {"CR_FLAG", &TFPos_Shet::CR_FLAG},
+};
+struct HeaderLabel {
+    const char* column;
+    QLabel* TFPOS_Rcv::*label;
+};
+const HeaderLabel kTenderLabels[] = {
+    {"SAL_AMT", &TFPOS_Rcv::La_Sal_Amt},     {"DISCOUNT", &TFPOS_Rcv::La_DisCount},
+    {"DIS_TTT", &TFPOS_Rcv::La_DisTTT},      {"CASH", &TFPOS_Rcv::La_Cash},
+    {"VISA", &TFPOS_Rcv::La_Visa},           {"DISROL", &TFPOS_Rcv::La_DisRol},
+    {"GIVE", &TFPOS_Rcv::La_Give},           {"PDCSHET", &TFPOS_Rcv::La_PdcShet},
+    {"ICASH_GIVE", &TFPOS_Rcv::La_Cash_Give}, {"CONSUMER", &TFPOS_Rcv::La_Consumer},
+    {"VISA_MODE", &TFPOS_Rcv::La_Visa_Mode}, {"VISA_NO", &TFPOS_Rcv::La_Visa_No},
+    {"N_RECAMT", &TFPOS_Rcv::La_N_RECAMT},   {"POINT_CASH", &TFPOS_Rcv::La_POINT_CASH},
+};
 
 }  // namespace
 
@@ -190,6 +230,11 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
     const QString head = QStringLiteral("ERR1_資料異常..請通知!設計師(") + r.step;
     if (r.outcomeUnknown) {
         // The server may have carried the commit out: the next settle looks the sale up first.
+        // The look-up is kept on disk before the cashier is told, so a station killed or closed
+        // at the message still looks the sale up at its next start.
+        const QString rescue = Backup_Data(rescueSale(beforeSave));
+        Keep_Unchecked_Save(std::make_shared<const UncheckedSave>(
+            UncheckedSave{s, r.transactionId, rescue, saleInvoiceNumbers(s), Held, false}));
         Msg_Box(Unchecked_Message());
         logQuietly(QStringLiteral("%1 %2: 資料庫伺服器連線中斷, 存檔結果不明 (確認存檔時中斷), 待伺服器回應後查明")
                        .arg(s.Edit1, s.salNo()));
@@ -210,9 +255,8 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         Tab_Main = QStringLiteral("Loc_Main");
         Tab_Mast = QStringLiteral("Loc_Mast");
     }
-    const QString rescue = Backup_Data(rescueSale(beforeSave));
-    if (r.outcomeUnknown)
-        Unchecked_Save = std::make_shared<const UncheckedSave>(UncheckedSave{s, r.transactionId, rescue});
+    if (!r.outcomeUnknown)
+        Backup_Data(rescueSale(beforeSave));
     if (w->DBGridEh1)
         w->DBGridEh1->setUpdatesEnabled(true);
     for (int i = 0; i < 4; ++i)
@@ -239,44 +283,134 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
     const SaleSnapshot& k = u->sale;
     bool stored = false;
     QString error;
-    if (!saleStored(DM->Database1(), k, u->transactionId, &stored, &error)) {
+    StoredSale kept;
+    const auto stillUnknown = [&k](const QString& error) {
         // Still not known: the sale stays to be looked up, hold and void stay refused.
         logQuietly(QStringLiteral("%1 %2: 存檔查詢失敗: %3").arg(k.Edit1, k.salNo(), error));
         throw std::runtime_error((StationLink::isLostConnection(error)
                                       ? Unchecked_Message()
-                                      : QStringLiteral("存檔查詢失敗: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."))
+                                      : QStringLiteral("存檔查詢失敗: ") + error + kEnter)
                                      .toStdString());
-    }
+    };
+    if (!saleStored(DM->Database1(), k, u->transactionId, &stored, &error))
+        stillUnknown(error);
     if (!stored) {
         // The commit never took effect: the settle goes on, the held payments reused.
-        Unchecked_Save.reset();
+        Forget_Unchecked_Save();
         logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔, 重新結帳").arg(k.Edit1, k.salNo()));
         return false;
     }
-    // Stored: finished under the numbers it was stored with, nothing stored again.
+    // Stored: finished under the numbers it was stored with, nothing stored again, its paper
+    // made from the rows read back (whatever the screen came to hold meanwhile).
+    if (!StoredSales::read(DM->Database1(), k, &kept, &error))
+        stillUnknown(error);
+    if (!StoredSales::replaceOpenSale(DM->Tmp_Database(), StoredSales::openLines(kept, k.lines), &error)) {
+        logQuietly(QStringLiteral("%1 %2: 已存檔銷售明細讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
+        throw std::runtime_error((QStringLiteral("已存檔銷售明細讀回失敗: ") + error + kEnter).toStdString());
+    }
     TFPos_Shet* w = FPos_Shet;
     w->Edit1->setText(k.Edit1);
     w->Edit2->setText(k.Edit2);
-    w->Edit3->setText(k.Edit3);
-    w->Edit7->setText(k.Edit7);
-    w->Ed_Pub_Sal_No->setText(k.Ed_Pub_Sal_No);
-    w->Ed_Inv3_SW->setCurrentText(k.Ed_Inv3_SW);
-    const std::pair<QLabel*, QString> tenders[] = {
-        {La_Sal_Amt, k.La_Sal_Amt},     {La_DisCount, k.La_DisCount},   {La_DisTTT, k.La_DisTTT},
-        {La_Cash, k.La_Cash},           {La_Visa, k.La_Visa},           {La_DisRol, k.La_DisRol},
-        {La_Give, k.La_Give},           {La_PdcShet, k.La_PdcShet},     {La_Cash_Give, k.La_Cash_Give},
-        {La_Consumer, k.La_Consumer},   {La_Visa_Mode, k.La_Visa_Mode}, {La_Visa_No, k.La_Visa_No},
-        {La_N_RECAMT, k.La_N_RECAMT}};
-    for (const auto& [label, value] : tenders)
-        label->setText(value);
+    for (const HeaderField& f : kScreenFields)
+        (w->*f.field)->setText(kept.text(f.column));
+    w->Ed_Inv3_SW->setCurrentText(kept.text("INV3_SW"));
+    for (const HeaderLabel& l : kTenderLabels)
+        (this->*l.label)->setText(kept.text(l.column));
+    Point_Amt = kept.header.value(QStringLiteral("I_POINT")).toDouble();
+    Line_No = kept.lines.isEmpty() ? 0
+                                   : kept.lines.constLast().value(QStringLiteral("ORD_NO")).toString().trimmed().toInt();
     Sub_Tot();
-    keepStoredInvoiceNumbers(k.lines);
-    Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.\r\r請按 [Enter] 鍵繼續.").arg(k.salNo()));
-    logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳已存檔; 救援檔 %3 所列銷售已存檔, 不必補登")
-                   .arg(k.Edit1, k.salNo(), u->rescueFile.isEmpty() ? QStringLiteral("(未寫入)") : u->rescueFile));
-    // As after a save: the payments held for it are spent, and the save is looked up.
-    Unchecked_Save.reset();
+    w->refreshPosGrid();
+    Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.").arg(k.salNo()) + kEnter);
+    logQuietly(storedLog(*u));
+    // As after a save: the payments held for it are spent (the save to look up goes with them).
+    Forget_Unchecked_Save();
     Drop_Held_Payments();
     After_Save();
+    return true;
+}
+
+void TFPOS_Rcv::Keep_Unchecked_Save(std::shared_ptr<const UncheckedSave> u)
+{
+    Unchecked_Save = std::move(u);
+    QString error;
+    if (UncheckedSaveFile::write(*Unchecked_Save, &error))
+        return;
+    // Kept in memory still: this run looks the sale up; a restart before that would not.
+    const QString text = QStringLiteral("存檔待查檔無法寫入 %1; 結帳前請勿關閉收銀程式").arg(error);
+    Sys_Message(text);
+    logQuietly(text);
+}
+
+void TFPOS_Rcv::Forget_Unchecked_Save()
+{
+    Unchecked_Save.reset();
+    QString error;
+    if (!UncheckedSaveFile::remove(&error))
+        logQuietly(QStringLiteral("存檔待查檔無法刪除 %1; 下次啟動時將再查詢一次").arg(error));
+}
+
+void TFPOS_Rcv::Load_Kept_Save()
+{
+    if (Unchecked_Save || !QFile::exists(UncheckedSaveFile::path()))
+        return;
+    auto u = std::make_shared<UncheckedSave>();
+    QString error;
+    if (!UncheckedSaveFile::read(u.get(), &error)) {
+        // Left where it is for a person to read; the station sells on.
+        const QString text = QStringLiteral("存檔待查檔無法讀取: %1").arg(error);
+        Msg_Box(text + kEnter);
+        logQuietly(text);
+        return;
+    }
+    Unchecked_Save = u;
+    if (!Look_Up_Kept_Save())
+        Msg_Box(QStringLiteral("連線中斷前的結帳 (銷售序號 %1) 尚未查明是否已存檔; 伺服器回應後, 輸入商品時會先查明.")
+                    .arg(u->sale.salNo()) +
+                kEnter);
+}
+
+bool TFPOS_Rcv::Look_Up_Kept_Save()
+{
+    const std::shared_ptr<const UncheckedSave> u = Unchecked_Save;
+    if (!u)
+        return true;
+    if (!u->kept)
+        return false;
+    const SaleSnapshot& k = u->sale;
+    bool stored = false;
+    QString error;
+    if (!saleStored(DM->Database1(), k, u->transactionId, &stored, &error)) {
+        logQuietly(QStringLiteral("%1 %2: 存檔查詢失敗: %3").arg(k.Edit1, k.salNo(), error));
+        return false;
+    }
+    if (stored) {
+        // The numbers the sale was stored with; the file's when they cannot be read back.
+        QStringList numbers = u->invoiceNumbers;
+        StoredSale kept;
+        if (StoredSales::read(DM->Database1(), k, &kept, &error))
+            numbers = kept.invoiceNumbers();
+        else
+            logQuietly(QStringLiteral("%1 %2: 已存檔銷售讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
+        Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
+                               "本筆的發票、出單、標簽及儲值卡存根均未列印.\r%3")
+                    .arg(k.salNo(), AfterSaveRules::invoiceNumbersText(numbers), AfterSaveRules::reprintHow()) +
+                kEnter);
+        logQuietly(storedLog(*u));
+    } else {
+        // What the customer paid stays paid: the sale keyed in again must not take it twice.
+        const QStringList paid = u->paid.taken();
+        const QString paidText = paid.isEmpty() ? QString()
+                                                : QStringLiteral("顧客已付: %1, 補登時不可重複收款.\r")
+                                                      .arg(paid.join(QStringLiteral(", ")));
+        Msg_Box(QStringLiteral("連線中斷前的結帳未存檔 (銷售序號 %1).\r%2請依救援檔 %3 補登.")
+                    .arg(k.salNo(), paidText, rescueName(*u)) +
+                kEnter);
+        logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔; 救援檔 %3 所列銷售未存檔, 請補登%4")
+                       .arg(k.Edit1, k.salNo(), rescueName(*u),
+                            paid.isEmpty() ? QString()
+                                           : QStringLiteral(" (顧客已付: %1)").arg(paid.join(QStringLiteral(", ")))));
+    }
+    Forget_Unchecked_Save();
     return true;
 }

@@ -2,6 +2,7 @@
 // (windows, companion, open-sale table, sale number) and the hand-over to the save.
 #include "checkout/SettleSteps.h"
 #include "checkout/UPos_RCV.h"
+#include "checkout/UncheckedSave.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <iterator>
 
 namespace FunCodes {
@@ -88,6 +89,13 @@ bool toNumber(const QString& text, double* out)
 }
 
 }  // namespace
+
+bool changesLinesOrMember(int code)
+{
+    static const int kCodes[] = {1009, 1011, 2008, 2009, 2010, 3002, 3004, 3007,
+                                 3010, 4002, 4003, 4012, 4021, 4022, 4023, 4026};
+    return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
 
 const Entry* find(int code)
 {

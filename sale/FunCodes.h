@@ -80,6 +80,9 @@ struct State {
 bool holds(const Check& c, const State& s);
 // True when every refusal of the entry passes.
 bool allowed(const Entry& e, const State& s);
+// True for the codes that change the open sale's lines, their prices or its member (and the
+// institution-sale mode, which decides what the save hands on).
+bool changesLinesOrMember(int code);
 
 // True when the member's points pay: above 0 and points / PO2 (100 when PO2 is not a
 // positive number) at least PO5.

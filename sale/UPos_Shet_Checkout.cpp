@@ -77,7 +77,7 @@ void TFPos_Shet::GradBtn70Click() { cashButton(this, "100"); }
 
 void TFPos_Shet::sFunNum_2009Click()
 {
-    if (!hasLines())
+    if (!hasLines() || Refused_Until_Save_Checked())
         return;
     Ed_DisTTT->setText(QStringLiteral("0"));
     DisTTT_Keypad = 1;
@@ -116,7 +116,7 @@ void couponStep(TFPos_Shet* s, int step)
 
 void TFPos_Shet::GradBtn15Click()
 {
-    if (!hasLines())
+    if (!hasLines() || Refused_Until_Save_Checked())
         return;
     if (DisTTT_Keypad == 1) {
         // The typed amount is dropped.
@@ -173,6 +173,9 @@ void TFPos_Shet::sFunNum_1012_TMPClick()
 
 void TFPos_Shet::GradBtn76Click(QPushButton* pressed)
 {
+    // Each take type sets or clears the member of the sale.
+    if (Refused_Until_Save_Checked())
+        return;
     if (hasLines() && Tab_Main == QLatin1String("Loc_Main_V")) {
         Msg_Box(QStringLiteral("有收支資料處理,\r\r請按 [Enter] 鍵繼續."));
         return;
@@ -192,6 +195,9 @@ void TFPos_Shet::GradBtn76Click(QPushButton* pressed)
 
 void TFPos_Shet::GradBtn36Click()
 {
+    // The label mark is kept in every line of the sale.
+    if (Refused_Until_Save_Checked())
+        return;
     const bool labelsOff = GradBtn36->text() == QStringLiteral("不印");
     Ed_Tag_PRN->setText(labelsOff ? QStringLiteral("N") : QStringLiteral("Y"));
     GradBtn36->setText(labelsOff ? QStringLiteral("印") : QStringLiteral("不印"));

@@ -169,7 +169,7 @@ void TFPos_Shet::Chg_PDC_NO_Pub(const QString& saleSeq, int position)
 
 void TFPos_Shet::Btn_Chg1Click(int tag)
 {
-    if (!hasLines() || Sal_New == 1)
+    if (!hasLines() || Sal_New == 1 || Refused_Until_Save_Checked())
         return;
     Chg_PDC_NO_Pub(Chg_Sal_No.isEmpty() ? Edit2->text() : Chg_Sal_No, tag);
     GetInq_Taste(Ed_Pdc_No->text());

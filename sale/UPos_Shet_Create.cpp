@@ -93,6 +93,9 @@ void TFPos_Shet::FormCreate()
 
     // 14.
     grantAdminRights();
+
+    // A save an earlier run could not confirm (its commit answer was lost) is looked up now.
+    FPOS_Rcv->Load_Kept_Save();
 }
 
 void TFPos_Shet::deriveCounterCode()

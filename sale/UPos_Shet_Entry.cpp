@@ -76,6 +76,10 @@ void TFPos_Shet::KeyIN_PUB()
         Ed_ID->clear();
         Ed_ID->setFocus();
     }};
+    // A save whose outcome is unknown may have stored the sale as it stands: nothing joins it
+    // until it is looked up (one an earlier run left is looked up again first).
+    if (!Ed_ID->text().isEmpty() && FPOS_Rcv && !FPOS_Rcv->Look_Up_Kept_Save() && Refused_Until_Save_Checked())
+        return;
 
     // 1. Zero-price hold.
     if (Zero_Price_Hold == 1 && OpenSaleTable::lineCount(DM->Tmp_Database()) > 0) {

@@ -160,6 +160,11 @@ void TFPos_Shet::Key_Fun(int code)
     if (const FunCodes::Entry* e = FunCodes::find(code)) {
         if (!mayRun(code))
             refuseSilently();
+        // A sale whose save is still to be looked up may be stored as it stands.
+        if (FunCodes::changesLinesOrMember(code) && Refused_Until_Save_Checked()) {
+            Ed_ID->setFocus();
+            return;
+        }
         if (e->family == F::Member) {
             Key_Fun_Member();
             Ed_ID->setFocus();

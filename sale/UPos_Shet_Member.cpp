@@ -298,6 +298,8 @@ void TFPos_Shet::Key_Fun_Member()
 
 void TFPos_Shet::GradBtn9Click()
 {
+    if (Refused_Until_Save_Checked())
+        return;
     if (hasLines() && Tab_Main == QLatin1String("Loc_Main_V")) {
         Msg_Box(QStringLiteral("有收支資料處理,\r\r請按 [Enter] 鍵繼續."));
         return;

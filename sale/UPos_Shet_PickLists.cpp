@@ -19,7 +19,14 @@ void TFPos_Shet::bindPickLists()
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->hide();
-        connect(b, &QPushButton::clicked, this, [this, m] { runEvent([this, m] { (this->*m)(); }); });
+        // Each list writes the options of the current line: not while its sale's save is still
+        // to be looked up.
+        connect(b, &QPushButton::clicked, this, [this, m] {
+            runEvent([this, m] {
+                if (!Refused_Until_Save_Checked())
+                    (this->*m)();
+            });
+        });
         return b;
     };
     GradBtn1 = make("GradBtn1", QStringLiteral("ENT"), &TFPos_Shet::GradBtn1Click);

@@ -142,8 +142,9 @@ QStringList TFPos_Shet::tasteTargets() const
 
 void TFPos_Shet::applyToSelected(int n, void (TFPos_Shet::*apply)(int, const QString&))
 {
-    // Option presses change nothing on an empty sale or on a saved sale still on screen.
-    if (!hasLines() || Sal_New == 1)
+    // Option presses change nothing on an empty sale or on a saved sale still on screen, nor on
+    // a sale whose save is still to be looked up.
+    if (!hasLines() || Sal_New == 1 || Refused_Until_Save_Checked())
         return;
     Pair_Back_To_Sale();
     const QString caption = Btn_Tast[n]->text();
@@ -236,7 +237,7 @@ void TFPos_Shet::Btn_Tast10SUb(int n, const QString& caption) { applyLevel(n, ca
 
 void TFPos_Shet::Btn_Tast19Click(int n)
 {
-    if (!hasLines() || Sal_New == 1)
+    if (!hasLines() || Sal_New == 1 || Refused_Until_Save_Checked())
         return;
     Pair_Back_To_Sale();
     const QString caption = Btn_Tast[n]->text();

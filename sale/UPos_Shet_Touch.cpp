@@ -296,6 +296,10 @@ void TFPos_Shet::Btn_PdcA1Click(int tag)
 {
     if (Btn_PdcA[tag]->text().trimmed().isEmpty())
         return;
+    // The press adds a line or changes the current one's product or size: refused once, before
+    // either, while a save of the sale is still to be looked up.
+    if (Refused_Until_Save_Checked())
+        return;
     Pair_Back_To_Sale();
     const int position = Pdc_List.position(tag);
     const Touch::Entry* e = Pdc_List.at(position);

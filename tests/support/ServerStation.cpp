@@ -30,7 +30,7 @@ namespace {
 
 int connectLoopback(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     sockaddr_in a{};
@@ -261,7 +261,9 @@ StationProcess::~StationProcess()
 
 TcpRelay::TcpRelay()
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    // No process the test starts later (socat, a station) holds a relayed socket open: a cut
+    // closes each connection for the station too.
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
@@ -351,7 +353,7 @@ void TcpRelay::run()
         if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0)
             continue;
         if (fds[0].revents & POLLIN) {
-            const int station = ::accept(m_listen, nullptr, nullptr);
+            const int station = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (station >= 0) {
                 const int server = m_cut ? -1 : connectLoopback(3050);
                 if (server < 0) {

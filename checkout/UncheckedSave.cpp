@@ -1,0 +1,185 @@
+#include "checkout/UncheckedSave.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSaveFile>
+
+namespace UncheckedSaveFile {
+
+namespace {
+
+const QByteArray kFirstLine = "POS SAVE CHECK 1";
+// The file holds a few short values; anything longer is not this station's file.
+constexpr qint64 kMaxBytes = 16 * 1024;
+constexpr int kMaxLines = 64;
+
+// A value on one line: a line break in it would start another.
+QString oneLine(QString v)
+{
+    return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// The whole file or nothing: written under a temporary name, flushed and checked before the
+// rename (a refused flush is not left to the rename to report).
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+              f.write(bytes) == bytes.size() && f.flush();
+    if (!ok) {
+        if (error)
+            *error = path + QStringLiteral(": ") + f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    ok = f.commit();
+    if (!ok && error)
+        *error = path + QStringLiteral(": ") + f.errorString();
+    return ok;
+}
+
+bool wholeNumber(const QString& text, qint64* out)
+{
+    bool ok = false;
+    *out = text.toLongLong(&ok);
+    return ok || text.isEmpty();
+}
+
+}  // namespace
+
+QString path()
+{
+    return ProgramFolder::path(QStringLiteral("Save_Check.TXT"));
+}
+
+QByteArray text(const UncheckedSave& u)
+{
+    const SaleSnapshot& s = u.sale;
+    QList<QPair<const char*, QString>> v = {
+        {"SAL_DATE", s.Edit1},
+        {"MCH_NO", s.Edit6},
+        {"SAL_SEQ", s.Edit2},
+        {"CHG_SAL_NO", s.Chg_Sal_No},
+        {"TRANSACTION", QString::number(u.transactionId)},
+        {"TAB_MAIN", s.Tab_Main},
+        {"TAB_MAST", s.Tab_Mast},
+        {"INV_NO", u.invoiceNumbers.join(QLatin1Char(','))},
+        {"RESCUE", u.rescueFile},
+    };
+    const HeldPayments& p = u.paid;
+    if (p.approval.held) {
+        v.append({"APPROVAL_MODE", p.approval.mode});
+        v.append({"APPROVAL_AMOUNT", p.approval.amount});
+    }
+    if (p.topUp.held) {
+        v.append({"TOPUP_CARD", p.topUp.cardNo});
+        v.append({"TOPUP_AMOUNT", QString::number(p.topUp.amount)});
+    }
+    if (p.deduction.held) {
+        v.append({"DEDUCTION_CARD", p.deduction.cardNo});
+        v.append({"DEDUCTION_AMOUNT", p.deduction.amount});
+        v.append({"DEDUCTION_BALANCE", p.deduction.balanceAfter});
+    }
+    QByteArray out = kFirstLine + '\n';
+    for (const auto& [name, value] : v)
+        out += QByteArray(name) + '=' + oneLine(value).toUtf8() + '\n';
+    return out;
+}
+
+bool parse(const QByteArray& text, UncheckedSave* out, QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (text.size() > kMaxBytes)
+        return fail(QStringLiteral("檔案過大 (%1 bytes)").arg(text.size()));
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || lines.first().trimmed() != kFirstLine)
+        return fail(QStringLiteral("不是存檔待查檔"));
+    if (lines.size() > kMaxLines + 2)
+        return fail(QStringLiteral("行數過多 (%1)").arg(lines.size()));
+    QHash<QString, QString> v;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines.at(i)).trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(QStringLiteral("第 %1 行無法讀取").arg(i + 1));
+        v.insert(line.left(eq), line.mid(eq + 1));
+    }
+    UncheckedSave u;
+    SaleSnapshot& s = u.sale;
+    s.Edit1 = v.value(QStringLiteral("SAL_DATE"));
+    s.Edit6 = v.value(QStringLiteral("MCH_NO"));
+    s.Edit2 = v.value(QStringLiteral("SAL_SEQ"));
+    s.Chg_Sal_No = v.value(QStringLiteral("CHG_SAL_NO"));
+    s.Tab_Main = v.value(QStringLiteral("TAB_MAIN"));
+    s.Tab_Mast = v.value(QStringLiteral("TAB_MAST"));
+    if (s.Edit1.isEmpty() || s.Edit6.isEmpty() || s.Edit2.isEmpty() || s.Tab_Main.isEmpty() || s.Tab_Mast.isEmpty())
+        return fail(QStringLiteral("缺少銷售日期、序號或銷售檔名"));
+    qint64 topUp = 0;
+    if (!wholeNumber(v.value(QStringLiteral("TRANSACTION")), &u.transactionId) ||
+        !wholeNumber(v.value(QStringLiteral("TOPUP_AMOUNT")), &topUp))
+        return fail(QStringLiteral("數值無法讀取"));
+    u.rescueFile = v.value(QStringLiteral("RESCUE"));
+    const QString numbers = v.value(QStringLiteral("INV_NO"));
+    if (!numbers.isEmpty())
+        u.invoiceNumbers = numbers.split(QLatin1Char(','));
+    HeldPayments& p = u.paid;
+    p.approval.held = v.contains(QStringLiteral("APPROVAL_AMOUNT"));
+    p.approval.mode = v.value(QStringLiteral("APPROVAL_MODE"));
+    p.approval.amount = v.value(QStringLiteral("APPROVAL_AMOUNT"));
+    p.topUp.held = v.contains(QStringLiteral("TOPUP_AMOUNT"));
+    p.topUp.cardNo = v.value(QStringLiteral("TOPUP_CARD"));
+    p.topUp.amount = topUp;
+    p.deduction.held = v.contains(QStringLiteral("DEDUCTION_AMOUNT"));
+    p.deduction.cardNo = v.value(QStringLiteral("DEDUCTION_CARD"));
+    p.deduction.amount = v.value(QStringLiteral("DEDUCTION_AMOUNT"));
+    p.deduction.balanceAfter = v.value(QStringLiteral("DEDUCTION_BALANCE"));
+    u.kept = true;
+    *out = u;
+    return true;
+}
+
+bool write(const UncheckedSave& u, QString* error)
+{
+    return writeWhole(path(), text(u), error);
+}
+
+bool read(UncheckedSave* out, QString* error)
+{
+    QFile f(path());
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.fileName() + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    // One byte past the bound tells a file that is too long from one that fits.
+    const QByteArray bytes = f.read(kMaxBytes + 1);
+    QString why;
+    if (!parse(bytes, out, &why)) {
+        if (error)
+            *error = f.fileName() + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+bool remove(QString* error)
+{
+    QFile f(path());
+    if (!f.exists() || f.remove())
+        return true;
+    if (error)
+        *error = f.fileName() + QStringLiteral(": ") + f.errorString();
+    return false;
+}
+
+}  // namespace UncheckedSaveFile

@@ -1,0 +1,41 @@
+#pragma once
+#include "checkout/SaleSnapshot.h"
+#include "checkout/SettleSteps.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A save of the open sale whose commit went out and whose answer never came: what that attempt
+// wrote, what the customer had paid for it, and its rescue file. Until it is looked up, the
+// station does not know whether the sale is stored.
+struct UncheckedSave {
+    SaleSnapshot sale;  // as the attempt wrote it, its invoice numbers in the lines
+    qint64 transactionId = 0;
+    QString rescueFile;
+    QStringList invoiceNumbers;  // the numbers the attempt stored with its lines, in line order
+    HeldPayments paid;           // the payments held for the sale at the attempt
+    bool kept = false;           // read back from the file of an earlier run (its lines are gone)
+};
+
+// The look-up kept on disk, so that a station killed or closed before it looks the sale up
+// still does so at its next start: one small text file in the program folder, written whole.
+// It holds what the look-up reads (date, register and sequence, the changed sale's number and
+// transaction, the sale-table pair), the invoice numbers, the rescue file and what was paid.
+namespace UncheckedSaveFile {
+
+// "Save_Check.TXT" in the program folder.
+QString path();
+// The file's text (UTF-8, one "NAME=value" line each).
+QByteArray text(const UncheckedSave& u);
+// The save the text names, kept set; false + *error when it is not such a file.
+bool parse(const QByteArray& text, UncheckedSave* out, QString* error);
+// Writes the file whole under a temporary name, checked on the disk before the rename; the
+// station user alone reads it (it names the stored-value card). false + *error (with the path).
+bool write(const UncheckedSave& u, QString* error);
+// Reads the file (at most a few kilobytes); false + *error when it cannot be read or parsed.
+bool read(UncheckedSave* out, QString* error);
+// Removes the file once the sale is looked up; false + *error when it stays.
+bool remove(QString* error);
+
+}  // namespace UncheckedSaveFile
