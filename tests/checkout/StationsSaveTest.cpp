@@ -317,10 +317,10 @@ TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterw
 
 // The server stores the sale but the answer to the commit is lost on its way back. The cashier
 // is told the station will find out once the server answers; hold, recall, void, the order
-// inquiry, the points exchange and the sign-off wait for that. The next settle finds the sale stored: nothing is stored again, the card is not asked
-// again, the sale is finished under the numbers it was stored with and the cashier is told; the
-// log names the rescue file of that attempt as a stored sale. The next sale takes the next
-// numbers.
+// inquiry, the points exchange and the sign-off wait for that. The next settle finds the sale
+// stored: nothing is stored again, the card is not asked again, the sale is finished under the
+// numbers it was stored with and the cashier is told; the log names the rescue file of that
+// attempt as a stored sale. The next sale takes the next numbers.
 TEST_F(OutageTest, ASaleWhoseCommitAnswerIsLostIsLookedUpAndStoredOnce)
 {
     addRoll(db());
