@@ -1,12 +1,12 @@
 #include "checkout/UncheckedSave.h"
 
+#include "core/WholeFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSaveFile>
 
 namespace UncheckedSaveFile {
 
@@ -21,25 +21,6 @@ constexpr int kMaxLines = 64;
 QString oneLine(QString v)
 {
     return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-// The whole file or nothing: written under a temporary name, flushed and checked before the
-// rename (a refused flush is not left to the rename to report).
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-              f.write(bytes) == bytes.size() && f.flush();
-    if (!ok) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    ok = f.commit();
-    if (!ok && error)
-        *error = path + QStringLiteral(": ") + f.errorString();
-    return ok;
 }
 
 bool wholeNumber(const QString& text, qint64* out)
@@ -150,7 +131,7 @@ bool parse(const QByteArray& text, UncheckedSave* out, QString* error)
 
 bool write(const UncheckedSave& u, QString* error)
 {
-    return writeWhole(path(), text(u), error);
+    return WholeFile::write(path(), text(u), error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool read(UncheckedSave* out, QString* error)
