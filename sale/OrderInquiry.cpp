@@ -1,6 +1,7 @@
 #include "sale/OrderInquiry.h"
 
 #include "checkout/SaleRows.h"
+#include "checkout/StoredSale.h"
 #include "core/SaleTables.h"
 #include "core/ScratchTables.h"
 #include "core/SqlExec.h"
@@ -32,15 +33,6 @@ const char* const kFromHeader[] = {"Cst_No", "Dis_TTT", "DisCount", "Give", "iCa
 QString text(const QVariantMap& row, const char* column)
 {
     return row.value(QString::fromLatin1(column).toUpper()).toString();
-}
-
-QVariantMap readRow(const QSqlQuery& q)
-{
-    QVariantMap m;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        m.insert(r.fieldName(i).toUpper(), q.value(i));
-    return m;
 }
 
 }  // namespace
@@ -156,13 +148,13 @@ bool load(QSqlDatabase station, QSqlDatabase tmp, const QString& date, const QSt
     if (!execBound(q, QStringLiteral("SELECT FIRST 1 * FROM LOC_MAIN WHERE SAL_DATE = ? AND SAL_NO = ?"),
                    {date, salNo}, error))
         return false;
-    const QVariantMap header = q.next() ? readRow(q) : QVariantMap();
+    const QVariantMap header = q.next() ? StoredSales::rowByName(q) : QVariantMap();
     if (!execBound(q, QStringLiteral("SELECT * FROM LOC_MAST WHERE SAL_DATE = ? AND SAL_NO = ? ORDER BY ORD_NO"),
                    {date, salNo}, error))
         return false;
     QList<QVariantMap> rows;
     while (q.next()) {
-        const QVariantMap line = readRow(q);
+        const QVariantMap line = StoredSales::rowByName(q);
         rows << openSaleRow(line, header, screenDate, screenSeq);
         out->lastOrdNo = text(line, "ORD_NO").trimmed().toInt();
     }
