@@ -43,12 +43,14 @@ QHash<QString, int>& generations()
 
 bool isLostConnection(const QString& engineText)
 {
-    // The client library's words for a link that broke, or a server that does not answer.
+    // The client library's words for a link that broke, or a server that does not answer; and
+    // for a statement on an attachment that the link check let go of when it found the link lost
+    // (its client side closed, no new connection made yet).
     return containsAny(engineText, {"Error reading data from the connection", "Error writing data to the connection",
                                     "Unable to complete network request", "connection lost to database",
                                     "Connection shutdown", "connection shutdown", "Failed to establish a connection",
                                     "connection rejected by remote interface", "Connection refused",
-                                    "the station database is not connected"});
+                                    "the station database is not connected", "invalid database handle"});
 }
 
 bool isConflict(const QString& engineText)

@@ -6,6 +6,7 @@
 #include "core/StationDb.h"
 #include "core/StationLink.h"
 #include "platform/ShutdownSignals.h"
+#include "platform/SilentRefusal.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -36,8 +40,9 @@ TDM::TDM(QObject* parent) : QObject(parent), serverWait(defaultServerWait)
 
 TDM::~TDM() { DataModuleDestroy(); }
 
-QSqlDatabase TDM::Database1() const
+QSqlDatabase TDM::Database1()
 {
+    Event_Link_Check();
     return m_closed || linkCheckRunning() ? QSqlDatabase() : QSqlDatabase::database(LOC, false);
 }
 QSqlDatabase TDM::Loc_Database() const { return QSqlDatabase::database(LocNO, false); }
@@ -180,10 +185,32 @@ bool TDM::createServerStation(const QString& target, const QString& user, const 
 
 bool TDM::linkCheckRunning() const { return m_check && !m_check->ended(); }
 
-bool TDM::Database1_Ready()
+bool TDM::serverLink() const
+{
+    StationDbConfig link;
+    link.path = QSqlDatabase::database(LOC, false).databaseName();
+    return link.isServer();
+}
+
+void TDM::Event_Link_Check()
+{
+    if (m_closed || Save_Busy == 1 || !inEventBody() || std::uncaught_exceptions() > 0)
+        return;
+    const quint64 turn = eventTurn();
+    if (turn == m_checkedTurn)
+        return;
+    m_checkedTurn = turn;
+    if (serverLink() && checkLink() == Link::Silent)
+        throw std::runtime_error(StationLink::lostMessage().toStdString());
+}
+
+bool TDM::Database1_Ready() { return checkLink() == Link::Answers; }
+
+TDM::Link TDM::checkLink()
 {
     if (m_closed)
-        return false;
+        return Link::Refused;
+    m_checkedTurn = eventTurn();
     const int seconds = StationDbConfig::fromSettings().linkCheckSeconds;
     const QDeadlineTimer deadline(qint64(seconds) * 1000);
     bool noted = false;
@@ -204,7 +231,7 @@ bool TDM::Database1_Ready()
         }
         return check.ended();
     };
-    auto ended = [this, &noted, &note](bool ok) {
+    auto ended = [this, &noted, &note](Link link) {
         // A reconnect that came through was waited for: the screen said so, as it does when the
         // server needs longer.
         if (!noted && m_check && m_check->reconnecting())
@@ -216,20 +243,20 @@ bool TDM::Database1_Ready()
         m_check.reset();
         if (serverNote)
             serverNote(QString());
-        return ok;
+        return link;
     };
     auto lost = [this, seconds] {
         m_lastError = QStringLiteral("資料庫伺服器 %1 秒內沒有回應").arg(seconds);
         if (serverNote)
             serverNote(QString());
-        return false;
+        return Link::Silent;
     };
     // A check given up on before may still be at its connect (bounded by the connect time-out):
     // the connection is its until it ends.
     if (m_check) {
         if (!waitFor(*m_check))
             return lost();
-        ended(true);
+        ended(Link::Answers);
     }
     m_check = StationLink::LinkCheck::start(QSqlDatabase::database(LOC, false),
                                             int((deadline.remainingTime() + 999) / 1000));
@@ -240,7 +267,7 @@ bool TDM::Database1_Ready()
     const StationLink::LinkCheck::Outcome o = m_check->outcome();
     if (o == StationLink::LinkCheck::Failed)
         m_lastError = m_check->error();
-    return ended(o != StationLink::LinkCheck::Failed);
+    return ended(o == StationLink::LinkCheck::Failed ? Link::Refused : Link::Answers);
 }
 
 bool TDM::Load(int* exitCode)

@@ -45,7 +45,9 @@ public:
     void Refuse_Statements() { m_closed = true; }
     bool closed() const { return m_closed; }
 
-    QSqlDatabase Database1() const;
+    // The station connection; over a server link it first runs the event's link check
+    // (Event_Link_Check).
+    QSqlDatabase Database1();
     QSqlDatabase Loc_Database() const;
 
     // Checked before an action that needs the station database: when its server no longer
@@ -58,6 +60,17 @@ public:
     // still runs, Database1() gives an invalid connection.
     bool Database1_Ready();
     std::function<void(const QString& note)> serverNote;
+    // The same check once for the event under way (a key, a button, a timer: a body of
+    // runEvent), over a server link: asked by Database1(), so before the event's first statement
+    // on the station database, and again once a nested event (a key of a window the event
+    // opened) has run; a routine that changes the open sale or the station before its first
+    // statement asks for it first. A link that stays silent past the bound ends the event with
+    // StationLink::lostMessage() before anything of it goes over the link; a server that refuses
+    // at once is left to the statement, which fails and is told as before. Not run with the
+    // station database on the station itself, outside an event, while a save runs (the settle
+    // checks at its start, and the save's steps tell a lost link in their own words), nor while
+    // an error unwinds.
+    void Event_Link_Check();
 
     // pos-admin init: a station database missing on its server is created there (with the
     // station's user) instead of being told.
@@ -121,9 +134,16 @@ private:
     bool createStation(const QString& target, const QString& user, const QString& password);
     bool createServerStation(const QString& target, const QString& user, const QString& password);
     bool linkCheckRunning() const;
+    // What the check found: the server answers (on the old connection or a new one), refuses
+    // at once (the engine's message in lastError()), or stays silent past the bound.
+    enum class Link { Answers, Refused, Silent };
+    Link checkLink();
+    // The station database is on a server (not a file of the station itself).
+    bool serverLink() const;
     QString m_lastError;
     bool m_closed = false;
     std::shared_ptr<StationLink::LinkCheck> m_check;  // the last link check, while it runs
+    quint64 m_checkedTurn = 0;                        // the event turn the link was last checked in
 };
 
 inline TDM* DM = nullptr;

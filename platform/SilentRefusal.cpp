@@ -1,8 +1,24 @@
 #include "platform/SilentRefusal.h"
 
+#include <QThread>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace {
+
+struct EventBodies {
+    quint64 turn = 0;
+    std::vector<int> loopLevels;  // the event-loop level each open body runs at, innermost last
+};
+
+EventBodies& bodies()
+{
+    thread_local EventBodies b;
+    return b;
+}
+
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
 
 EventErrorHandler& handler()
 {
@@ -32,8 +48,27 @@ void refuseSilently() { throw SilentRefusal(); }
 
 void setEventErrorHandler(EventErrorHandler h) { handler() = std::move(h); }
 
+quint64 eventTurn() { return bodies().turn; }
+
+bool inEventBody()
+{
+    const EventBodies& b = bodies();
+    return !b.loopLevels.empty() && b.loopLevels.back() == loopLevel();
+}
+
 bool runEvent(const std::function<void()>& body)
 {
+    EventBodies& b = bodies();
+    ++b.turn;
+    b.loopLevels.push_back(loopLevel());
+    struct Leave {
+        EventBodies& b;
+        ~Leave()
+        {
+            b.loopLevels.pop_back();
+            ++b.turn;
+        }
+    } leave{b};
     try {
         body();
         return true;

@@ -17,6 +17,14 @@ struct SilentRefusal : std::exception {
 // event loop. Returns false when the body did not complete.
 bool runEvent(const std::function<void()>& body);
 
+// The event bodies runEvent runs, counted in turns: the start and the end of each body move the
+// turn on, so what is done once for the event under way (the station database's link check) is
+// done again once a nested event (a key of a window the event opened) has run.
+quint64 eventTurn();
+// True while the code runs straight inside an event body: false outside every body, and inside
+// a nested event loop that no body of its own wraps (an error thrown there meets no wrapper).
+bool inEventBody();
+
 // The general error handling that runEvent hands an error's text to. The station core installs
 // the one that shows and logs it; nullptr restores the fallback, which writes to the Qt log.
 using EventErrorHandler = std::function<void(const QString& text)>;

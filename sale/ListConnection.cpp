@@ -2,6 +2,7 @@
 
 #include "core/SqlExec.h"
 #include "core/StationDb.h"
+#include "core/dm_POS.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,9 @@ namespace ListConnection {
 
 QSqlDatabase open(const QString& name)
 {
+    // The lists reach the server as the data module's connection does: after its link check.
+    if (DM)
+        DM->Event_Link_Check();
     close(name);
     const StationDbConfig cfg = StationDbConfig::fromSettings();
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
@@ -44,6 +48,8 @@ void fill(QSqlQueryModel* model, QSqlDatabase db, const QString& sql, const QVar
 {
     // Each list runs in a transaction of its own, started for the statement, so it sees what
     // the data module's connection has committed up to then.
+    if (DM)
+        DM->Event_Link_Check();
     QSqlQuery q(db);
     QString error;
     if (!execBound(q, sql, binds, &error)) {

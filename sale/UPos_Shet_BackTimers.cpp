@@ -60,8 +60,16 @@ void TFPos_Shet::Timer_chg_appTimer()
         ds->setFieldValue(QStringLiteral("CR_DATETIME"), created);
         return DataModHttp->Http_Exec(DataModHttp->Http_InsSQL(*ds, QStringLiteral("MEMPOINT_USED")));
     };
-    const PointUpload::Result r = PointUpload::runPass(DM->Database1(), remote, posClock().now());
-    // Nothing is shown: the rows wait for the next pass.
+    // Nothing is shown: the rows wait for the next pass, also when the server link has gone
+    // silent (the link check ends the pass within its bound).
+    QSqlDatabase db;
+    try {
+        db = DM->Database1();
+    } catch (const std::exception&) {
+        logQuietly(QStringLiteral("point upload: %1").arg(DM->lastError()));
+        return;
+    }
+    const PointUpload::Result r = PointUpload::runPass(db, remote, posClock().now());
     if (!r.error.isEmpty())
         logQuietly(QStringLiteral("point upload: %1 (%2 back to 1)").arg(r.error).arg(r.returned));
 }

@@ -81,6 +81,9 @@ void TFPos_Shet::Chk_Sale_No()
 
 void TFPos_Shet::clearClick()
 {
+    // The server link is checked before anything is emptied: a link gone silent ends the new
+    // sale here, the screen as it was.
+    DM->Event_Link_Check();
     // 1.
     for (int p : {6, 3, 5})
         StatusBar1->setPanel(p, QString());
@@ -249,6 +252,8 @@ void TFPos_Shet::led4Click()
         Con_Form(QStringLiteral("\r\n是否結束<>收銀作業<> !!"));
     if (Con_Result != 1)
         return;
+    // The server link is checked before the shift's ports close.
+    DM->Event_Link_Check();
 
     // 3-4. Ports of the shift; an error while closing one is of no consequence.
     for (QSerialPort* p : {ScanCom, Disp_Com_FJ, MCH_Com})

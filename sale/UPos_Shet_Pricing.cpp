@@ -86,6 +86,9 @@ void TFPos_Shet::AMT_PUB()
 
 void TFPos_Shet::Tmp_App()
 {
+    // The server link is checked before the line is written: the promotion run after it reads
+    // the station database.
+    DM->Event_Link_Check();
     TotBusyReset reset;
     PosLine l = lineFromFields();
     QString error;

@@ -3,12 +3,15 @@
 #include "checkout/InPutPRN.h"
 #include "checkout/SaleWriter.h"
 #include "checkout/UPos_RCV.h"
+#include "core/FrmDataModHttp.h"
 #include "core/GlobalRoutines.h"
 #include "core/Globals.h"
 #include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
+#include "reports/DayClassA.h"
+#include "sale/Chk_MchIP.h"
 #include "sale/UPos_Shet.h"
 #include "tests/checkout/CheckoutFixture.h"
 #include "tests/checkout/SaleSample.h"
@@ -604,6 +607,120 @@ TEST_F(OutageTest, ARegisterSilentAtItsCommitHoldsTheRollUntilItsAttachmentIsEnd
     EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), 2);
     EXPECT_EQ(onServer("SELECT COUNT(DISTINCT CO_NAME) FROM LOC_MAST"), 2);
     EXPECT_EQ(rollUse(db()), QStringLiteral("AB00001002"));
+
+// The other keys that start work on the station database meet a link gone silent: each is told
+// within the link-check bound that the server is gone, and the open sale stays as it was (its
+// lines, its number, its member), nothing of the key done before it was told. A key that opens
+// a window checks the link again once the window is answered; the point-use upload beside the
+// cashier ends within the bound too, without a word.
+TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsItWas)
+{
+    constexpr int kBoundSeconds = 1;
+    // Long past the bound; a key that waits on the link for all of it is let go of then.
+    constexpr int kSilentMs = 5000;
+    ASSERT_TRUE(StationSettings::setValue("Database/LinkCheckSeconds", QString::number(kBoundSeconds)));
+    for (const char* flag : {"K03", "K09", "K22"})
+        param(QString::fromLatin1(flag), QStringLiteral("Y"));
+    // The open sale as the screen and its table hold it, and whether the shift's close began.
+    const auto saleAsShown = [this] {
+        QStringList s{w->Edit1->text(), w->Edit2->text(), w->Edit6->text(), w->Edit11->text(), w->Edit13->text(),
+                      w->Timer_chg_app->isActive() ? QStringLiteral("point upload armed") : QString()};
+        QSqlQuery q(DM->Tmp_Database());
+        q.exec("SELECT Ord_No, Pdc_No, Sal_Qty, Amt FROM Pos_Data ORDER BY Ord_No");
+        while (q.next())
+            s << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                    q.value(2).toString(), q.value(3).toString());
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> key;
+    } keys[] = {
+        {"member look-up", [this] {
+             w->Ed_ID->setText(QStringLiteral("M0002"));
+             w->Key_Fun(4002);
+         }},
+        {"new sale", [this] { w->clearClick(); }},
+        {"order inquiry", [this] { w->Key_Fun(2011); }},
+        {"order inquiry's lists", [this] {
+             TFChk_MchIP inquiry(w);
+             inquiry.FormCreate();
+         }},
+        {"recall of a held order", [this] { w->Key_Fun(1002); }},
+        {"sign-on parameter load", [this] { w->Ini_Data(); }},
+        {"line quantity", [this] { w->Key_Fun(4022); }},
+        {"shift report", [] {
+             TFDayClassA reports;
+             reports.LblOkClick();
+         }},
+        {"sign-off", [this] {
+             Sal_Busy = 0;
+             Shift_Handed = 1;
+             w->led4Click();
+         }},
+        {"points exchange", [this] { w->Key_Fun(3001); }},
+    };
+    for (const auto& k : keys) {
+        relay->restore();
+        ASSERT_TRUE(DM->Database1_Ready()) << k.name << ": " << qPrintable(DM->lastError());
+        fill(openSale());
+        Sal_New = 0;
+        Sal_Busy = 1;
+        ASSERT_TRUE(w->Pos_Locate(QStringLiteral("01")));
+        w->Show_Pub();
+        const QStringList before = saleAsShown();
+        dlg.shown.clear();
+        relay->silence(kSilentMs);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(runEvent(k.key)) << k.name;
+        EXPECT_LT(t.elapsed(), kSilentMs - 1000) << k.name;
+        EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()}) << k.name << ": "
+                                                                        << qPrintable(dlg.texts().join(" | "));
+        EXPECT_EQ(saleAsShown(), before) << k.name << ": " << qPrintable(saleAsShown().join(" | "));
+        Shift_Handed = 0;
+        Chg_Mode = 0;
+        w->Timer_Open->stop();
+        w->Timer_chg_app->stop();
+    }
+
+    // A key checks again once the cashier has answered a window it opened: the member key's
+    // audit row goes through, the link goes silent while the member window shows, and the
+    // look-up after it is told within the bound, the sale's member kept.
+    relay->restore();
+    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    fill(openSale());
+    dlg.shown.clear();
+    TFPos_Shet::Shet_ShowModal = [this](QDialog*) {
+        runEvent([] {});  // a key of the member window
+        relay->silence(kSilentMs);
+        return 0;
+    };
+    w->Ed_ID->clear();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(runEvent([this] { w->Key_Fun(4002); }));
+    EXPECT_LT(t.elapsed(), kSilentMs - 1000);
+    EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()}) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_EQ(w->Edit13->text(), QStringLiteral("M0001"));
+
+    // The point-use upload after a sign-off runs beside the cashier: over the silent link it
+    // ends within the bound as quietly as on its other failures.
+    relay->restore();
+    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    dlg.shown.clear();
+    writeFile("httpset.ini", "[set]\nhost=127.0.0.1\nport=1\nread_timeout=2000\n");  // nothing listens
+    const std::unique_ptr<TDataModHttp> headOffice(DataModHttp = new TDataModHttp());
+    relay->silence(kSilentMs);
+    t.restart();
+    EXPECT_TRUE(runEvent([this] { w->Timer_chg_appTimer(); }));
+    EXPECT_LT(t.elapsed(), kSilentMs - 1000);
+    EXPECT_TRUE(dlg.texts().isEmpty()) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_TRUE(errLog().contains(QStringLiteral("point upload: "))) << qPrintable(errLog());
+    DataModHttp = nullptr;
+    relay->restore();
+    Sal_New = 1;
+    Sal_Busy = 0;
 }
 
 // The link is cut while the print choice shows, kitchen station 0 printing its tickets at once:
