@@ -607,6 +607,7 @@ TEST_F(OutageTest, ARegisterSilentAtItsCommitHoldsTheRollUntilItsAttachmentIsEnd
     EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), 2);
     EXPECT_EQ(onServer("SELECT COUNT(DISTINCT CO_NAME) FROM LOC_MAST"), 2);
     EXPECT_EQ(rollUse(db()), QStringLiteral("AB00001002"));
+}
 
 // The other keys that start work on the station database meet a link gone silent: each is told
 // within the link-check bound that the server is gone, and the open sale stays as it was (its
