@@ -1,10 +1,12 @@
 #include "core/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +34,20 @@ QString flushToDisk(QFileDevice& f)
     return QString();
 }
 
+// Puts the folder's new entry on the disk: until then a power cut can take the rename back, and
+// the file the station was told is written would be missing at the next start.
+QString syncFolder(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoText(errno);
+    const int rc = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    return rc == 0 ? QString() : errnoText(e);
+}
+
 }  // namespace
 
 namespace WholeFile {
@@ -56,6 +72,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* error, QFileDe
         return cancel(refused);
     if (!f.commit())
         return failed(path, f.errorString(), error);
+    // The new content is in place; what may be lost now is only its name over a power cut.
+    const QString unsynced = syncFolder(path);
+    if (!unsynced.isEmpty())
+        return failed(path, QStringLiteral("written, but its folder could not be synced (%1)").arg(unsynced), error);
     return true;
 }
 

@@ -14,7 +14,9 @@ namespace WholeFile {
 // Makes `bytes` the whole content of `path` through a temporary file in the same folder that is
 // renamed over the old file only once every byte is on the disk. On any refusal the temporary
 // file is dropped, the old file stays as it was, `*error` (if given) holds "<path>: <reason>" and
-// the call returns false. `permissions`, when set, are the new file's from its first byte on.
+// the call returns false. After the rename the folder is synced too, so the new name survives a
+// power cut; a refused folder sync returns false with the new content already in place (the
+// reason says so). `permissions`, when set, are the new file's from its first byte on.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr,
            QFileDevice::Permissions permissions = {});
 
