@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,11 +79,18 @@ TEST(SettingsFile, AChangeWritesWhatQSettingsWouldWrite)
 }
 
 // QSettings keeps what it read of a file and reads it again only when the file looks changed; a
-// change of the same size right after a read is read back too.
+// change of the same size right after a read is read back too. In memory (where there is such a
+// file system, for the file and the scratch copy) a rewrite takes well under one tick of the file
+// system's clock.
 TEST(SettingsFile, WhatIsReadAfterAChangeIsTheNewContent)
 {
-    QTemporaryDir dir;
+    const QString memory = QStringLiteral("/dev/shm");
+    QTemporaryDir dir((QFileInfo(memory).isWritable() ? memory : QDir::tempPath()) +
+                      QStringLiteral("/settings-file-test-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    const auto restore = qScopeGuard([&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); });
     const QString path = dir.filePath(QStringLiteral("station.ini"));
     put(path, kStation);
     for (int i = 0; i < 20; ++i) {
