@@ -151,8 +151,9 @@ int main(int argc, char** argv)
     if (args[0] == "set-password") {
         // The password comes on standard input so it never stands in a command line.
         const QString plain = QTextStream(stdin).readLine().trimmed();
-        if (!StationPasswords::set(args[1], plain)) {
-            tell(StationSettings::filePath() + QStringLiteral(" 無法寫入, 密碼未變更"));
+        QString refused;
+        if (!StationPasswords::set(args[1], plain, &refused)) {
+            tell(StationSettings::filePath() + QStringLiteral(" 無法寫入, 密碼未變更\n") + refused);
             return 1;
         }
         return 0;

@@ -65,13 +65,13 @@ bool matches(const QString& name, const QString& typed)
     return equalConstantTime(hashed(typed, salt), stored);
 }
 
-bool set(const QString& name, const QString& plain)
+bool set(const QString& name, const QString& plain, QString* error)
 {
     if (plain.isEmpty())
-        return StationSettings::setValue(key(name), QString());
+        return StationSettings::setValue(key(name), QString(), error);
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
-    return StationSettings::setValue(key(name), hashed(plain, salt));
+    return StationSettings::setValue(key(name), hashed(plain, salt), error);
 }
 
 bool isSet(const QString& name) { return !StationSettings::value(key(name)).trimmed().isEmpty(); }

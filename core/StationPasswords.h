@@ -12,8 +12,9 @@ inline constexpr const char* MchNoPass = "MchNo_Pass";
 QStringList names();
 bool matches(const QString& name, const QString& typed);
 // Stores the password under the name; an empty password removes the setting. false when
-// station.ini cannot be written (the password stored before then stays).
-bool set(const QString& name, const QString& plain);
+// station.ini cannot be written (the password stored before then stays; `*error`, if given, says
+// why).
+bool set(const QString& name, const QString& plain, QString* error = nullptr);
 bool isSet(const QString& name);
 // The stored form of a password with a given salt (hex); exposed for tests.
 QString hashed(const QString& plain, const QByteArray& salt);

@@ -123,8 +123,9 @@ bool store(const QByteArray& text, QString* why)
     const QString key = fromText(text, why);
     if (key.isEmpty())
         return false;
-    if (!StationSettings::setValue(settingKey(), key)) {
-        *why = StationSettings::filePath() + QStringLiteral(" 無法寫入");
+    QString refused;
+    if (!StationSettings::setValue(settingKey(), key, &refused)) {
+        *why = StationSettings::filePath() + QStringLiteral(" 無法寫入\n") + refused;
         return false;
     }
     return true;

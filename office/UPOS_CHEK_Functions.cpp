@@ -4,6 +4,7 @@
 
 #include "core/Dialogs.h"
 #include "core/GlobalRoutines.h"
+#include "core/TellThenLog.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "office/CompanionNames.h"
@@ -19,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsFile.h"
 #include "platform/StationSettings.h"
 #include "sale/PosAudit.h"
 #include "sale/UPos_Shet.h"
@@ -38,11 +40,17 @@
 namespace {
 const QString kEnter = QStringLiteral("請按 [Enter] 鍵繼續.");
 
-void writeBrannoc(const char* key)
+// The update companion learns from FormBrannoc.ini what it was started for. A hand-off that
+// cannot be written is told and false returned: the companion is then not started.
+bool writeBrannoc(const char* key)
 {
-    QSettings ini(ProgramFolder::path("FormBrannoc.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Fb/") + key, "Y");
-    ini.sync();
+    QString error;
+    if (SettingsFile::change(ProgramFolder::path("FormBrannoc.ini"),
+                             [key](QSettings& ini) { ini.setValue(QStringLiteral("Fb/") + key, "Y"); }, &error))
+        return true;
+    const QString refused = QStringLiteral("無法寫入 ") + error;
+    Tell_Then_Log(refused + QStringLiteral("\r\r") + kEnter, refused);
+    return false;
 }
 }  // namespace
 
@@ -170,7 +178,8 @@ void TFPos_Check::Update_ByButton()
         Msg_Box(reason);
         return;
     }
-    writeBrannoc("update");
+    if (!writeBrannoc("update"))
+        return;
     companions().start(Companion::Update.file);
     try {
         App_Publ("C98", posClock().now().toString("yyyy/MM/dd HH:mm"), QStringLiteral("更新程式"));
@@ -196,7 +205,8 @@ void TFPos_Check::Backup_ByButton()
         Msg_Box(reason);
         return;
     }
-    writeBrannoc("backup");
+    if (!writeBrannoc("backup"))
+        return;
     companions().start(Companion::Update.file);
     endProgram();
 }

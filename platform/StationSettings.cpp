@@ -1,6 +1,7 @@
 #include "platform/StationSettings.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsFile.h"
 
 #include <QFile>
 #include <QSettings>
@@ -22,42 +23,21 @@ int intValue(const QString& key, int fallback)
     return ok ? v : fallback;
 }
 
-bool setValue(const QString& key, const QString& v)
+namespace {
+// The file can hold the database password and the station password hashes.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}  // namespace
+
+bool setValue(const QString& key, const QString& v, QString* error)
 {
-    bool ok;
-    {
-        QSettings s(filePath(), QSettings::IniFormat);
-        const QVariant before = s.value(key);
-        s.setValue(key, v);
-        s.sync();
-        ok = s.status() != QSettings::AccessError;
-        // Settings this process has read stay in memory: a value that was not written must
-        // not be read back from there either.
-        if (!ok) {
-            if (before.isValid())
-                s.setValue(key, before);
-            else
-                s.remove(key);
-        }
-    }
-    // The file can hold the database password and the station password hashes.
-    if (ok)
-        QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner);
-    return ok;
+    return SettingsFile::change(filePath(), [&](QSettings& s) { s.setValue(key, v); }, error, kOwnerOnly);
 }
 
-bool remove(const QString& key)
+bool remove(const QString& key, QString* error)
 {
-    QSettings s(filePath(), QSettings::IniFormat);
-    if (!s.contains(key))
+    if (!QSettings(filePath(), QSettings::IniFormat).contains(key))
         return true;
-    const QVariant before = s.value(key);
-    s.remove(key);
-    s.sync();
-    if (s.status() != QSettings::AccessError)
-        return true;
-    s.setValue(key, before);  // what this process has read stays as the file holds it
-    return false;
+    return SettingsFile::change(filePath(), [&](QSettings& s) { s.remove(key); }, error, kOwnerOnly);
 }
 
 QString comDevice(int n)

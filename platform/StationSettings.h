@@ -8,10 +8,11 @@ namespace StationSettings {
 QString filePath();
 QString value(const QString& key, const QString& fallback = QString());
 int intValue(const QString& key, int fallback);
-// false when station.ini cannot be written (the file then keeps what it held).
-bool setValue(const QString& key, const QString& value);
-// Removes the key; false when station.ini cannot be written (the file then keeps what it held).
-bool remove(const QString& key);
+// Writes station.ini whole, owner-only. False when it cannot be written: the file then keeps what
+// it held and `*error` (if given) says why.
+bool setValue(const QString& key, const QString& value, QString* error = nullptr);
+// Removes the key, as setValue writes.
+bool remove(const QString& key, QString* error = nullptr);
 // Serial port n (1-based) as a device path: [Ports] COMn, default /dev/ttyS<n-1>.
 QString comDevice(int n);
 // Parallel port n as a device or file: [Ports] LPTn, default LPTn_DOC.TXT in the program folder.

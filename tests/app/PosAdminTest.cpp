@@ -67,6 +67,10 @@ AdminResult runAdmin(const AdminCall& c)
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
 }
 
+constexpr QFileDevice::Permissions kAnyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 QStringList everything(const QString& folder)
 {
     QStringList out;
@@ -149,9 +153,15 @@ TEST(PosAdmin, ACommandThatDidNotDoItsWorkFailsAndSaysWhy)
         AdminCall call;
         QString told;
     } cases[] = {
-        // station.ini cannot be written: the password and the key stored before stay.
+        // station.ini cannot be written: the password and the key stored before stay. With 16
+        // bytes not even the lock file can be made; 96 bytes take the lock file but not the
+        // settings.
         {"set-password", {{"set-password", "Master_Pass"}, home, home, "9999\n", 16}, QStringLiteral(" 無法寫入")},
         {"set-update-key", {{"set-update-key", path("head-office.pem")}, home, home, {}, 16},
+         QStringLiteral(" 無法寫入")},
+        {"set-password, room for the lock file", {{"set-password", "Master_Pass"}, home, home, "9999\n", 96},
+         QStringLiteral(" 無法寫入, 密碼未變更")},
+        {"set-update-key, room for the lock file", {{"set-update-key", path("head-office.pem")}, home, home, {}, 96},
          QStringLiteral(" 無法寫入")},
         {"set-update-key of a missing file", {{"set-update-key", path("none.pem")}, home, home}, path("none.pem")},
         {"sql of a missing file", {{"sql", path("none.sql")}, home, home}, path("none.sql")},
@@ -167,6 +177,7 @@ TEST(PosAdmin, ACommandThatDidNotDoItsWorkFailsAndSaysWhy)
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
         EXPECT_EQ(ini.readAll(), settings);
         ini.close();
+        EXPECT_EQ(ini.permissions() & kAnyone, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     ProgramFolder::setHomeOverride(home);
     EXPECT_TRUE(StationPasswords::matches("Master_Pass", "4321"));

@@ -46,7 +46,9 @@ TEST(UpdateKeyTest, StoresOnlyAnEd25519PublicKeyAndVerifiesItsSignatures)
     QDir(dir.path()).remove("station.ini");
     ASSERT_TRUE(QDir(dir.path()).mkdir("station.ini"));
     EXPECT_FALSE(UpdateKey::store(stranger.publicPem(), &why));
-    EXPECT_EQ(why, StationSettings::filePath() + QStringLiteral(" 無法寫入"));
+    EXPECT_TRUE(why.startsWith(StationSettings::filePath() + QStringLiteral(" 無法寫入\n") + StationSettings::filePath() +
+                               QStringLiteral(": ")))
+        << why.toStdString();
     ProgramFolder::setHomeOverride(QString());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/StationSettings.h"
 #include "sale/UPos_Shet.h"
 #include "tests/office/SignOnSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/StationFixture.h"
 
 #include <QCryptographicHash>
@@ -402,6 +403,41 @@ TEST_F(SignOnTest, UpdateStartsOnlyAVerifiedCompanion)
     QSettings ini(file("FormBrannoc.ini"), QSettings::IniFormat);
     EXPECT_EQ(ini.value("Fb/backup").toString(), "Y");
     EXPECT_FALSE(ini.contains("Fb/update"));
+}
+
+// The hand-off file is written whole or not at all: with room for its lock file only, each
+// button tells why and starts nothing, and the file keeps what it held.
+TEST_F(SignOnTest, AHandOffFileTheDiskRefusesIsToldAndStartsNoCompanion)
+{
+    writeFile("PosUpdate", "#!/bin/sh\n");
+    comps.present << "PosUpdate";
+    StationSettings::setValue(
+        "Update/Sha256", QString::fromLatin1(QCryptographicHash::hash("#!/bin/sh\n", QCryptographicHash::Sha256).toHex()));
+    const QByteArray handOff = "[Fb]\npath=127.0.0.1:1/" + QByteArray(100, 'p') + "/\nupdate=N\n";
+    writeFile("FormBrannoc.ini", handOff);
+    const QString refused = QStringLiteral("無法寫入 ") + file("FormBrannoc.ini") + QStringLiteral(": ");
+    open();
+    for (QPushButton* button : {w->fcImageBtn2, w->fcImageBtn4}) {
+        SCOPED_TRACE(button->text().toStdString());
+        dlg.shown.clear();
+        {
+            FileSizeLimit roomForTheLockFile(96);
+            button->click();
+        }
+        EXPECT_TRUE(dlg.shown.value(1).text.startsWith(refused)) << dlg.shown.value(1).text.toStdString();
+        EXPECT_TRUE(dlg.shown.value(1).text.endsWith(QStringLiteral("\r\r請按 [Enter] 鍵繼續.")));
+        EXPECT_EQ(readFile("FormBrannoc.ini"), handOff);
+        EXPECT_TRUE(comps.started.isEmpty());
+        EXPECT_EQ(ended, 0);
+    }
+
+    // With room again the backup writes its key and keeps the others.
+    w->fcImageBtn4->click();
+    EXPECT_EQ(comps.started, QStringList{"PosUpdate"});
+    QSettings ini(file("FormBrannoc.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Fb/backup").toString(), "Y");
+    EXPECT_EQ(ini.value("Fb/update").toString(), "N");
+    EXPECT_EQ(ini.value("Fb/path").toString(), "127.0.0.1:1/" + QString(100, 'p') + "/");
 }
 
 TEST_F(SignOnTest, MissingInvoicePrintFilesAreListedInOrder)

@@ -9,6 +9,7 @@
 #include "platform/StationSettings.h"
 #include "tests/office/SignOnSupport.h"
 #include "tests/support/FakeHeadOffice.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/StationFixture.h"
 #include "tests/support/TestSigner.h"
 
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -343,6 +345,50 @@ TEST_F(UpdateDownloadTest, ADigestThatCannotBeStoredKeepsTheOldCompanionInUse)
     writeFile("station.ini", settings);
     EXPECT_EQ(StationSettings::value("Update/Sha256"), oldDigest);
     EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+}
+
+// With room for its lock file only (the download has just used up the disk), station.ini keeps
+// every byte at each write of the change, and the companion in place starts all along.
+TEST_F(UpdateDownloadTest, ASettingsFileTheDiskRefusesKeepsItsBytesAndTheCompanionInPlaceStarts)
+{
+    StationSettings::setValue("Update/Sha256", digestOf(kOld));
+    QByteArray settings = readFile("station.ini");
+    QString reason;
+    serveSigned(kNew);
+    {
+        // The new file's digest cannot be stored: the old companion stays.
+        UpdateDownload d;
+        FileSizeLimit roomForTheLockFile(96);
+        run(d);
+        EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Failed);
+        EXPECT_TRUE(d.reason().startsWith(QStringLiteral("下載失敗: 無法儲存驗證碼"))) << d.reason().toStdString();
+    }
+    EXPECT_EQ(readFile("station.ini"), settings);
+    EXPECT_EQ(readFile("PosUpdate"), kOld);
+    EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+
+    // Once the new companion is in place its digest cannot be made the stored one, at the end of
+    // the download nor at the start's check: it starts under the digest kept beside.
+    serveSigned(kNew);
+    std::optional<FileSizeLimit> limit;
+    UpdateDownload d;
+    d.afterStep = [&](const char* step) {
+        if (QByteArray(step) == "renamed") {
+            settings = readFile("station.ini");
+            limit.emplace(96);
+        }
+    };
+    run(d);
+    EXPECT_EQ(d.outcome(), UpdateDownload::Outcome::Replaced) << d.reason().toStdString();
+    EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+    limit.reset();
+    EXPECT_EQ(readFile("station.ini"), settings);
+    EXPECT_EQ(readFile("PosUpdate"), kNew);
+
+    // With room the next start finishes the change.
+    EXPECT_TRUE(TFPos_Check::Check_Update_File(&reason)) << reason.toStdString();
+    EXPECT_EQ(StationSettings::value("Update/Sha256"), digestOf(kNew));
+    EXPECT_FALSE(QSettings(file("station.ini"), QSettings::IniFormat).contains("Update/Sha256New"));
 }
 
 // The child of the tests below (this program run again): one download in the folder the parent

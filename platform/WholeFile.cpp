@@ -1,4 +1,4 @@
-#include "core/WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
