@@ -4,7 +4,8 @@
 // values bound, rows of one text field up to it in UTF-8 and in code page 950, rows of the
 // most fields, the most values of text filling the longest reply, one CDATA section or
 // comment of a few lengths up to the longest reply), and for shapes refused (one tag of
-// attributes filling the longest reply, a document type or unclosed elements filling it).
+// attributes filling the longest reply, a document type, unclosed elements or empty rows past
+// the values bound filling it, an element nested too deep carrying one attribute that fills it).
 // Counters: bytes and values of the packet, MiB the loaded dataset holds (heap) and the peak
 // resident MiB above the memory before the load (the head office's copy of the reply stands
 // in the same process and is not counted).
@@ -155,6 +156,21 @@ QByteArray unclosedElementsFillingTheLongestReply()
     return p + QByteArray("<a>").repeated((kLongestReply - p.size()) / 3);
 }
 
+// Empty rows of one field filling the longest reply: past the values bound.
+QByteArray emptyRowsFillingTheLongestReply()
+{
+    const QByteArray empty = FakeHeadOffice::packet(intFields(1), "");
+    return FakeHeadOffice::packet(intFields(1), QByteArray("<ROW/>").repeated((kLongestReply - empty.size()) / 6));
+}
+
+// An element one level deeper than the packet's own whose one attribute fills the longest reply.
+QByteArray deepElementOfOneLongAttribute()
+{
+    QByteArray p = FakeHeadOffice::packet(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1"><a><b x=""/></a></ROW>)");
+    const qsizetype at = p.indexOf("x=\"") + 3;
+    return p.insert(at, QByteArray(kLongestReply - p.size() - 1024, 'x'));
+}
+
 void load(benchmark::State& state, const QByteArray& packet, bool loads)
 {
     double held = 0, peak = 0;
@@ -223,6 +239,12 @@ BENCHMARK(BM_DocumentTypeRefused)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void BM_UnclosedElementsRefused(benchmark::State& state) { load(state, unclosedElementsFillingTheLongestReply(), false); }
 BENCHMARK(BM_UnclosedElementsRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_TooManyValuesRefused(benchmark::State& state) { load(state, emptyRowsFillingTheLongestReply(), false); }
+BENCHMARK(BM_TooManyValuesRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_DeepElementOfOneLongAttributeRefused(benchmark::State& state) { load(state, deepElementOfOneLongAttribute(), false); }
+BENCHMARK(BM_DeepElementOfOneLongAttributeRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 // The whole way of a reply: received from a head office on 127.0.0.1 and loaded.
 void BM_ProductTableThroughHeadOffice(benchmark::State& state)

@@ -169,10 +169,13 @@ struct Parsed {
 };
 
 QString doctypeRefused() { return QStringLiteral("回覆含文件類型宣告 (DOCTYPE), 已中止"); }
+QString tooDeep() { return QStringLiteral("回覆層數過多 (超過 %1 層), 已中止").arg(ClientDataSet::kMaxDepth); }
 
 // One pass over the packet's bytes before the XML reader sees them, so that a packet past what
 // it may hold takes neither the reader's time nor the memory of its rows: the FIELD and ROW tags
-// are counted, and no start tag may carry more attributes than the fields declared so far allow.
+// are counted, no start tag may carry more attributes than the fields declared so far allow, and
+// no element may stand deeper than the packet's own levels (refused at its name, before the
+// bytes of its attributes are looked at).
 // In the encodings a packet is read in (UTF-8, code page 950, ISO-8859-1) the bytes of < > = and
 // of the quotes never stand inside a character, so the bytes can be scanned as they are. The
 // reader reads the markup these bytes show and no other, as no packet has a document type: its
@@ -188,6 +191,7 @@ bool tagsWithinBounds(const QByteArray& p, QString* why)
         return e < 0 ? n : e + qsizetype(qstrlen(end));
     };
     int fields = 0;
+    int depth = 0;
     qsizetype rows = 0;
     qsizetype i = 0;
     while (i < n) {
@@ -213,8 +217,13 @@ bool tagsWithinBounds(const QByteArray& p, QString* why)
             return false;
         }
         if (rest.startsWith('/')) {
+            --depth;
             i = skipPast(i, ">");
             continue;
+        }
+        if (++depth > ClientDataSet::kMaxDepth) {
+            *why = tooDeep();
+            return false;
         }
         const qsizetype nameStart = i;
         while (i < n && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n' && s[i] != '/' && s[i] != '>')
@@ -238,6 +247,8 @@ bool tagsWithinBounds(const QByteArray& p, QString* why)
                 break;
             }
         }
+        if (i < n && s[i - 1] == '/')
+            --depth;  // an empty element
         ++i;
         if (name == "FIELD" && ++fields > ClientDataSet::kMaxFields) {
             *why = QStringLiteral("回覆欄位過多 (超過 %1 個), 已中止").arg(ClientDataSet::kMaxFields);
@@ -395,8 +406,6 @@ private:
     const QByteArrayView m_text;
     qint64 m_at = 0;
 };
-
-QString tooDeep() { return QStringLiteral("回覆層數過多 (超過 %1 層), 已中止").arg(ClientDataSet::kMaxDepth); }
 
 // The XML reader over a packet. It takes the bytes from the device as it needs them, so it holds
 // no more of the packet decoded than the token it reads, and a token that spans its pieces is

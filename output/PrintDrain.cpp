@@ -6,28 +6,29 @@
 #include "platform/StationSettings.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QSerialPort>
 
 FilePrintSink::~FilePrintSink() = default;
 
 bool FilePrintSink::open(QString* error)
 {
-    m_file = std::make_unique<QFile>(m_path);
-    if (m_file->open(QIODevice::WriteOnly | QIODevice::Append))
+    m_file = std::make_unique<AppendTarget>(m_path);
+    QString why;
+    if (m_file->open(&why))
         return true;
     if (error)
-        *error = m_path + QStringLiteral(": ") + m_file->errorString();
+        *error = m_path + QStringLiteral(": ") + why;
     m_file.reset();
     return false;
 }
 
 bool FilePrintSink::write(const QByteArray& bytes, QString* error)
 {
-    if (m_file && m_file->write(bytes) == bytes.size() && m_file->flush())
+    QString why = QStringLiteral("not open");
+    if (m_file && m_file->write(bytes, &why))
         return true;
     if (error)
-        *error = m_path + QStringLiteral(": ") + (m_file ? m_file->errorString() : QStringLiteral("not open"));
+        *error = m_path + QStringLiteral(": ") + why;
     return false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/AppendFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -21,7 +22,8 @@ public:
 };
 
 // A file or a parallel-port device. The file is only appended to, so what an earlier tick
-// wrote stays and an empty tick changes nothing.
+// wrote stays and an empty tick changes nothing; a line the disk refuses leaves nothing of
+// itself in it, so that its retry stands there once and whole.
 class FilePrintSink : public PrintSink {
 public:
     explicit FilePrintSink(QString path) : m_path(std::move(path)) {}
@@ -33,7 +35,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<AppendTarget> m_file;
 };
 
 // A serial port on COM n (9600 8N1, DTR and RTS on, software flow control). The port object

@@ -1,12 +1,11 @@
 #include "platform/RawPrinter.h"
 
+#include "platform/AppendFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
 
 #include <cups/cups.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -146,21 +145,17 @@ IRawSpooler::Status StationSpooler::printRaw(const QString& printer, const QStri
     const QString path = filePrinterPath(printer);
     if (path.isEmpty())
         return m_queues.printRaw(printer, document, data, detail);
-    QFile f(path);
-    // A regular file keeps every job; a device (a printer's character device) takes them as sent.
-    const QFileInfo info(path);
-    const QIODevice::OpenMode mode =
-        (!info.exists() || info.isFile()) ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::WriteOnly;
-    if (!f.open(mode)) {
+    // A regular file keeps every job, each whole or not at all; a device takes them as sent.
+    AppendTarget f(path);
+    QString why;
+    if (!f.open(&why)) {
         if (detail)
-            *detail = f.errorString();
+            *detail = why;
         return Status::CannotOpen;
     }
-    const qint64 n = f.write(data);
-    const bool flushed = f.flush();
-    if (n != data.size() || !flushed) {
+    if (!f.write(data, &why)) {
         if (detail)
-            *detail = f.errorString();
+            *detail = why;
         return Status::JobFailed;
     }
     return Status::Ok;

@@ -1,5 +1,7 @@
 #include "platform/WholeFile.h"
 
+#include "platform/AppendFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -81,26 +83,11 @@ bool write(const QString& path, const QByteArray& bytes, QString* error, QFileDe
 
 bool append(const QString& path, const QByteArray& bytes, QString* error)
 {
-    // Unbuffered, so a refusal comes back from the write itself and nothing is left in a buffer
-    // that the close would try to write after the file was cut back.
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!openToAppend(f))
         return failed(path, f.errorString(), error);
-    const qint64 before = f.size();
-    QString refused;
-    const qint64 written = f.write(bytes);
-    if (written != bytes.size())
-        refused = written < 0 || f.error() != QFileDevice::NoError
-                      ? f.errorString()
-                      : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
-    else if (::fsync(f.handle()) != 0)
-        refused = errnoText(errno);
-    if (refused.isEmpty())
-        return true;
-    // What part of the bytes did reach the file goes again: a half line would be read back as a
-    // whole one.
-    f.resize(before);
-    return failed(path, refused, error);
+    const QString refused = appendOrCutBack(f, bytes, true);
+    return refused.isEmpty() || failed(path, refused, error);
 }
 
 }  // namespace WholeFile

@@ -347,8 +347,8 @@ QByteArray utf16(const QByteArray& packet, bool bigEndian)
 TEST(ClientDataSetTest, ShapesNoPacketHasAreRefusedBeforeTheirReading)
 {
     // Rows written inside an entity of the reply's own header are read as markup the bytes do
-    // not show; UTF-16 of ASCII text passes for UTF-8 byte for byte; nesting is held by the
-    // reader at every depth.
+    // not show; UTF-16 of ASCII text passes for UTF-8 byte for byte; an element deeper than the
+    // packet's own levels is refused before anything ahead of it is read.
     const QByteArray two = intFields(2);
     QByteArray entity = FakeHeadOffice::packet(two, "&r;&r;");
     entity.insert(entity.indexOf("?>") + 2, "<!DOCTYPE DATAPACKET [<!ENTITY r \"" + QByteArray("&#60;ROW/&#62;").repeated(3) + "\">]>");
@@ -372,6 +372,9 @@ TEST(ClientDataSetTest, ShapesNoPacketHasAreRefusedBeforeTheirReading)
         {"a declared encoding the station does not read", QByteArray(plain).replace("standalone=", "encoding=\"UTF-16\" standalone="), foreign},
         {"elements inside a row", FakeHeadOffice::packet(two, R"(<ROW F0="1"><a><b><c/></b></a></ROW>)"), tooDeep},
         {"elements never closed", unclosed, tooDeep},
+        {"nesting behind a row the reader would stop at",
+         FakeHeadOffice::packet(two, R"(<ROW F0="x"/><ROW F0="1"><a><b/></a></ROW>)"), tooDeep},
+        {"empty elements whose values hold />", FakeHeadOffice::packet(two, R"(<ROW F0="1"><a x=">"/><a x="/>" /></ROW>)"), {}},
         {"a row's element at the packet's own depth", FakeHeadOffice::packet(two, R"(<ROW F0="1"><a/></ROW>)"), {}},
         {"the parameters' own elements there too",
          QByteArray(plain).replace("<PARAMS/>", "<PARAMS><P><![CDATA[<a><b>]]></P></PARAMS>"), {}},

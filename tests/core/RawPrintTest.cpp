@@ -3,6 +3,7 @@
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "tests/core/RawPrintFolder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSpooler.h"
 
 #include <QDir>
@@ -41,6 +42,24 @@ TEST_F(RawPrintTest, FilePrinterGetsEveryJobByteForByte)
     EXPECT_EQ(readFile("bill.prn"), kJob + QByteArray("\x1bp\x00\x28\x0a", 5));
     EXPECT_EQ(Get_DefPrinter(), "Bill");
     EXPECT_EQ(Find_PrnIndex("Bill"), "0");
+}
+
+TEST_F(RawPrintTest, AJobTheDiskRefusesLeavesNothingInTheFilePrinter)
+{
+    StationSettings::setValue("Printers/Bill", "file:bill.prn");
+    Prn_Raw("Bill", "123", kJob);
+    {
+        // Room for ten more bytes: the second job does not fit.
+        FileSizeLimit tenBytes(rlim_t(kJob.size() + 10));
+        EXPECT_THROW(Prn_Raw("Bill", "124", kJob), ERAWPrintError);
+    }
+    EXPECT_EQ(readFile("bill.prn"), kJob);
+    Prn_Raw("Bill", "124", kJob);
+    EXPECT_EQ(readFile("bill.prn"), kJob + kJob);
+
+    // A device takes the job as sent.
+    StationSettings::setValue("Printers/Null", "file:/dev/null");
+    EXPECT_NO_THROW(Prn_Raw("Null", "125", kJob));
 }
 
 TEST_F(RawPrintTest, ErrorsCarryTheCashiersTexts)

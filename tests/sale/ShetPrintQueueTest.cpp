@@ -7,7 +7,10 @@
 #include "output/PrintDrain.h"
 #include "output/PrintQueue.h"
 #include "platform/StationSettings.h"
+#include "platform/Text950.h"
 #include "tests/sale/ShetFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/PtyPair.h"
 
 #include <QDir>
 #include <QLabel>
@@ -123,6 +126,43 @@ TEST_F(ShetPrintQueueTest, FailingPortIsToldOnceKeepsTheLinesAndIsRetried)
     clock.set(clock.now().addSecs(5));
     w->Timer_PrinTimer();
     EXPECT_EQ(readFile("no-such-folder/lpt1"), QByteArray("abc\n"));
+    EXPECT_EQ(queued(PrintQueue::First), 0);
+}
+
+TEST_F(ShetPrintQueueTest, ALineTheDiskRefusesLeavesNothingInTheFileAndGoesWholeAtTheRetry)
+{
+    create();
+    clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 0, 0)));
+    Inv_Kind = 0;
+    Inv_Port = 7;
+    const QByteArray head("CO:AB00000100\r\n");
+    const QByteArray item = "4710000000011 " + Text950::encode(QStringLiteral("紅茶")) + "     1     30\r\n";
+    w->Inv_Prin_App(head.chopped(2), QString(), "\r\n");
+    w->Timer_PrinTimer();
+    ASSERT_EQ(readFile("LPT1_DOC.TXT"), head);
+    w->Inv_Prin_App(item.chopped(2), QString(), "\r\n");
+    {
+        // Room for ten more bytes: the item line does not fit.
+        FileSizeLimit tenBytes(rlim_t(head.size() + 10));
+        w->Timer_PrinTimer();
+    }
+    EXPECT_EQ(readFile("LPT1_DOC.TXT"), head);
+    EXPECT_EQ(dlg.texts().filter(QStringLiteral("發票機列印失敗")).size(), 1);
+    EXPECT_EQ(queued(PrintQueue::First), 1);
+    // With room again the kept line goes once, whole.
+    clock.set(clock.now().addSecs(5));
+    w->Timer_PrinTimer();
+    EXPECT_EQ(readFile("LPT1_DOC.TXT"), head + item);
+    EXPECT_EQ(queued(PrintQueue::First), 0);
+
+    // A parallel port set to a device takes the lines as they come.
+    PtyPair lpt(home());
+    ASSERT_TRUE(lpt.ok());
+    StationSettings::setValue("Ports/LPT3", lpt.a());
+    Inv_Port = 10;
+    w->Inv_Prin_App("abc", QString(), "\n");
+    w->Timer_PrinTimer();
+    EXPECT_EQ(lpt.readB(4), QByteArray("abc\n"));
     EXPECT_EQ(queued(PrintQueue::First), 0);
 }
 
