@@ -66,9 +66,17 @@ bool saleExists(QSqlDatabase db, const QString& table, const QString& date, cons
     return true;
 }
 
+// Another counter's take of the same moment; the day's first take inserts the row, so two
+// counters inserting it at once meet on its key.
+bool takeConflict(const QString& e)
+{
+    return StationLink::isConflict(e) || e.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"));
+}
+
 // The shared counter of one day on db. Preview reads; a take is one update of the row inside a
 // transaction (the row stays locked until the commit, so two counters never get one number);
-// the day's first number inserts the row. A clash with another counter is retried, bounded.
+// the day's first number inserts the row. A clash with another counter is retried as every
+// register's take is: after a short uneven pause, bounded in count and time.
 }  // namespace
 
 bool SaleNumbers::takeShared(QSqlDatabase db, const QString& date, int mode, int reset, QString* out, QString* error)
@@ -87,48 +95,50 @@ bool SaleNumbers::takeShared(QSqlDatabase db, const QString& date, int mode, int
         *out = QStringLiteral("%1").arg(m, 4, 10, QChar('0'));
         return true;
     }
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    int m = 0;
+    auto attempt = [&](QString* err) {
         if (!db.transaction()) {
-            *error = db.lastError().text();
+            *err = db.lastError().text();
             return false;
         }
+        auto abort = [&](const QSqlQuery& q) {
+            *err = sqlError(q);
+            db.rollback();
+            return false;
+        };
         QSqlQuery u(db);
         u.prepare("UPDATE LOC_PUB_NO SET INO = CASE WHEN COALESCE(INO, 0) + 1 > ? THEN 1 ELSE COALESCE(INO, 0) + 1 END "
                   "WHERE KEYID = ?");
         u.addBindValue(reset);
         u.addBindValue(key);
-        bool ok = u.exec();
-        if (ok && u.numRowsAffected() == 0) {
+        if (!u.exec())
+            return abort(u);
+        if (u.numRowsAffected() == 0) {
             QSqlQuery i(db);
             i.prepare("INSERT INTO LOC_PUB_NO (KEYID, INO, MEMO) VALUES (?, ?, '')");
             i.addBindValue(key);
             i.addBindValue(next(0));
-            ok = i.exec();
-            if (!ok)
-                *error = sqlError(i);
-        } else if (!ok) {
-            *error = sqlError(u);
+            if (!i.exec())
+                return abort(i);
         }
         QSqlQuery s(db);
-        if (ok) {
-            s.prepare("SELECT INO FROM LOC_PUB_NO WHERE KEYID = ?");
-            s.addBindValue(key);
-            ok = s.exec() && s.next();
-            if (!ok)
-                *error = sqlError(s);
+        s.prepare("SELECT INO FROM LOC_PUB_NO WHERE KEYID = ?");
+        s.addBindValue(key);
+        if (!s.exec() || !s.next())
+            return abort(s);
+        m = s.value(0).toInt();
+        s.finish();
+        if (!db.commit()) {
+            *err = db.lastError().text();
+            db.rollback();
+            return false;
         }
-        if (ok) {
-            const int m = s.value(0).toInt();
-            s.finish();
-            if (db.commit()) {
-                *out = QStringLiteral("%1").arg(m, 4, 10, QChar('0'));
-                return true;
-            }
-            *error = db.lastError().text();
-        }
-        db.rollback();  // a clash with another counter: try again
-    }
-    return false;
+        return true;
+    };
+    if (!StationLink::retryOnConflict(db, attempt, error, takeConflict))
+        return false;
+    *out = QStringLiteral("%1").arg(m, 4, 10, QChar('0'));
+    return true;
 }
 
 namespace {
@@ -220,11 +230,7 @@ bool TDM::Card_Show(const QString& date, int mode, QString* seq, const SaleNumbe
         }
         return true;
     };
-    // The day's first take inserts the row: two registers inserting it at once meet on its key.
-    const auto conflict = [](const QString& e) {
-        return StationLink::isConflict(e) || e.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"));
-    };
-    if (!StationLink::retryOnConflict(db, attempt, &m_lastError, conflict))
+    if (!StationLink::retryOnConflict(db, attempt, &m_lastError, takeConflict))
         return false;
     if (full) {
         // SAL_NO holds five digits of sequence: the day's numbers are used up.

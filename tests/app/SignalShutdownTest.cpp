@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -222,6 +223,7 @@ QStringList linesAfterShutdown(const QString& home)
 bool startFirst(QProcess& p, const QString& home)
 {
     QFile::remove(QDir(home).filePath("DATA/POS_LOC.GDB"));
+    QFile::remove(TDM::partialDatabase(QDir(home).filePath("DATA/POS_LOC.GDB")));
     QDir(QDir(home).filePath("tmp")).removeRecursively();
     p.setProcessEnvironment(stationEnv(home));
     p.start(POS_BINARY, {});
@@ -300,6 +302,30 @@ TEST(FirstStartProcess, AFirstStartKilledAtRandomMomentsLeavesAStationTheNextSta
     }
 }
 
+// Waits (bounded) until the creation is under way: its partial file is there and, when grown is
+// set, has grown twice since first seen (the creation script is writing into it; the first growth
+// may still be the empty database being made). False when the time is up or the creation ended
+// first.
+bool waitForCreation(const QString& gdb, bool grown, int ms)
+{
+    const QString partial = TDM::partialDatabase(gdb);
+    const QDeadlineTimer deadline(ms);
+    qint64 size = -1;
+    int growths = 0;
+    while (!deadline.hasExpired() && !QFile::exists(gdb)) {
+        const QFileInfo fi(partial);
+        if (fi.exists()) {
+            if (!grown)
+                return true;
+            if (size >= 0 && fi.size() > size && ++growths == 2)
+                return true;
+            size = qMax(size, fi.size());
+        }
+        QThread::msleep(5);
+    }
+    return false;
+}
+
 // SIGTERM during the database's creation stops it: the program ends with 0 and the shutdown
 // line, the half-made database only under its temporary name, no error after the shutdown line;
 // the next start makes the database again.
@@ -307,16 +333,15 @@ TEST(FirstStartProcess, SigtermDuringTheCreationEndsTheStartAndTheNextStartMakes
 {
     const QStringList clean = cleanColumns();
     QTemporaryDir home;
-    const qint64 creation = creationMs(home.path());
-    ASSERT_GT(creation, 0) << "the creation did not end";
     const QString gdb = home.filePath("DATA/POS_LOC.GDB");
-    // Well inside the creation: the signal must not wait for its end.
-    for (const qint64 ms : {creation / 10, creation / 2}) {
-        SCOPED_TRACE(QStringLiteral("SIGTERM after %1 of %2 ms").arg(ms).arg(creation).toStdString());
+    // As soon as the creation has begun, and once its script is writing: the signal must not
+    // wait for its end.
+    for (const bool grown : {false, true}) {
+        SCOPED_TRACE(grown ? "SIGTERM while the creation script runs" : "SIGTERM as the creation begins");
         QFile::remove(home.filePath("ErrMessage.TXT"));
         QProcess first;
         ASSERT_TRUE(startFirst(first, home.path()));
-        QThread::msleep(ulong(ms));
+        ASSERT_TRUE(waitForCreation(gdb, grown, 90000)) << "no creation under way";
         endWith(first, SIGTERM, "SIGTERM in the creation");
         EXPECT_FALSE(QFile::exists(gdb)) << "the creation went on after the signal";
         EXPECT_TRUE(errorLog(home.path()).contains(QStringLiteral("收到系統結束信號 SIGTERM")));

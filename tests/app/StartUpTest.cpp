@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -106,14 +108,22 @@ TEST(StartUpProcess, SecondStartOfTheSameExecutableEndsAtOnce)
     env.insert("POS_HOME", dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
 
+    // Waits (bounded) until one of the files exists: a station that writes it is past the
+    // instance check.
+    const auto appears = [](const QStringList& paths) {
+        const auto any = [&] {
+            return std::any_of(paths.begin(), paths.end(), [](const QString& p) { return QFile::exists(p); });
+        };
+        for (int i = 0; i < 1200 && !any(); ++i)
+            QThread::msleep(50);
+        return any();
+    };
+    prepareStationFolder(dir.path());
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(exe, {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    // Wait until the first has its database (so it is past the instance check).
-    for (int i = 0; i < 100 && !QFile::exists(dir.filePath("DATA/POS_LOC.GDB")); ++i)
-        QThread::msleep(100);
-    QThread::msleep(500);
+    ASSERT_TRUE(appears({dir.filePath("tmp/POS_TMP.db")})) << "the first start reached no sale screen";
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -131,7 +141,10 @@ TEST(StartUpProcess, SecondStartOfTheSameExecutableEndsAtOnce)
     other.setProcessEnvironment(env);
     other.start(copy, {});
     ASSERT_TRUE(other.waitForStarted(5000));
-    EXPECT_FALSE(other.waitForFinished(1500));  // still running: its own instance
+    // Its own instance: it goes on to make its database.
+    const QString gdb2 = dir2.filePath("DATA/POS_LOC.GDB");
+    EXPECT_TRUE(appears({TDM::partialDatabase(gdb2), gdb2}));
+    EXPECT_EQ(other.state(), QProcess::Running);
     other.kill();
     other.waitForFinished(3000);
 

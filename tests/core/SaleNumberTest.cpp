@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -162,12 +163,15 @@ TEST_F(SaleNumberTest, OuterCounterKeepsTheSharedSeriesInItsOwnDatabase)
     EXPECT_EQ(v.pub, QString());
 }
 
-TEST_F(SaleNumberTest, TwoCountersTakingAtOnceNeverGetTheSameNumber)
+TEST_F(SaleNumberTest, CountersTakingAtOnceNeverGetTheSameNumber)
 {
+    // Four counters, each taking numbers back to back: a take keeps meeting the others' takes of
+    // the same moment, and still gets its number.
     const StationDbConfig cfg = StationDbConfig::fromSettings();
+    constexpr int kCounters = 8;
     constexpr int kEach = 25;
-    QStringList got[2];
-    QString errors[2];
+    QStringList got[kCounters];
+    QString errors[kCounters];
     auto counter = [&](int n) {
         const QString name = QString("COUNTER_%1").arg(n);
         {
@@ -183,22 +187,28 @@ TEST_F(SaleNumberTest, TwoCountersTakingAtOnceNeverGetTheSameNumber)
                     if (SaleNumbers::takeShared(c, kDate, 1, 100000, &out, &err))
                         got[n] << out;
                     else
-                        errors[n] = err;
+                        errors[n] += err;
                 }
                 c.close();
             }
         }
         QSqlDatabase::removeDatabase(name);
     };
-    std::thread other(counter, 1);
+    std::vector<std::thread> others;
+    for (int n = 1; n < kCounters; ++n)
+        others.emplace_back(counter, n);
     counter(0);
-    other.join();
-    EXPECT_EQ(errors[0] + errors[1], QString());
-    QStringList all = got[0] + got[1];
+    for (std::thread& t : others)
+        t.join();
+    QStringList all;
+    for (int n = 0; n < kCounters; ++n) {
+        EXPECT_EQ(errors[n], QString()) << "counter " << n;
+        all += got[n];
+    }
     all.sort();
     all.removeDuplicates();
-    EXPECT_EQ(all.size(), 2 * kEach);
-    EXPECT_EQ(scalar("SELECT INO FROM LOC_PUB_NO WHERE KEYID = ?", {kKey}).toInt(), 2 * kEach);
+    EXPECT_EQ(all.size(), kCounters * kEach);
+    EXPECT_EQ(scalar("SELECT INO FROM LOC_PUB_NO WHERE KEYID = ?", {kKey}).toInt(), kCounters * kEach);
 }
 
 TEST_F(SaleNumberTest, InnerCounterWithoutAnAnswerGoesOnAlone)

@@ -294,8 +294,13 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
     ASSERT_TRUE(kb.run());
     EXPECT_EQ(tmpRows("SELECT COUNT(*) FROM Pos_Data"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM LOC_MAIN"), QStringList{"1"});
-    EXPECT_EQ(rows("SELECT KEY_NAME, MAN_CODE FROM LOC_KEY WHERE KEY_TYPE = '00005'"),
-              QStringList{QStringLiteral("整張作廢_1|002")});
+    // The question's audit row, then the answer's, which replaces it when both fall in one second.
+    const QStringList voids =
+        rows("SELECT KEY_NAME, MAN_CODE, SAL_TIME FROM LOC_KEY WHERE KEY_TYPE = '00005' ORDER BY SAL_TIME");
+    ASSERT_TRUE(voids.size() == 1 || voids.size() == 2) << qPrintable(voids.join(','));
+    EXPECT_TRUE(voids.last().startsWith(QStringLiteral("整張作廢_1|002|"))) << qPrintable(voids.join(','));
+    if (voids.size() == 2)
+        EXPECT_TRUE(voids.first().startsWith(QStringLiteral("整張作廢_0|002|"))) << qPrintable(voids.join(','));
 
     // The order inquiry (Ctrl+F11) lists the day's sale; F6 leaves it.
     QStringList listed;
