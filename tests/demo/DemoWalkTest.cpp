@@ -299,8 +299,9 @@ TEST_F(DemoWalk, SignOnSellPrintHoldVoidLookUpMemberHandoverAndEnd)
         rows("SELECT KEY_NAME, MAN_CODE, SAL_TIME FROM LOC_KEY WHERE KEY_TYPE = '00005' ORDER BY SAL_TIME");
     ASSERT_TRUE(voids.size() == 1 || voids.size() == 2) << qPrintable(voids.join(','));
     EXPECT_TRUE(voids.last().startsWith(QStringLiteral("整張作廢_1|002|"))) << qPrintable(voids.join(','));
-    if (voids.size() == 2)
+    if (voids.size() == 2) {
         EXPECT_TRUE(voids.first().startsWith(QStringLiteral("整張作廢_0|002|"))) << qPrintable(voids.join(','));
+    }
 
     // The order inquiry (Ctrl+F11) lists the day's sale; F6 leaves it.
     QStringList listed;
