@@ -346,6 +346,8 @@ protected:
             ++terminals;
             eECR_Response_Code = "0000";
             eCard_No = "4111111111111234";
+            eReceipt_No = "000123";
+            eApproval_No = "654321";
         };
         w->show();
         QApplication::setActiveWindow(w);
@@ -678,13 +680,6 @@ TEST_P(ShetHeldPayment, TheVoidNamesWhatIsHeldAndLogsItGoneWithNoSale)
     const Paid paid = GetParam();
     param("K26", "Y");  // the void switched on for every kind
     Load_Station_Values();
-    TFPOS_Rcv::EDC_Show_Hook = [this] {
-        ++terminals;
-        eECR_Response_Code = "0000";
-        eCard_No = "4111111111111234";
-        eReceipt_No = "000123";
-        eApproval_No = "654321";
-    };
     const QStringList inFull =
         paid == Paid::Approval ? QStringList{QStringLiteral("信用卡已刷卡 100 元 卡號末四碼 1234 調閱編號 000123 授權碼 654321")}
         : paid == Paid::Deduction
