@@ -17,6 +17,9 @@ std::array<QString*, 14> terminalResults()
             &eECR_Response_Code, &eECR_Terminal_ID, &eReal_Amount, &eRebate_Amount};
 }
 
+// Where the terminal's receipt, card and approval numbers are in HeldPayments::Approval::results.
+constexpr size_t kReceiptNo = 2, kCardNo = 3, kApprovalNo = 8;
+
 // n / d to the nearest integer, halves to the even one (d > 0).
 qint64 divHalfEven(qint64 n, qint64 d)
 {
@@ -79,6 +82,27 @@ QStringList HeldPayments::taken() const
     if (deduction.held)
         out << deductionTaken();
     return out;
+}
+
+QStringList HeldPayments::takenInFull() const
+{
+    using Settle::lastFour;
+    QStringList out;
+    if (approval.held)
+        out << QStringLiteral("%1 卡號末四碼 %2 調閱編號 %3 授權碼 %4")
+                   .arg(approvalTaken(), lastFour(approval.results[kCardNo]), approval.results[kReceiptNo],
+                        approval.results[kApprovalNo]);
+    if (topUp.held)
+        out << QStringLiteral("%1 卡號末四碼 %2").arg(topUpTaken(), lastFour(topUp.cardNo));
+    if (deduction.held)
+        out << QStringLiteral("%1 卡號末四碼 %2 扣款後餘額 %3")
+                   .arg(deductionTaken(), lastFour(deduction.cardNo), deduction.balanceAfter);
+    return out;
+}
+
+QString HeldPayments::inFront(const QStringList& taken)
+{
+    return taken.isEmpty() ? QString() : QStringLiteral("<%1>,").arg(taken.join(QStringLiteral(", ")));
 }
 
 void SettleFields::subTot()

@@ -64,6 +64,12 @@ struct HeldPayments {
     QString topUpTaken() const;
     QString deductionTaken() const;
     QStringList taken() const;
+    // Each held payment as taken() names it, with what identifies it where it was made (the
+    // card's last four, the terminal's receipt and approval numbers, the balance left), for the
+    // log of a payment that goes with no sale and must be reversed by hand.
+    QStringList takenInFull() const;
+    // "<taken, ...>," in front of a question or a refusal; empty when nothing is named.
+    static QString inFront(const QStringList& taken);
 };
 
 // The card window's request and answer and the card terminal's answer are the globals of

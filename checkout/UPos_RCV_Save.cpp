@@ -10,10 +10,12 @@
 #include "checkout/UncheckedSave.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
+#include "core/GlobalRoutines.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
 #include "core/StationLink.h"
 #include "core/StationValues.h"
+#include "core/TellThenLog.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -361,6 +363,11 @@ void TFPOS_Rcv::Load_Kept_Save()
         const QString text = QStringLiteral("存檔待查檔無法讀取: %1").arg(error);
         Msg_Box(text + kEnter);
         logQuietly(text);
+        return;
+    }
+    if (const QString other = UncheckedSaveFile::ofAnotherRegister(*u, Read_MchNo()); !other.isEmpty()) {
+        // Left where it is, as an unreadable one: nothing waits on it, the station sells on.
+        Tell_Then_Log(other + kEnter, other);
         return;
     }
     Unchecked_Save = u;

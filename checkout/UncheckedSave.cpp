@@ -153,6 +153,15 @@ bool read(UncheckedSave* out, QString* error)
     return true;
 }
 
+QString ofAnotherRegister(const UncheckedSave& u, const QString& mchNo)
+{
+    if (u.sale.Edit6.trimmed() == mchNo.trimmed())
+        return {};
+    return QStringLiteral("存檔待查檔 %1 是另一台收銀機 (機號 %2) 的結帳 (銷售序號 %3), 不是本機 (機號 %4) 的; "
+                          "本機不查詢, 檔案保留不動.")
+        .arg(path(), u.sale.Edit6, u.sale.salNo(), mchNo);
+}
+
 bool remove(QString* error)
 {
     QFile f(path());

@@ -35,6 +35,10 @@ bool parse(const QByteArray& text, UncheckedSave* out, QString* error);
 bool write(const UncheckedSave& u, QString* error);
 // Reads the file (at most a few kilobytes); false + *error when it cannot be read or parsed.
 bool read(UncheckedSave* out, QString* error);
+// A file that names another register's sale (a program folder copied to another till) is not
+// this station's look-up: the words that say so, with its register and sale number; empty when
+// the sale is of register mchNo.
+QString ofAnotherRegister(const UncheckedSave& u, const QString& mchNo);
 // Removes the file once the sale is looked up; false + *error when it stays.
 bool remove(QString* error);
 

@@ -2,6 +2,7 @@
 // scratch tables and the database connection.
 #include "sale/UPos_Shet.h"
 
+#include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
@@ -21,6 +22,11 @@ void TFPos_Shet::closeEvent(QCloseEvent* event)
 void TFPos_Shet::FormClose(QCloseEvent* event)
 {
     event->ignore();
+    // A payment held for the open sale would go unseen with the closed program (the next start
+    // discards the lines): refused as the sign-off refuses it. A save still to be looked up with
+    // nothing held is kept in its file and looked up at the next start.
+    if (!m_closePending && FPOS_Rcv && FPOS_Rcv->Held.any() && Refused_While_Sale_Held(QString()))
+        return;
     if (!m_closePending && Con_Form(QStringLiteral("\r\n是否結束<>收銀作業0<> !!")) != 1)
         return;  // refused silently: the window and the open sale stay as they are
     if (m_tagBusy) {

@@ -161,8 +161,7 @@ bool TFPos_Shet::refusedForHeldPayment(const QString& what)
     // The void is there only where K26 switches it on.
     const QString first = Publ_Text(QStringLiteral("K26")) == QLatin1String("Y") ? QStringLiteral("請先完成結帳或作廢")
                                                                                  : QStringLiteral("請先完成結帳");
-    Msg_Box(QStringLiteral("<%1>,%2,不可(%3) \r\r請按 [Enter] 鍵繼續.")
-                .arg(taken.join(QStringLiteral(", ")), first, what));
+    Msg_Box(HeldPayments::inFront(taken) + QStringLiteral("%1,不可(%2) \r\r請按 [Enter] 鍵繼續.").arg(first, what));
     return true;
 }
 

@@ -46,7 +46,7 @@ bool TFPos_Shet::Refused_While_Sale_Held(const QString& what)
         held.prepend(QStringLiteral("存檔待確認(伺服器恢復後再結帳)"));
     if (held.isEmpty())
         return false;
-    Msg_Box(QStringLiteral("<%1>,").arg(held.join(QStringLiteral(", "))) + kSignOffRefused);
+    Msg_Box(HeldPayments::inFront(held) + kSignOffRefused);
     return true;
 }
 

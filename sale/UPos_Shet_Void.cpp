@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/StationValues.h"
+#include "core/TellThenLog.h"
 #include "core/dm_POS.h"
 #include "sale/ShetLinks.h"
 
@@ -33,8 +34,8 @@ bool TFPos_Shet::voidOpenSale(Form form)
     App_Key_Type(QStringLiteral("00005"), QStringLiteral("整張作廢_0"));
     if (silent)
         Con_Result = 1;
-    else
-        Con_Form(QStringLiteral("\r\n是否< 整張交易作廢 > !!"));
+    else  // a payment held for the sale goes with it: named in front of the question
+        Con_Form(HeldPayments::inFront(FPOS_Rcv->Held.taken()) + QStringLiteral("\r\n是否< 整張交易作廢 > !!"));
     if (Con_Result != 1)
         return false;
 
@@ -151,6 +152,10 @@ bool TFPos_Shet::CancelData(Form form)
         Inv_Prin_OnLine(Line_No);
         Prn_Line_Count = 0;
     }
+    // A payment held for the voided sale stays made with no sale: the log keeps what the cashier
+    // needs to reverse it (a refused line is told, and the void goes on).
+    for (const QString& paid : FPOS_Rcv->Held.takenInFull())
+        Log_Err_Told(QStringLiteral("整張交易作廢, 無成交銷售: ") + paid);
     FPOS_Rcv->Drop_Held_Payments();
     clearClick();
     return true;

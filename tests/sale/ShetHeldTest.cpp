@@ -9,6 +9,7 @@
 #include "sale/HeldOrders.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 
 
@@ -345,6 +346,8 @@ protected:
             ++terminals;
             eECR_Response_Code = "0000";
             eCard_No = "4111111111111234";
+            eReceipt_No = "000123";
+            eApproval_No = "654321";
         };
         w->show();
         QApplication::setActiveWindow(w);
@@ -452,6 +455,19 @@ protected:
             break;
         }
     }
+    // The sign-off's refusal while the payments taken are held.
+    static QString signOffRefusal(const QString& taken)
+    {
+        return QStringLiteral("<%1>,當筆交易已有資料處理,不可結束(中斷)      (先結帳/再作廢)... ").arg(taken) + kEnter;
+    }
+    QStringList asked() const
+    {
+        QStringList r;
+        for (const auto& s : dlg.shown)
+            if (s.kind == QLatin1String("Con_Form"))
+                r << s.text;
+        return r;
+    }
     static bool voidOn() { return GetParam() != Paid::Approval; }
     LoadingCompanion comps;
     int cardWindows = 0, terminals = 0;
@@ -542,7 +558,7 @@ TEST_P(ShetHeldPayment, KeysThatEmptyOrEndTheSaleWaitUntilItIsSettled)
     const auto refusal = [&](const char* what) {
         return QStringLiteral("<%1>,%2,不可(%3) ").arg(taken, settleFirst, QString::fromUtf8(what)) + kEnter;
     };
-    const QString signOff = QStringLiteral("<%1>,當筆交易已有資料處理,不可結束(中斷)      (先結帳/再作廢)... ").arg(taken) + kEnter;
+    const QString signOff = signOffRefusal(taken);
     const QString hasData = QStringLiteral("當筆交易已有資料處理.... ") + kEnter;  // the buttons' own, while lines
     // A stored-value card read refuses the points exchange before anything is asked.
     const QString exchange = paid == Paid::Approval ? refusal("兌換") : QString();
@@ -653,6 +669,102 @@ TEST_P(ShetHeldPayment, KeysThatEmptyOrEndTheSaleWaitUntilItIsSettled)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 2);
     EXPECT_EQ(tmp("SELECT COUNT(*) FROM Ord_Main").toInt(), 0);
     EXPECT_EQ(terminals, paid == Paid::Approval ? 1 : 0);
+}
+
+// The void of a sale whose payment is held names the payment in front of its question and, once
+// confirmed, logs it as gone with no sale, with what the cashier needs to reverse it where it was
+// made. A log that refuses the line is told, and the void still ends with its word and an empty
+// sale. The sale keyed again then pays once.
+TEST_P(ShetHeldPayment, TheVoidNamesWhatIsHeldAndLogsItGoneWithNoSale)
+{
+    const Paid paid = GetParam();
+    param("K26", "Y");  // the void switched on for every kind
+    Load_Station_Values();
+    const QStringList inFull =
+        paid == Paid::Approval ? QStringList{QStringLiteral("信用卡已刷卡 100 元 卡號末四碼 1234 調閱編號 000123 授權碼 654321")}
+        : paid == Paid::Deduction
+            ? QStringList{QStringLiteral("晶片卡已扣款 100 元 卡號末四碼 C1 扣款後餘額 900")}
+            : QStringList{QStringLiteral("晶片卡已存值 500 元 卡號末四碼 C1"),
+                          QStringLiteral("晶片卡已扣款 -500 元 卡號末四碼 C1 扣款後餘額 900")};
+    int number = 0;
+    for (const bool logRefused : {false, true}) {
+        SCOPED_TRACE(logRefused ? "the log refused" : "the log written");
+        QString taken;
+        number = stopPaidSettle(paid, &taken);
+        ASSERT_TRUE(FPOS_Rcv->Held.any()) << boxes().join('|').toStdString();
+        const QString log = file("ErrMessage.TXT");
+        if (logRefused) {  // every line appended to the log is refused by the device
+            ASSERT_TRUE(QFile::remove(log));
+            ASSERT_TRUE(QFile::link("/dev/full", log));
+        }
+        dlg.shown.clear();
+        key(Qt::Key_F4);
+        EXPECT_EQ(asked(), QStringList{QStringLiteral("<%1>,\r\n是否< 整張交易作廢 > !!").arg(taken)});
+        EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("整張交易作廢...OK"));
+        EXPECT_TRUE(lines().isEmpty());
+        EXPECT_FALSE(FPOS_Rcv->Held.any());
+        if (logRefused) {
+            ASSERT_EQ(dlg.shown.size(), 2);  // the question, then the log's refusal once
+            EXPECT_EQ(dlg.shown.at(1).kind, "Sys");
+            EXPECT_TRUE(dlg.shown.at(1).text.contains(log)) << dlg.shown.at(1).text.toStdString();
+            ASSERT_TRUE(QFile::remove(log));
+        } else {
+            EXPECT_EQ(dlg.shown.size(), 1) << dlg.texts().join('|').toStdString();
+            const QString written = QString::fromUtf8(readFile("ErrMessage.TXT"));
+            for (const QString& line : inFull)
+                EXPECT_TRUE(written.contains(QStringLiteral("整張交易作廢, 無成交銷售: %1\n").arg(line)))
+                    << written.toStdString();
+        }
+    }
+
+    // Keyed again and settled: paid once, under the next number with the roll's first invoice number.
+    terminals = cardWindows = comps.started = 0;
+    dlg.shown.clear();
+    enterPaidSale(paid);
+    key(Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 1);
+    expectPaidOnce(paid, QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0')));
+}
+
+// Closing the window while a payment is held would drop it unseen with the program (the next
+// start discards the lines): refused before its question in the sign-off's words, the window
+// and the sale as they were. The sale then settles and pays once; with nothing held the close
+// asks again.
+TEST_P(ShetHeldPayment, TheWindowCloseIsRefusedWhileAPaymentIsHeld)
+{
+    const Paid paid = GetParam();
+    QString taken;
+    const int number = stopPaidSettle(paid, &taken);
+    ASSERT_TRUE(FPOS_Rcv->Held.any()) << boxes().join('|').toStdString();
+    const QStringList open = lines();
+
+    dlg.shown.clear();
+    dlg.conAnswers = {2};  // a close asked is answered no
+    QCloseEvent refused;
+    QApplication::sendEvent(w, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(dlg.texts().join('|').toStdString(), signOffRefusal(taken).toStdString());
+    EXPECT_EQ(FPos_Shet, w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(lines(), open);
+    EXPECT_TRUE(FPOS_Rcv->Held.any());
+
+    dlg.shown.clear();
+    dlg.conAnswers.clear();
+    if (paid == Paid::TopUp)
+        w->Ed_ID->setText("1000");
+    key(Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    expectPaidOnce(paid, QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0')));
+
+    dlg.shown.clear();
+    dlg.conAnswers = {2};
+    QCloseEvent asked;
+    QApplication::sendEvent(w, &asked);
+    EXPECT_FALSE(asked.isAccepted());
+    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("\r\n是否結束<>收銀作業0<> !!")});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, ShetHeldPayment, testing::Values(Paid::Deduction, Paid::Approval, Paid::TopUp),

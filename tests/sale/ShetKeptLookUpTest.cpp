@@ -79,6 +79,7 @@ TEST_P(ShetKeptLookUp, TheNextStartLooksTheSaleUp)
     const Fault f = GetParam();
     stationData();
     stop();
+    writeFile("MCH_NO.TXT", "0001\r\n");  // the station's own register, the one it signs on with
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kHomeVar, home());
     env.insert(kFaultVar, QString::fromLatin1(f.fault));
@@ -191,4 +192,41 @@ TEST_F(ShetKeptLookUpFile, AFileThatCannotBeReadIsToldAndLeftAsItIs)
         w = nullptr;
         FPos_Shet = nullptr;
     }
+}
+
+// A kept look-up of another register (a program folder copied to a new till) is not this
+// station's: told with that register and its sale number, and left where it is. Nothing waits
+// on it: the station sells on, its sale taking its own invoice number.
+TEST_F(ShetKeptLookUpFile, AnotherRegistersFileIsToldAndLeftAsItIs)
+{
+    product("P1", "4710001000011", 100);
+    for (const auto& [code, value] :
+         {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"PRN", "0"}})
+        param(QString::fromLatin1(code), QString::fromLatin1(value));
+    exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
+         "('115', '12', 'AB', 'AB00000100', 'AB00000249', 'NN')");
+    Tab_Main = Sign_Tab_Main = "Loc_Main";
+    Tab_Mast = Sign_Tab_Mast = "Loc_Mast";
+    writeFile("MCH_NO.TXT", "0001\r\n");
+    const QByteArray kept = "POS SAVE CHECK 1\nSAL_DATE=115/12/15\nMCH_NO=0009\nSAL_SEQ=00005\nCHG_SAL_NO=\n"
+                            "TRANSACTION=41\nTAB_MAIN=Loc_Main\nTAB_MAST=Loc_Mast\nINV_NO=AB00000100\nRESCUE=\n"
+                            "APPROVAL_MODE=2\nAPPROVAL_AMOUNT=90\n";
+    writeFile("Save_Check.TXT", kept);
+    create();
+    const QString told = QStringLiteral("存檔待查檔 %1 是另一台收銀機 (機號 0009) 的結帳 (銷售序號 000900005), "
+                                        "不是本機 (機號 0001) 的; 本機不查詢, 檔案保留不動.")
+                             .arg(file("Save_Check.TXT"));
+    EXPECT_EQ(boxes(), QStringList{told + kEnter});
+    EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT")).contains(told));
+    EXPECT_EQ(readFile("Save_Check.TXT"), kept);
+    EXPECT_FALSE(FPOS_Rcv->Unchecked_Save);
+
+    dlg.shown.clear();
+    type("4710001000011");
+    QTest::mouseClick(w->GradBtn17, Qt::LeftButton);  // "$500"
+    ASSERT_EQ(Sal_New, 1) << qPrintable(boxes().join('|'));
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join('|'));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT CO_NAME FROM LOC_MAST WHERE SAL_NO LIKE '0001%'").toString().trimmed(), "AB00000100");
+    EXPECT_EQ(readFile("Save_Check.TXT"), kept);
 }
