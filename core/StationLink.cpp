@@ -239,6 +239,8 @@ bool serverAnswers(const QString& database, const QString& user, const QString& 
 
 }  // namespace
 
+void letGo(const QSqlDatabase& db) { dropClientSide(attachment(db)); }
+
 struct LinkCheck::State {
     std::mutex mutex;
     std::condition_variable ended;

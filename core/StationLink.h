@@ -52,6 +52,11 @@ void nextGeneration(const QString& connectionName);
 unsigned attachment(const QSqlDatabase& db);
 // True when the connection is open and its server answers a ping.
 bool answers(const QSqlDatabase& db);
+// Lets go of the client's side of the connection's attachment at once, without a word to the
+// server (which rolls back what the attachment held when it sees the link go), as the link check
+// lets go of the station connection over a silent link: what is left of it (a statement freed,
+// a transaction ended, its close) then sends nothing and waits on nothing.
+void letGo(const QSqlDatabase& db);
 
 // The check that the station's connection still answers, run on a thread of its own so that a
 // silent link (a cable pulled at the server's side: no reset, no answer) never holds the event

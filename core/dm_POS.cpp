@@ -194,14 +194,21 @@ bool TDM::serverLink() const
 
 void TDM::Event_Link_Check()
 {
+    const bool checked = eventTurn() == m_checkedTurn;
+    if (Event_Link_Lost() && !checked)
+        throw std::runtime_error(StationLink::lostMessage().toStdString());
+}
+
+bool TDM::Event_Link_Lost()
+{
     if (m_closed || Save_Busy == 1 || !inEventBody() || std::uncaught_exceptions() > 0)
-        return;
+        return false;
     const quint64 turn = eventTurn();
     if (turn == m_checkedTurn)
-        return;
+        return m_turnLost;
     m_checkedTurn = turn;
-    if (serverLink() && checkLink() == Link::Silent)
-        throw std::runtime_error(StationLink::lostMessage().toStdString());
+    m_turnLost = false;
+    return serverLink() && checkLink() == Link::Silent;
 }
 
 bool TDM::Database1_Ready() { return checkLink() == Link::Answers; }
@@ -211,6 +218,7 @@ TDM::Link TDM::checkLink()
     if (m_closed)
         return Link::Refused;
     m_checkedTurn = eventTurn();
+    m_turnLost = false;
     const int seconds = StationDbConfig::fromSettings().linkCheckSeconds;
     const QDeadlineTimer deadline(qint64(seconds) * 1000);
     bool noted = false;
@@ -246,6 +254,7 @@ TDM::Link TDM::checkLink()
         return link;
     };
     auto lost = [this, seconds] {
+        m_turnLost = true;
         m_lastError = QStringLiteral("資料庫伺服器 %1 秒內沒有回應").arg(seconds);
         if (serverNote)
             serverNote(QString());

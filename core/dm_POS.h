@@ -71,6 +71,10 @@ public:
     // checks at its start, and the save's steps tell a lost link in their own words), nor while
     // an error unwinds.
     void Event_Link_Check();
+    // The same check, telling nothing, for what is done whatever the link does (a window's close
+    // lets go of its own connection): true when the event's check found the link silent past the
+    // bound, also when it ran earlier in this event turn.
+    bool Event_Link_Lost();
 
     // pos-admin init: a station database missing on its server is created there (with the
     // station's user) instead of being told.
@@ -144,6 +148,7 @@ private:
     bool m_closed = false;
     std::shared_ptr<StationLink::LinkCheck> m_check;  // the last link check, while it runs
     quint64 m_checkedTurn = 0;                        // the event turn the link was last checked in
+    bool m_turnLost = false;                          // that check found the link silent
 };
 
 inline TDM* DM = nullptr;

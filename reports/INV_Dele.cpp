@@ -11,6 +11,7 @@
 #include "platform/SilentRefusal.h"
 #include "reports/ReportWidgets.h"
 #include "reports/SaleVoidRules.h"
+#include "sale/ListConnection.h"
 #include "sale/UPos_Shet.h"
 
 #include <QCalendarWidget>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -72,15 +72,7 @@ TFINV_Dele::TFINV_Dele(QWidget* parent) : TKeyPreviewDialog(parent)
     watchChildren();
 }
 
-TFINV_Dele::~TFINV_Dele()
-{
-    QPos_Main->clear();
-    Qpos_MaiD->clear();
-    if (QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-}
+TFINV_Dele::~TFINV_Dele() { ListConnection::end(m_connection, {QPos_Main, Qpos_MaiD}, ListConnection::End::Remove); }
 
 void TFINV_Dele::buildControls()
 {
@@ -152,14 +144,9 @@ void TFINV_Dele::buildControls()
 
 QSqlDatabase TFINV_Dele::ownDb()
 {
-    // A connection of its own to the station database, opened again before every use.
-    if (!QSqlDatabase::contains(m_connection))
-        QSqlDatabase::cloneDatabase(DM->Database1(), m_connection);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    db.close();
-    if (!db.open())
-        fail(db.lastError().text());
-    return db;
+    // A connection of its own to the station database, opened again before every use, after the
+    // event's link check.
+    return ListConnection::open(m_connection);
 }
 
 void TFINV_Dele::showEvent(QShowEvent* e)
@@ -300,10 +287,13 @@ void TFINV_Dele::SBN10MouseDown(int button)
 
 void TFINV_Dele::closeWindow()
 {
-    QPos_Main->clear();
-    Qpos_MaiD->clear();
+    // The lists and the window's own connection end after the link check: over a silent link
+    // nothing of them waits on the server, and the lost link is told with the window closed.
+    const bool lost = ListConnection::end(m_connection, {QPos_Main, Qpos_MaiD}, ListConnection::End::Remove);
     CDS_Mast->clear();
     close();
+    if (lost)
+        ListConnection::tellLost();
 }
 
 bool TFINV_Dele::previewKey(QKeyEvent* e, QObject* target)

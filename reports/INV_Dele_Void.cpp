@@ -9,6 +9,7 @@
 #include "core/LogErr.h"
 #include "core/SaleTables.h"
 #include "core/SqlExec.h"
+#include "core/dm_POS.h"
 #include "reports/SaleVoidRules.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ void TFINV_Dele::voidSale()
         Show_Data();
         return;
     }
+    // The confirmation was a window of its own: the link is checked again before the void.
+    DM->Event_Link_Check();
     const bool card = SaleVoidRules::needsCard(icCard, pdcShet);
     const QString refund = SaleVoidRules::refundAmount(pdcShet);
     if (card)

@@ -100,9 +100,11 @@ TFChk_MchIP::TFChk_MchIP(QWidget* parent) : TKeyPreviewDialog(parent)
 
 TFChk_MchIP::~TFChk_MchIP()
 {
-    // The models hold results of the connection's driver: they go before the connection.
+    // The lists end after the link check (a close FormClose has not ended yet); the models hold
+    // results of the connection's driver, so they go before the connection.
     wwDBGridEx1->setModel(nullptr);
     wwDBGridEx2->setModel(nullptr);
+    ListConnection::end(m_conn, {CDS_Main, CDS_Mast}, ListConnection::End::Close);
     delete CDS_Main;
     delete CDS_Mast;
     ListConnection::remove(m_conn);
@@ -243,6 +245,12 @@ void TFChk_MchIP::FormCreate()
     ListConnection::open(m_conn);
     for (QLabel* l : {Label8, Label2, Label3, Label4, Label5})
         l->clear();
+}
+
+void TFChk_MchIP::FormClose()
+{
+    if (ListConnection::end(m_conn, {CDS_Main, CDS_Mast}, ListConnection::End::Close))
+        ListConnection::tellLost();
 }
 
 void TFChk_MchIP::showEvent(QShowEvent* e)

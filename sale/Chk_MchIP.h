@@ -30,6 +30,9 @@ public:
     // cannot be opened throws with the engine's message (the window is then not shown).
     void FormCreate();
     void FormShow();
+    // The window has closed: its lists and their connection end after the link check; a link
+    // found lost is told (ListConnection::end).
+    void FormClose();
     void Button1Click();  // the orders of the date
     void GradBtn5Click();
     void GradBtn6Click();

@@ -2,6 +2,7 @@
 
 #include "core/SqlExec.h"
 #include "core/StationDb.h"
+#include "core/StationLink.h"
 #include "core/dm_POS.h"
 
 #include <QSqlError>
@@ -11,6 +12,16 @@
 #include <stdexcept>
 
 namespace ListConnection {
+
+namespace {
+
+void close(const QString& name)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::database(name, false).close();
+}
+
+}  // namespace
 
 QSqlDatabase open(const QString& name)
 {
@@ -28,12 +39,6 @@ QSqlDatabase open(const QString& name)
     if (!db.open())
         throw std::runtime_error(db.lastError().text().toStdString());
     return db;
-}
-
-void close(const QString& name)
-{
-    if (QSqlDatabase::contains(name))
-        QSqlDatabase::database(name, false).close();
 }
 
 void remove(const QString& name)
@@ -60,5 +65,26 @@ void fill(QSqlQueryModel* model, QSqlDatabase db, const QString& sql, const QVar
     while (model->canFetchMore())
         model->fetchMore();
 }
+
+bool end(const QString& name, const QList<QSqlQueryModel*>& models, End how)
+{
+    const bool open = QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+    bool held = false;  // a model still holds a result, whose end goes over the link
+    for (const QSqlQueryModel* m : models)
+        held = held || (m && m->columnCount() > 0);
+    const bool lost = (open || held) && DM && DM->Event_Link_Lost();
+    if (lost && open)
+        StationLink::letGo(QSqlDatabase::database(name, false));
+    for (QSqlQueryModel* m : models)
+        if (m)
+            m->clear();
+    if (how == End::Remove)
+        remove(name);
+    else
+        close(name);
+    return lost;
+}
+
+void tellLost() { throw std::runtime_error(StationLink::lostMessage().toStdString()); }
 
 }  // namespace ListConnection

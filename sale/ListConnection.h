@@ -1,6 +1,9 @@
 #pragma once
-// The list connection of the order inquiry and the voucher page: a second connection to the
-// station database, beside the data module's, that the lists are read through.
+// A window's own connection to the station database, beside the data module's: the lists of the
+// order inquiry and the voucher page, the lines and the void of the void window, the day
+// backup's read. Each use passes the event's link check first, as the data module's statements
+// do, and its end lets go of it without waiting on a link found silent.
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -12,11 +15,25 @@ namespace ListConnection {
 // Opens the connection under the given name with the station database settings; an open one
 // is closed first. A failure throws std::runtime_error with the engine's message.
 QSqlDatabase open(const QString& name);
-// Closes the connection; it stays registered, since the models over it keep its driver.
-void close(const QString& name);
-// Closes and removes the connection, once no model over it is left.
+// Closes and removes the connection, once no model over it is left (the day backup's, whose use
+// ends in the key that opened it).
 void remove(const QString& name);
 // Replaces the model's rows by the statement's (values bound); a failure throws.
 void fill(QSqlQueryModel* model, QSqlDatabase db, const QString& sql, const QVariantList& binds);
+
+// How a window's use of its connection ends: closed (it stays registered, since the models over
+// it keep its driver) or closed and removed (no model over it is left).
+enum class End { Close, Remove };
+// The end of a window's use of its own connection (its close, leaving its page). The event's link
+// check comes first, before anything of it goes over the link; over a link found silent the
+// connection's client side is let go of at once (StationLink::letGo), so what follows waits on
+// nothing: the models given (over this connection, or over the data module's, which the check
+// lets go of alike) are emptied and the connection is ended. True when the link was found lost:
+// the caller tells it with tellLost() once the window has done the rest of its close. Nothing is
+// thrown, so a destructor may call it too.
+bool end(const QString& name, const QList<QSqlQueryModel*>& models, End how);
+// Tells the lost link as the data module's check does: the event ends with
+// StationLink::lostMessage().
+[[noreturn]] void tellLost();
 
 }  // namespace ListConnection

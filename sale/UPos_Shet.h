@@ -568,7 +568,9 @@ private:
     void buildVoucherPage(QWidget* page);
     void listVouchers(bool voided);
     void listVoucherLines();
-    void closeVoucherLists();  // the voucher lists emptied and their connection closed
+    // The voucher lists emptied and their connection closed, after the link check; true when the
+    // link was found lost (ListConnection::end).
+    bool closeVoucherLists();
     void dropVoucherLists();   // at the end: the lists and then their connection removed
     int m_userPage = -1;  // the page the user chose on the tab bar, until it becomes current
     void dropCardState();  // the stored-value card of a voided or held sale

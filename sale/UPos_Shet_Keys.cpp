@@ -236,6 +236,7 @@ void TFPos_Shet::orderInquiry()
     // A list connection that cannot be opened ends the event with the engine's message.
     inquiry->FormCreate();
     showModal(inquiry.get());
+    inquiry->FormClose();
 }
 
 void TFPos_Shet::temporaryItem()

@@ -106,12 +106,21 @@ void TFPos_Shet::buildVoucherPage(QWidget* page)
 void TFPos_Shet::bsSkinPageControl2Change()
 {
     Vou_Granted = false;
-    CDS_Main->clear();
-    CDS_Mast->clear();
+    // The lists and their connection end first, after the link check: over a silent link
+    // nothing of them waits on the server, and the lost link is told once the pair is set.
+    const bool lost = closeVoucherLists();
     // A voucher being entered keeps its pair whatever page is chosen.
-    if (hasLines() && Tab_Main == QLatin1String("Loc_Main_V"))
+    const bool voucherEntry = hasLines() && Tab_Main == QLatin1String("Loc_Main_V");
+    const bool voucherPage = bsSkinPageControl2->currentWidget() == bsSkinTabSheet9;
+    if (!voucherEntry && !voucherPage) {
+        Vou_Mode = 0;
+        Pair_Back_To_Sale();
+    }
+    if (lost)
+        ListConnection::tellLost();
+    if (voucherEntry)
         return;
-    if (bsSkinPageControl2->currentWidget() == bsSkinTabSheet9) {
+    if (voucherPage) {
         if (Chk_PersUse(Edit4->text(), QStringLiteral("005")) != 1)
             return;
         ListConnection::open(kVouConn);
@@ -122,17 +131,12 @@ void TFPos_Shet::bsSkinPageControl2Change()
         Tab_Mast = QStringLiteral("Loc_Mast_V");
         return;
     }
-    closeVoucherLists();
-    Vou_Mode = 0;
-    Pair_Back_To_Sale();
     Touch_First_Type();
 }
 
-void TFPos_Shet::closeVoucherLists()
+bool TFPos_Shet::closeVoucherLists()
 {
-    CDS_Main->clear();
-    CDS_Mast->clear();
-    ListConnection::close(kVouConn);
+    return ListConnection::end(kVouConn, {CDS_Main, CDS_Mast}, ListConnection::End::Close);
 }
 
 void TFPos_Shet::dropVoucherLists()
