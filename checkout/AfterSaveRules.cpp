@@ -53,6 +53,11 @@ InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, 
     }
 }
 
+bool lineInvoiceLeftOpen(int prnMode, int headDone, InvoicePrint how)
+{
+    return prnMode == 1 && headDone == 1 && how != InvoicePrint::Inv_Prin;
+}
+
 bool stationModes(QSqlDatabase db, QStringList* modes, QString* error)
 {
     // One statement: each of its own would start a transaction of its own.

@@ -13,6 +13,10 @@ enum class InvoicePrint { None, Inv_Prin, Inv_Prin3, Inv_PrinLQ };
 // and the printer kind A10.
 InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, const QString& po4,
                           const QString& invKind, int a10);
+// Whether a line-by-line invoice is open on the paper (print mode 1, its head printed) that the
+// sale's own printing does not end: the sale prints by another routine, or by none. Such a paper
+// ends as an interrupted sale, and the sale is stored with none of its numbers.
+bool lineInvoiceLeftOpen(int prnMode, int headDone, InvoicePrint how);
 
 // Kitchen tickets of the three stations (modes Us0..Us2): the stations printed at once (mode
 // "2", in order) and whether the print-server companion gets a job (a mode "1" or "3", or A14 "Y").

@@ -197,6 +197,11 @@ void TFPOS_Rcv::After_Save()
         const InvoicePrint how = AfterSaveRules::invoicePrint(
             w->Edit3->text(), Inst_Sale, La_Rel_Sal->text().trimmed().toLongLong(), Publ_Text(QStringLiteral("PO4")),
             w->Ed_Inv3_SW->currentText(), Inv_Kind);
+        // A line-by-line paper this printing does not end (the kind or the invoice switch was
+        // changed after its items were printed, or nothing is due) ends as an interrupted sale,
+        // as a void ends it; the sale was stored with none of its numbers.
+        if (AfterSaveRules::lineInvoiceLeftOpen(Prn_Mode, Inv_Head_Done, how))
+            w->Inv_End_Interrupted();
         if (how != InvoicePrint::None && !copied) {
             // Left unprinted: the next sale starts an invoice of its own, and the field shows
             // the number after the ones this sale was stored with.

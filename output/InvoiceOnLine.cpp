@@ -15,6 +15,11 @@ QList<PrintQueue::Line> Inv_OnLine_Lines(QSqlDatabase tmp, int n, const InvSale&
     for (QString* part : {&Prn_Part1, &Prn_Part2, &Prn_Part3, &Prn_Part4, &Prn_Part5, &Prn_Part6, &Prn_Part7})
         part->clear();
     const bool ending = Inv_End_Mode > 0;
+    // A paper is opened only for an invoice (the switch "Y"): it ends as one, its last page
+    // breaking and its end carrying its number, whatever the switch came to since (a member
+    // keyed at the payment).
+    if (ending)
+        s.invSwitch = QStringLiteral("Y");
     const int target = ending ? n : n - 1;
     if (Inv_Head_Done == 0) {
         // The first item opens the invoice: its head, and the number of its first page.

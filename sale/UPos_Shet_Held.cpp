@@ -25,11 +25,8 @@ namespace {
 // ended paper's page count goes with it: the next invoice starts on an empty page.
 void endLineInvoice(TFPos_Shet* w)
 {
-    if (w->Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && Inv_OnLine_Open == 1) {
-        Inv_End_Mode = 2;
-        w->Inv_Prin_OnLine(Line_No);
-        Prn_Line_Count = 0;
-    }
+    if (w->Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && Inv_OnLine_Open == 1)
+        w->Inv_End_Interrupted();
 }
 
 }  // namespace

@@ -177,18 +177,25 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     const InvoicePrint how =
         AfterSaveRules::invoicePrint(snap.Edit3, Inst_Sale, InvText::whole(snap.La_Rel_Sal),
                                      Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
+    const auto unnumbered = [&snap] {
+        for (SaleRecord& r : snap.lines)
+            r.set(QStringLiteral("Co_Name"), QString());
+    };
+    // A line-by-line paper this sale's printing does not end goes off as an interrupted sale
+    // after the save: its numbers stay on it alone. The sale keeps only a number its own
+    // printing takes below.
+    if (AfterSaveRules::lineInvoiceLeftOpen(Prn_Mode, Inv_Head_Done, how))
+        unnumbered();
     if (how == InvoicePrint::Inv_PrinLQ && InvText::whole(snap.Ed_AccTOT) <= 0) {
         // The dot-matrix head prints blanks for the number of a sale with nothing due: no
         // number goes on the paper, so none leaves the roll and none is stored with the lines.
-        for (SaleRecord& r : snap.lines)
-            r.set(QStringLiteral("Co_Name"), QString());
+        unnumbered();
         return {};
     }
     if (how == InvoicePrint::Inv_Prin3 && Inv_Kind != 2) {
         // The three-part form prints its number only on the three-part printer (A10 2); on any
         // other printer kind it goes out without one, so it takes and stores none.
-        for (SaleRecord& r : snap.lines)
-            r.set(QStringLiteral("Co_Name"), QString());
+        unnumbered();
         return {};
     }
     // The roll is only used where the number dispenser acts; receipts take nothing.
@@ -239,6 +246,14 @@ void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
     queueInvoice(PrintQueue::First, lines);
     if (!error.isEmpty())
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
+}
+
+void TFPos_Shet::Inv_End_Interrupted()
+{
+    Inv_End_Mode = 2;
+    Inv_Prin_OnLine(Line_No);
+    // The ended paper's lines fill no page of the next invoice.
+    Prn_Line_Count = 0;
 }
 
 void TFPos_Shet::Inv_Prin_Loaded()

@@ -146,12 +146,8 @@ bool TFPos_Shet::CancelData(Form form)
     App_Key_Type(QStringLiteral("00005"), QStringLiteral("整張作廢_1"));
     dropCardState();
 
-    if (record) {
-        // The invoice already on the paper ends with the voided sale.
-        Inv_End_Mode = 2;
-        Inv_Prin_OnLine(Line_No);
-        Prn_Line_Count = 0;
-    }
+    if (record)
+        Inv_End_Interrupted();  // the invoice already on the paper ends with the voided sale
     // A payment held for the voided sale stays made with no sale: the log keeps what the cashier
     // needs to reverse it (a refused line is told, and the void goes on).
     for (const QString& paid : FPOS_Rcv->Held.takenInFull())

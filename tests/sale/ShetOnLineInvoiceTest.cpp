@@ -547,3 +547,99 @@ TEST_F(ShetOnLineInvoice, AChangedOrderIsStoredUnderTheNumberOfItsNewPaper)
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
+
+namespace {
+
+// The roads to a settle that prints no line-by-line end, after the sale's first items are on
+// the paper, and the one that prints it.
+enum class Road { None, MemberU, MemberN, Kind8, Kind0, Kind2, KindList2, NothingDue };
+struct SettleRoad {
+    const char* name;
+    Road road;
+    bool ended;     // the sale's paper ends as an interrupted sale, its lines stored unnumbered
+    int items = 2;  // typed before the road: with one, only the head is on the paper
+};
+void PrintTo(const SettleRoad& r, std::ostream* os) { *os << r.name; }
+const SettleRoad kSettleRoads[] = {
+    {"None", Road::None, false},         {"MemberU", Road::MemberU, true},     {"MemberN", Road::MemberN, true},
+    {"Kind8", Road::Kind8, true},        {"Kind0", Road::Kind0, true},         {"Kind2", Road::Kind2, true},
+    {"KindList2", Road::KindList2, true}, {"NothingDue", Road::NothingDue, true},
+    {"HeadOnlyMemberU", Road::MemberU, true, 1}, {"HeadOnlyKind8", Road::Kind8, true, 1},
+};
+
+class ShetOnLineInvoiceSettle : public ShetOnLineInvoice, public ::testing::WithParamInterface<SettleRoad> {
+protected:
+    void take(Road road)
+    {
+        switch (road) {
+        case Road::None: break;
+        case Road::MemberU:
+        case Road::MemberN:
+            w->Ed_ID->setText(road == Road::MemberU ? QStringLiteral("U1") : QStringLiteral("N1"));
+            QTest::keyClick(w->Ed_ID, Qt::Key_F10, Qt::AltModifier);
+            break;
+        case Road::Kind8:
+        case Road::Kind0:
+        case Road::Kind2:
+            for (int i = 0; i < (road == Road::Kind8 ? 1 : road == Road::Kind0 ? 2 : 3); ++i)
+                QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
+            break;
+        case Road::KindList2:
+            // As the cashier picks "2" from the list.
+            w->Ed_Inv3_SW->setCurrentText(QStringLiteral("2"));
+            emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+            break;
+        case Road::NothingDue:
+            dlg.inputAnswers = {"70"};  // the whole amount as an allowance
+            QTest::keyClick(w->Ed_ID, Qt::Key_F9, Qt::ControlModifier);
+            break;
+        }
+    }
+};
+
+}  // namespace
+
+// A settle that prints no line-by-line end (the sale's invoice switch or kind changed after its
+// first items were on the paper, or nothing due): the open paper, also a head alone, ends as an
+// interrupted sale with the number it took, the sale is stored with no number, and the next
+// sale starts a paper of its own with the next number. Each paper lists only its own sale's items.
+TEST_P(ShetOnLineInvoiceSettle, ThePaperEndsWithItsOwnSale)
+{
+    const SettleRoad& c = GetParam();
+    param("K08", "Y");
+    param("A45", "7");
+    param("K13", "1");
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('U1', 'U1', '手開', 'U')");
+    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('N1', 'N1', '不開', 'N')");
+    w->Ini_Data();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    for (int i = 1; i <= c.items; ++i)
+        type(code(i));  // the head on the paper, AB00000100 taken; item 1 too with two items
+    take(c.road);
+    const QString first = w->Edit2->text();
+    settle(c.road == Road::NothingDue ? "0" : "500");
+    EXPECT_EQ(text(stored(first).join(' ')), text(QStringList(c.items, c.ended ? QString() : no(0)).join(' ')));
+    type(code(1));
+    const QString second = w->Edit2->text();
+    settle("100");
+    EXPECT_EQ(text(stored(second).join(' ')), text(no(1)));
+    EXPECT_EQ(text(roll()), text(no(2)));
+
+    // Two papers, each closed by its page end: the first sale's, then the second sale's.
+    QStringList papers = paper().split(QStringLiteral("\x0c\n"));
+    ASSERT_EQ(papers.size(), 3) << text(papers.join("|<page>|"));
+    EXPECT_EQ(text(papers.takeLast()), "");
+    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
+    EXPECT_EQ(printed(papers[0], code(1)), 1) << text(papers[0]);
+    EXPECT_EQ(printed(papers[0], code(2)), c.items == 2 ? 1 : 0) << text(papers[0]);
+    EXPECT_EQ(text(coLines(papers[0]).join('|')), text("CO:" + no(0))) << text(papers[0]);
+    EXPECT_EQ(int(papers[0].count(banner)), c.ended ? 1 : 0) << text(papers[0]);
+    EXPECT_EQ(printed(papers[1], code(1)), 1) << text(papers[1]);
+    EXPECT_EQ(printed(papers[1], code(2)), 0) << text(papers[1]);
+    EXPECT_EQ(text(coLines(papers[1]).join('|')), text("CO:" + no(1))) << text(papers[1]);
+    EXPECT_EQ(int(papers[1].count(banner)), 0) << text(papers[1]);
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ShetOnLineInvoiceSettle, ::testing::ValuesIn(kSettleRoads),
+                         [](const ::testing::TestParamInfo<SettleRoad>& i) { return std::string(i.param.name); });
