@@ -118,6 +118,8 @@ SaleWriteResult writeSaleOnce(QSqlDatabase db, SaleSnapshot& s, const SaleWriteH
             return fail(q.lastError().text());
         r.transactionId = q.value(0).toLongLong();
     }
+    if (hooks.commitGoing)
+        hooks.commitGoing(s, r.transactionId);
     pause(QStringLiteral("commit"));
     if (!db.commit()) {
         const QString e = db.lastError().text();

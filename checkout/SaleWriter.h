@@ -18,6 +18,11 @@ struct SaleWriteHooks {
     // commit, of what the steps after the save need from the server; returns an empty text, or
     // the engine's message (the sale is then rolled back).
     std::function<QString()> beforeCommit;
+    // Called once the transaction's rows are written and its number read, just before the
+    // commit goes out, with the snapshot as written (its invoice numbers in the lines): what a
+    // station killed while the commit hangs must find at its next start is kept here. It may
+    // not wait, ask or process events.
+    std::function<void(const SaleSnapshot& s, qint64 transactionId)> commitGoing;
     // Called at fixed points of the write ("removals", "header", "line <k>" from 1, "card",
     // "commit" just before the commit) so a crash test can stop the program there.
     std::function<void(const QString& point)> pause;

@@ -13,6 +13,7 @@
 #include "core/GlobalRoutines.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/StationDb.h"
 #include "core/StationLink.h"
 #include "core/StationValues.h"
 #include "core/TellThenLog.h"
@@ -67,16 +68,21 @@ void keepStoredInvoiceNumbers(const QList<SaleRecord>& lines)
 
 const QString kEnter = QStringLiteral("\r\r請按 [Enter] 鍵繼續.");
 
-QString rescueName(const UncheckedSave& u)
-{
-    return u.rescueFile.isEmpty() ? QStringLiteral("(未寫入)") : u.rescueFile;
-}
-
-// The log's word on a save looked up and found stored: its rescue file needs no keying in.
+// The log's word on a save looked up and found stored: nothing of it is keyed in again (its
+// rescue file, when the save got as far as writing one, is named).
 QString storedLog(const UncheckedSave& u)
 {
-    return QStringLiteral("%1 %2: 連線中斷時的結帳已存檔; 救援檔 %3 所列銷售已存檔, 不必補登")
-        .arg(u.sale.Edit1, u.sale.salNo(), rescueName(u));
+    const QString head = QStringLiteral("%1 %2: 連線中斷時的結帳已存檔").arg(u.sale.Edit1, u.sale.salNo());
+    return u.rescueFile.isEmpty() ? head + QStringLiteral(", 不必補登")
+                                  : head + QStringLiteral("; 救援檔 %1 所列銷售已存檔, 不必補登").arg(u.rescueFile);
+}
+
+// A look-up file the disk refused: this run still looks the sale up, a restart before that would not.
+void tellLookUpUnwritten(const QString& error)
+{
+    const QString text = QStringLiteral("存檔待查檔無法寫入 %1; 結帳前請勿關閉收銀程式").arg(error);
+    Sys_Message(text);
+    logQuietly(text);
 }
 
 // The header columns the paper reads, with the field of the sale screen that shows each.
@@ -219,8 +225,26 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         QString error;
         return AfterSaveRules::stationModes(db, &modes, &error) ? QString() : error;
     };
+    // Over a server link the commit can hang or its answer be lost, and a station killed then
+    // must still look the sale up at its next start, knowing what the customer paid: the
+    // look-up is on disk before the commit goes out, and goes as soon as the commit's outcome
+    // is known. Nothing waits inside the transaction: a refused write is told after it.
+    bool lookUpWritten = false;
+    QString lookUpError;
+    StationDbConfig link;
+    link.path = db.databaseName();
+    if (link.isServer())
+        hooks.commitGoing = [this, &lookUpWritten, &lookUpError](const SaleSnapshot& written, qint64 transaction) {
+            lookUpError.clear();
+            lookUpWritten = UncheckedSaveFile::write(
+                UncheckedSave{written, transaction, QString(), saleInvoiceNumbers(written), Held, false}, &lookUpError);
+        };
     Kitchen_Modes_Sale.clear();
     const SaleWriteResult r = writeSale(db, s, hooks);
+    if (lookUpWritten && !r.outcomeUnknown)
+        Forget_Unchecked_Save();
+    if (!lookUpError.isEmpty())
+        tellLookUpUnwritten(lookUpError);
     if (r.ok) {
         Kitchen_Modes = modes;
         Kitchen_Modes_Sale = s.Edit1 + ' ' + s.salNo();
@@ -232,8 +256,9 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
     const QString head = QStringLiteral("ERR1_資料異常..請通知!設計師(") + r.step;
     if (r.outcomeUnknown) {
         // The server may have carried the commit out: the next settle looks the sale up first.
-        // The look-up is kept on disk before the cashier is told, so a station killed or closed
-        // at the message still looks the sale up at its next start.
+        // The look-up on disk is written again naming the rescue file before the cashier is
+        // told, so a station killed or closed at the message still looks the sale up at its
+        // next start.
         const QString rescue = Backup_Data(rescueSale(beforeSave));
         Keep_Unchecked_Save(std::make_shared<const UncheckedSave>(
             UncheckedSave{s, r.transactionId, rescue, saleInvoiceNumbers(s), Held, false}));
@@ -336,12 +361,9 @@ void TFPOS_Rcv::Keep_Unchecked_Save(std::shared_ptr<const UncheckedSave> u)
 {
     Unchecked_Save = std::move(u);
     QString error;
-    if (UncheckedSaveFile::write(*Unchecked_Save, &error))
-        return;
-    // Kept in memory still: this run looks the sale up; a restart before that would not.
-    const QString text = QStringLiteral("存檔待查檔無法寫入 %1; 結帳前請勿關閉收銀程式").arg(error);
-    Sys_Message(text);
-    logQuietly(text);
+    // Kept in memory still when the file is refused.
+    if (!UncheckedSaveFile::write(*Unchecked_Save, &error))
+        tellLookUpUnwritten(error);
 }
 
 void TFPOS_Rcv::Forget_Unchecked_Save()
@@ -410,13 +432,15 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
         const QString paidText = paid.isEmpty() ? QString()
                                                 : QStringLiteral("顧客已付: %1, 補登時不可重複收款.\r")
                                                       .arg(paid.join(QStringLiteral(", ")));
-        Msg_Box(QStringLiteral("連線中斷前的結帳未存檔 (銷售序號 %1).\r%2請依救援檔 %3 補登.")
-                    .arg(k.salNo(), paidText, rescueName(*u)) +
-                kEnter);
-        logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔; 救援檔 %3 所列銷售未存檔, 請補登%4")
-                       .arg(k.Edit1, k.salNo(), rescueName(*u),
-                            paid.isEmpty() ? QString()
-                                           : QStringLiteral(" (顧客已付: %1)").arg(paid.join(QStringLiteral(", ")))));
+        // A station killed while its commit hung wrote no rescue file: the sale is keyed in anew.
+        const bool rescued = !u->rescueFile.isEmpty();
+        Msg_Box(QStringLiteral("連線中斷前的結帳未存檔 (銷售序號 %1).\r%2").arg(k.salNo(), paidText) +
+                (rescued ? QStringLiteral("請依救援檔 %1 補登.").arg(u->rescueFile) : QStringLiteral("請補登.")) + kEnter);
+        logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔").arg(k.Edit1, k.salNo()) +
+                   (rescued ? QStringLiteral("; 救援檔 %1 所列銷售未存檔, 請補登").arg(u->rescueFile)
+                            : QStringLiteral(", 請補登")) +
+                   (paid.isEmpty() ? QString()
+                                   : QStringLiteral(" (顧客已付: %1)").arg(paid.join(QStringLiteral(", ")))));
     }
     Forget_Unchecked_Save();
     return true;

@@ -19,7 +19,8 @@ struct UncheckedSave {
 };
 
 // The look-up kept on disk, so that a station killed or closed before it looks the sale up
-// still does so at its next start: one small text file in the program folder, written whole.
+// still does so at its next start: one small text file in the program folder, written whole
+// (over a server link before the commit goes out, and removed once the commit's outcome is known).
 // It holds what the look-up reads (date, register and sequence, the changed sale's number and
 // transaction, the sale-table pair), the invoice numbers, the rescue file and what was paid.
 namespace UncheckedSaveFile {

@@ -1,8 +1,8 @@
-// A station killed while it tells the cashier that its save's outcome is unknown (SIGKILL of a
-// child station process at that message) looks the sale up at its next start: stored, the
-// cashier learns its number and invoice number and how to print its paper again; not stored,
-// that it is not and what the customer paid; the log names the rescue file either way. The next
-// sale then pays once and takes its own numbers.
+// A station killed while it tells the cashier that its save's outcome is unknown, or while its
+// commit hangs on a silent link (SIGKILL of a child station process), looks the sale up at its
+// next start: stored, the cashier learns its number and invoice number and how to print its
+// paper again; not stored, that it is not and what the customer paid; the log names the rescue
+// file where one was written. The next sale then pays once and takes its own numbers.
 #include "tests/sale/ServerShetFixture.h"
 
 #include "checkout/UPos_RCV.h"
@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -52,11 +53,77 @@ protected:
 
 struct Fault {
     const char* name;
-    const char* fault;  // "lost": the commit's answer is lost; "cut": the link is cut at the commit
+    // At the word: "lost", the commit's answer is lost; "cut", the link is cut at the commit.
+    // While the commit hangs: "silent", the link silent as it goes out; "held", the server's answer held.
+    const char* fault;
     bool stored;
 };
 
-class ShetKeptLookUp : public ServerShetFixture, public testing::WithParamInterface<Fault> {};
+class ShetKeptLookUp : public ServerShetFixture, public testing::WithParamInterface<Fault> {
+protected:
+    // Runs the station child test on the server database in this program folder, SIGKILLs it
+    // once it says "PENDING" and returns the sale number it said.
+    QString killedStation(const char* childTest)
+    {
+        stationData();
+        stop();
+        writeFile("MCH_NO.TXT", "0001\r\n");  // the station's own register, the one it signs on with
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kHomeVar, home());
+        env.insert(kFaultVar, QString::fromLatin1(GetParam().fault));
+        env.insert("POS_SHET_SERVER_DB", path);
+        // The killed process's engine locks stay in a folder of its own.
+        QDir().mkpath(file("lock"));
+        env.insert("FIREBIRD_LOCK", file("lock"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ShetKeptLookUpChild.") + QLatin1String(childTest)});
+        if (!child.waitForStarted(10000))
+            return {};
+        QByteArray out;
+        for (const QDeadlineTimer t(90000);
+             !out.contains("PENDING") && !t.hasExpired() && child.state() == QProcess::Running;)
+            if (child.waitForReadyRead(100))
+                out += child.readAllStandardOutput();
+        if (!out.contains("PENDING")) {
+            child.kill();
+            child.waitForFinished(5000);
+            ADD_FAILURE() << "the station never said its save was under way: " << out.constData();
+            return {};
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(10000);
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        out += child.readAllStandardOutput();
+        return QString::fromLatin1(out.mid(out.indexOf("PENDING ") + 8, 9));
+    }
+
+    // The next start tells the sale in one box (stored: that its paper is not printed and how to
+    // print it; not stored: then notStored, what was paid and how to key it in), logs logged and
+    // removes the look-up file.
+    void nextStartTells(const QString& salNo, const QString& notStored, const QString& logged)
+    {
+        restartIn(home(), 3050);
+        dlg.shown.clear();
+        openScreen();
+        const QString told =
+            GetParam().stored
+                ? QStringLiteral(
+                      "連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 AB00000100.\r"
+                      "本筆的發票、出單、標簽及儲值卡存根均未列印.\r"
+                      "發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; 出單請手寫.")
+                      .arg(salNo)
+                : QStringLiteral("連線中斷前的結帳未存檔 (銷售序號 %1).\r").arg(salNo) + notStored;
+        EXPECT_EQ(boxes(), QStringList{told + kEnter});
+        const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+        EXPECT_TRUE(log.contains(logged)) << qPrintable(log);
+        EXPECT_FALSE(QFile::exists(file("Save_Check.TXT")));
+    }
+};
+
+using ShetHungCommit = ShetKeptLookUp;
 
 }  // namespace
 
@@ -74,67 +141,54 @@ TEST_F(ShetKeptLookUpChild, KeysASaleAndIsKilledWhileItsSaveIsInDoubt)
     ADD_FAILURE() << "the save was not left in doubt: " << qPrintable(words.texts().join(" | "));
 }
 
+TEST_F(ShetKeptLookUpChild, KeysASaleAndIsKilledWhileItsCommitHangs)
+{
+    restartIn(qEnvironmentVariable(kHomeVar), relay->port());
+    openScreen();
+    type("M");
+    type("S");
+    payByCard();
+    const bool held = qEnvironmentVariable(kFaultVar) == QLatin1String("held");
+    std::thread sign;
+    TFPOS_Rcv::Save_Pause_Hook = [&](const QString& point) {
+        if (point != QLatin1String("commit"))
+            return;
+        // The link answers again by itself long after the parent kills this process, so a
+        // station whose parent is gone ends.
+        if (held)
+            relay->holdNextAnswer(120000);
+        else
+            relay->silence(120000);
+        sign = std::thread([this, held, salNo = FPos_Shet->Edit6->text() + FPos_Shet->Edit2->text()] {
+            // The commit is under way: its bytes wait at the silent link, or the server answered it.
+            for (const QDeadlineTimer t(60000); !t.hasExpired(); QThread::msleep(5))
+                if (held ? relay->answerHeld() : relay->stationBytesWaiting()) {
+                    ServerStation::StationProcess::say(QStringLiteral("PENDING ") + salNo);
+                    return;
+                }
+        });
+    };
+    key(Qt::Key_F10);
+    if (sign.joinable())
+        sign.join();
+    ADD_FAILURE() << "the commit did not hang";
+}
+
 TEST_P(ShetKeptLookUp, TheNextStartLooksTheSaleUp)
 {
     const Fault f = GetParam();
-    stationData();
-    stop();
-    writeFile("MCH_NO.TXT", "0001\r\n");  // the station's own register, the one it signs on with
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kHomeVar, home());
-    env.insert(kFaultVar, QString::fromLatin1(f.fault));
-    env.insert("POS_SHET_SERVER_DB", path);
-    // The killed process's engine locks stay in a folder of its own.
-    QDir().mkpath(file("lock"));
-    env.insert("FIREBIRD_LOCK", file("lock"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ShetKeptLookUpChild.KeysASaleAndIsKilledWhileItsSaveIsInDoubt"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray out;
-    for (const QDeadlineTimer t(90000);
-         !out.contains("PENDING") && !t.hasExpired() && child.state() == QProcess::Running;)
-        if (child.waitForReadyRead(100))
-            out += child.readAllStandardOutput();
-    if (!out.contains("PENDING")) {
-        child.kill();
-        child.waitForFinished(5000);
-        FAIL() << "the station never told the save's outcome unknown: " << out.constData();
-    }
+    const QString salNo = killedStation("KeysASaleAndIsKilledWhileItsSaveIsInDoubt");
+    ASSERT_FALSE(salNo.isEmpty());
     // Kept on disk before the cashier was told.
     EXPECT_TRUE(QFile::exists(file("Save_Check.TXT")));
-    ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-    out += child.readAllStandardOutput();
-    const QString salNo = QString::fromLatin1(out.mid(out.indexOf("PENDING ") + 8, 9));
     const QString rescue = QDir(home()).filePath(QStringLiteral("ERR20261215%1.TXT").arg(salNo));
     ASSERT_TRUE(QFile::exists(rescue));
     ASSERT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), f.stored ? 1 : 0);
 
-    // The next start.
-    restartIn(home(), 3050);
-    dlg.shown.clear();
-    openScreen();
-    const QString told =
-        f.stored ? QStringLiteral(
-                       "連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 AB00000100.\r"
-                       "本筆的發票、出單、標簽及儲值卡存根均未列印.\r"
-                       "發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; 出單請手寫.")
-                       .arg(salNo)
-                 : QStringLiteral(
-                       "連線中斷前的結帳未存檔 (銷售序號 %1).\r"
-                       "顧客已付: 信用卡已刷卡 90 元, 補登時不可重複收款.\r請依救援檔 %2 補登.")
-                       .arg(salNo, rescue);
-    EXPECT_EQ(boxes(), QStringList{told + kEnter});
-    const QString logged =
-        f.stored ? QStringLiteral("救援檔 %1 所列銷售已存檔, 不必補登").arg(rescue)
-                 : QStringLiteral("救援檔 %1 所列銷售未存檔, 請補登 (顧客已付: 信用卡已刷卡 90 元)").arg(rescue);
-    const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
-    EXPECT_TRUE(log.contains(logged)) << qPrintable(log);
-    EXPECT_FALSE(QFile::exists(file("Save_Check.TXT")));
+    nextStartTells(salNo,
+                   QStringLiteral("顧客已付: 信用卡已刷卡 90 元, 補登時不可重複收款.\r請依救援檔 %1 補登.").arg(rescue),
+                   f.stored ? QStringLiteral("救援檔 %1 所列銷售已存檔, 不必補登").arg(rescue)
+                            : QStringLiteral("救援檔 %1 所列銷售未存檔, 請補登 (顧客已付: 信用卡已刷卡 90 元)").arg(rescue));
 
     // The next sale: entered at once, the terminal asked once, its own sale and invoice number.
     dlg.shown.clear();
@@ -155,6 +209,54 @@ TEST_P(ShetKeptLookUp, TheNextStartLooksTheSaleUp)
 
 INSTANTIATE_TEST_SUITE_P(EachOutcome, ShetKeptLookUp,
                          testing::Values(Fault{"Stored", "lost", true}, Fault{"NotStored", "cut", false}),
+                         [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
+
+// A 55 card sale, the terminal asked once, the station killed while its commit hangs: the look-up
+// with what was paid is on disk, no rescue file, and the next start tells the sale stored (the
+// server carried the commit out before the kill) or not stored and paid, naming no rescue file.
+// Keyed and settled again, it is paid once and stored once.
+TEST_P(ShetHungCommit, TheNextStartLooksTheSaleUpAndItIsPaidAndStoredOnce)
+{
+    const Fault f = GetParam();
+    const QString salNo = killedStation("KeysASaleAndIsKilledWhileItsCommitHangs");
+    ASSERT_FALSE(salNo.isEmpty());
+    EXPECT_EQ(readFile("Save_Check.TXT").toStdString(),
+              QStringLiteral("POS SAVE CHECK 1\nSAL_DATE=115/12/15\nMCH_NO=%1\nSAL_SEQ=%2\nCHG_SAL_NO=\n"
+                             "TRANSACTION=0\nTAB_MAIN=Loc_Main\nTAB_MAST=Loc_Mast\nINV_NO=AB00000100\n"
+                             "RESCUE=\nAPPROVAL_MODE=2\nAPPROVAL_AMOUNT=55\n")
+                  .arg(salNo.left(4), salNo.mid(4))
+                  .toStdString());
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("ERR*.TXT")}, QDir::Files | QDir::CaseSensitive), QStringList());
+    ASSERT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), f.stored ? 1 : 0);
+
+    // No rescue file named.
+    nextStartTells(salNo, QStringLiteral("顧客已付: 信用卡已刷卡 55 元, 補登時不可重複收款.\r請補登."),
+                   salNo + (f.stored ? QStringLiteral(": 連線中斷時的結帳已存檔, 不必補登")
+                                     : QStringLiteral(": 連線中斷時的結帳未存檔, 請補登 (顧客已付: 信用卡已刷卡 55 元)")));
+
+    // Keyed again (a stored sale is not: the next customer's is) and paid in cash, as the
+    // customer's card has paid: the terminal is not asked, each sale stored once.
+    dlg.shown.clear();
+    paper();
+    type("M");
+    type("S");
+    w->Ed_ID->setText("55");
+    settle();
+    EXPECT_EQ(Sal_New, 1) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_EQ(terminals, 0);
+    const QString number = f.stored ? QStringLiteral("AB00000101") : QStringLiteral("AB00000100");
+    const QString printed = paper();
+    EXPECT_TRUE(printed.contains(QStringLiteral("CO:%1\n").arg(number))) << qPrintable(printed);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '%1'").arg(salNo)),
+              f.stored ? 1 : 0);
+    EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), f.stored ? 2 : 1);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT COUNT(*) FROM LOC_MAST WHERE CO_NAME = '%1'").arg(number)), 2);
+    EXPECT_EQ(onServer("SELECT COUNT(*) FROM CREDIT_CARD"), f.stored ? 1 : 0);
+    EXPECT_NE(w->Edit6->text() + w->Edit2->text(), salNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOutcome, ShetHungCommit,
+                         testing::Values(Fault{"Stored", "held", true}, Fault{"NotStored", "silent", false}),
                          [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
 namespace {

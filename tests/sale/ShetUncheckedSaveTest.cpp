@@ -9,6 +9,7 @@
 #include "platform/StationSettings.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -148,4 +149,25 @@ TEST_F(ShetUncheckedSave, NothingJoinsOrChangesTheSaleUntilItIsLookedUpAndItsPap
     EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAIN"), 2);
     EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAST WHERE CO_NAME = 'AB00000101'"), 1);
     EXPECT_EQ(terminals, 1);
+}
+
+// Over the server link the look-up file is written before the commit goes out: a write the disk
+// refuses (a folder stands where the file goes) is told, and the sale is stored and printed.
+TEST_F(ShetUncheckedSave, ALookUpFileTheDiskRefusesIsToldAndTheSaleIsStored)
+{
+    stationData();
+    openScreen();
+    ASSERT_TRUE(QDir().mkpath(file("Save_Check.TXT/kept")));
+    type("S");
+    payByCard();
+    dlg.shown.clear();
+    paper();
+    settle();
+    const QStringList told = dlg.texts().filter(QStringLiteral("存檔待查檔無法寫入 "));
+    ASSERT_EQ(told.size(), 1) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral("; 結帳前請勿關閉收銀程式"))) << qPrintable(told.first());
+    EXPECT_EQ(Sal_New, 1);
+    EXPECT_EQ(terminals, 1);
+    EXPECT_TRUE(paper().contains(QStringLiteral("CO:AB00000100\n")));
+    EXPECT_EQ(onServer("SELECT COUNT(*) FROM LOC_MAST WHERE CO_NAME = 'AB00000100'"), 1);
 }

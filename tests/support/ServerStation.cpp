@@ -23,6 +23,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -323,6 +324,23 @@ void TcpRelay::restore()
 
 void TcpRelay::loseNextAnswer() { m_lossState = LossArmed; }
 
+void TcpRelay::holdNextAnswer(int restoreAfterMs)
+{
+    m_holdRestoreMs = restoreAfterMs;
+    m_holdState = LossArmed;
+}
+
+bool TcpRelay::stationBytesWaiting()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto [station, server] : m_pairs) {
+        int n = 0;
+        if (::ioctl(station, FIONREAD, &n) == 0 && n > 0)
+            return true;
+    }
+    return false;
+}
+
 void TcpRelay::run()
 {
     // Each pass waits at most 20 ms, so a stop is seen soon; the thread ends with the object.
@@ -367,6 +385,8 @@ void TcpRelay::run()
         std::vector<int> broken;
         char buf[65536];
         for (size_t i = 1; i < fds.size(); ++i) {
+            if (m_silent)
+                break;  // silenced while the poll waited: nothing more is read
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             const int from = fds[i].fd;
@@ -377,8 +397,19 @@ void TcpRelay::run()
                 if (pair < m_pairs.size())
                     to = (i % 2 == 1) ? m_pairs[pair].second : m_pairs[pair].first;
             }
-            const ssize_t n = ::read(from, buf, sizeof buf);
             const bool fromStation = i % 2 == 1;
+            if (!fromStation && m_holdState == LossWaiting && to == m_holdStation) {
+                // The server has answered the request: the answer stays unread, the link silent.
+                m_holdState = LossDone;
+                m_holdStation = -1;
+                silence(m_holdRestoreMs);
+                continue;
+            }
+            const ssize_t n = ::read(from, buf, sizeof buf);
+            if (n > 0 && fromStation && m_holdState == LossArmed) {
+                m_holdStation = from;
+                m_holdState = LossWaiting;
+            }
             if (n > 0 && fromStation && m_lossState == LossArmed) {
                 m_lossStation = from;
                 m_lossState = LossWaiting;

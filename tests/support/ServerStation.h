@@ -82,7 +82,10 @@ private:
 // silent link for longer is let go of in the end. loseNextAnswer() lets the station's next
 // request reach the server and then throws away what the server answers to it and closes that
 // connection once the answer has come (the server did the work, the station never hears of it);
-// answerLost() says whether it has happened.
+// answerLost() says whether it has happened. holdNextAnswer(ms) lets the station's next request
+// reach the server and goes silent once the server answers it, the answer left unread (the server
+// did the work, the station waits for word of it); answerHeld() says whether it has happened.
+// stationBytesWaiting() says whether bytes the station sent sit unrelayed (while silent).
 // The relay runs on a thread of its own, so a station blocked in the client library on the test's
 // thread still gets its answer.
 class TcpRelay {
@@ -98,6 +101,9 @@ public:
     void restore();
     void loseNextAnswer();
     bool answerLost() const { return m_lossState == LossDone; }
+    void holdNextAnswer(int restoreAfterMs = 0);
+    bool answerHeld() const { return m_holdState == LossDone; }
+    bool stationBytesWaiting();
 
 private:
     void run();
@@ -113,6 +119,9 @@ private:
     enum { LossNone, LossArmed, LossWaiting, LossDone };
     std::atomic<int> m_lossState{LossNone};
     int m_lossStation = -1;  // the station side whose answer is lost (relay thread only)
+    std::atomic<int> m_holdState{LossNone};
+    std::atomic<int> m_holdRestoreMs{0};
+    int m_holdStation = -1;  // the station side whose answer is held (relay thread only)
     std::mutex m_mutex;
     std::vector<std::pair<int, int>> m_pairs;  // station side, server side
     std::thread m_thread;
