@@ -6,9 +6,9 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
-#include "core/LogErr.h"
 #include "core/SaleTables.h"
 #include "core/SqlExec.h"
+#include "core/TellThenLog.h"
 #include "core/dm_POS.h"
 #include "reports/SaleVoidRules.h"
 
@@ -112,8 +112,9 @@ void TFINV_Dele::voidSale()
         if (cardWritten) {
             const QString text = QStringLiteral("作廢存檔失敗, 晶片卡已退款: 卡號 %1 金額 %2 單號 %3 %4\r\r%5")
                                      .arg(icCard, refund, date, salNo, error);
-            Log_Err(text);
-            Msg_Box(text);
+            // The card has its refund and the sale is still stored: the cashier must see which
+            // card and sale before anything else can fail, and the lists are refilled after.
+            Tell_Then_Log(text);
         } else if (!cardRefusal.isEmpty()) {
             QApplication::beep();
             QApplication::beep();

@@ -15,8 +15,8 @@
 #include "office/UStr_Publ.h"
 #include "office/UWin_EmpA.h"
 #include "platform/Clock.h"
-#include "platform/ProgramFolder.h"
 #include "platform/StationSettings.h"
+#include "sale/HeadFiles.h"
 #include "sale/ShetLinks.h"
 #include "sale/ShetRules.h"
 
@@ -54,13 +54,12 @@ void TFPos_Shet::FormCreate()
     Sal_New = 1;
     Sal_Busy = 0;
 
-    // 7. Counter files of the line-by-line invoice printing.
-    Inv_Head_Done = 0;
-    Inv_Del_Done = 0;
-    Inv_Head_Done = ShetRules::readCounterFile(ProgramFolder::path(QStringLiteral("Prn_Head.TXT")));
-    Inv_Del_Done = ShetRules::readCounterFile(ProgramFolder::path(QStringLiteral("Prn_DEL.TXT")));
-    // The number a head left open at the last sign-off took: the next lines go on its paper.
-    Inv_Head_No = ShetRules::readLineFile(ProgramFolder::path(QStringLiteral("Prn_HeadNo.TXT")));
+    // 7. Counter files of the line-by-line invoice printing, with the number a head left open
+    // at the last sign-off took: the next lines go on its paper.
+    const HeadFiles::State head = HeadFiles::load();
+    Inv_Head_Done = head.headDone;
+    Inv_Del_Done = head.delDone;
+    Inv_Head_No = head.headNo;
 
     // 8. The restored size is the smallest at which the layout stays usable by touch.
     Memo2->clear();

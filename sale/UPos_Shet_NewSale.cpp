@@ -4,16 +4,16 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
-#include "core/LogErr.h"
 #include "core/StationValues.h"
+#include "core/TellThenLog.h"
 #include "core/dm_POS.h"
 #include "office/CompanionNames.h"
 #include "platform/Clock.h"
 #include "platform/Companions.h"
-#include "platform/ProgramFolder.h"
 #include "platform/SerialOpen.h"
 #include "platform/SilentRefusal.h"
 #include "reports/FrmBackupCds.h"
+#include "sale/HeadFiles.h"
 #include "sale/ShetLinks.h"
 #include "sale/ShetRules.h"
 
@@ -142,11 +142,13 @@ void TFPos_Shet::clearClick()
     ED_OR->clear();
     Line_No = 0;
 
-    // 6. Audit rows written before a business date was set.
+    // 6. Audit rows written before a business date was set. This clean-up, the drink options'
+    // (11) and the marquee's (13) are logged when they fail and the new sale goes on, also past a
+    // refused log line: the sale is emptied whatever is left over.
     {
         QSqlQuery q(DM->Database1());
         if (!q.exec(QStringLiteral("DELETE FROM LOC_KEY WHERE SAL_DATE IS NULL OR SAL_DATE = ''")))
-            Log_Err(QStringLiteral("LOC_KEY: ") + q.lastError().text());
+            Log_Err_Told(QStringLiteral("LOC_KEY: ") + q.lastError().text());
     }
 
     // 7. The open sale, purchase limits and product types start empty.
@@ -201,7 +203,7 @@ void TFPos_Shet::clearClick()
         q.addBindValue(Edit1->text());
         q.addBindValue(Edit6->text() + Edit2->text());
         if (!q.exec())
-            Log_Err(QStringLiteral("LOC_MAST_ADD: ") + q.lastError().text());
+            Log_Err_Told(QStringLiteral("LOC_MAST_ADD: ") + q.lastError().text());
     }
     Chg_Sal_No.clear();
 
@@ -230,7 +232,7 @@ void TFPos_Shet::showMarquee()
         while (q.next())
             text += QStringLiteral("   >>") + q.value(0).toString().trimmed();
     } else {
-        Log_Err(QStringLiteral("MESSAGE_MASTER: ") + q.lastError().text());
+        Log_Err_Told(QStringLiteral("MESSAGE_MASTER: ") + q.lastError().text());
     }
     NccLED1->setMessage(text);
     NccLED1->setActive(!text.trimmed().isEmpty());
@@ -263,14 +265,10 @@ void TFPos_Shet::led4Click()
     Timer_chg_app->start();
 
     // 5-6. Until the end time is recorded the cashier is still signed on: a failure here is told
-    // and leaves the station signed on with its scanner open again.
-    const bool headOk = ShetRules::writeCounterFile(ProgramFolder::path(QStringLiteral("Prn_Head.TXT")), Inv_Head_Done);
-    const bool delOk = headOk && ShetRules::writeCounterFile(ProgramFolder::path(QStringLiteral("Prn_DEL.TXT")),
-                                                             Inv_Del_Done);
-    // A head left open keeps the number it took for the next sign-on, also after a restart.
-    const bool noOk = delOk && ShetRules::writeLineFile(ProgramFolder::path(QStringLiteral("Prn_HeadNo.TXT")),
-                                                        Inv_Head_Done == 1 ? Inv_Head_No : QString());
-    if (!headOk || !delOk || !noOk) {
+    // and leaves the station signed on with its scanner open again, and the head's state just
+    // written emptied, since the sales that follow change it. A head left open keeps the number
+    // it took for the next sign-on, also after a restart.
+    if (!HeadFiles::save({Inv_Head_Done, Inv_Del_Done, Inv_Head_Done == 1 ? Inv_Head_No : QString()})) {
         Msg_Box(QStringLiteral("發票狀態檔(Prn_Head.TXT/Prn_DEL.TXT)無法寫入, 未登出.\r\r請按 [Enter] 鍵繼續."));
         openScanner();
         return;
@@ -283,6 +281,7 @@ void TFPos_Shet::led4Click()
         q.addBindValue(Sign_Man);
         q.addBindValue(Sign_Time);
         if (!q.exec()) {
+            HeadFiles::forget();
             Msg_Box(QStringLiteral("登出時間存檔失敗, 未登出: ") + q.lastError().text());
             openScanner();
             return;

@@ -11,6 +11,7 @@
 #include "core/ui/wwDBGridEx.h"
 
 #include <QCalendarWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -176,6 +177,42 @@ TEST_F(SaleVoidWindowTest, StoredValueCardRefundCommitsOnlyOnTheSalesCard)
     EXPECT_EQ(requests.size(), 3);
     EXPECT_EQ(rows("LOC_MAIN", "000100005"), 0);
     EXPECT_EQ(rows("LOC_MAID", "000100005"), 1);
+}
+
+// A card refunded before a commit that the database refuses, with the error log refused too
+// (a full disk takes both): the box names the card, the amount and the sale, the refused log
+// line is shown once, the lists are refilled, and the sale stays stored.
+TEST_F(SaleVoidWindowTest, ACardRefundedForAVoidNotStoredIsToldAlsoWhenTheLogIsRefused)
+{
+    int cardWrites = 0;
+    TFPOS_Rcv::IC_Card_Hook = [&] {
+        ++cardWrites;
+        IC_Rtn_No = "AB12";
+        IC_Result = "OK";
+    };
+    exec("CREATE EXCEPTION E_VOID_REFUSED 'void refused'");
+    exec("CREATE TRIGGER VOID_REFUSED ON TRANSACTION COMMIT AS BEGIN "
+         "IF (EXISTS (SELECT 1 FROM LOC_MAID WHERE SAL_NO = '000100005')) THEN EXCEPTION E_VOID_REFUSED; END");
+    ASSERT_TRUE(QFile::link("/dev/full", file("ErrMessage.TXT")));
+    typeAndEnter("5");
+    EXPECT_EQ(cardWrites, 1);
+    QStringList boxes, refusals;
+    for (const auto& s : dlg.shown) {
+        if (s.kind == "Msg_Box")
+            boxes << s.text;
+        if (s.kind == "Sys")
+            refusals << s.text;
+    }
+    ASSERT_EQ(boxes.size(), 2) << boxes.join('|').toStdString();  // the card prompt, then the refund
+    EXPECT_TRUE(boxes.last().startsWith(
+        QStringLiteral("作廢存檔失敗, 晶片卡已退款: 卡號 AB12 金額 -150 單號 %1 000100005\r\r").arg(ReportSales::Day1)))
+        << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().contains("void refused")) << boxes.last().toStdString();
+    ASSERT_EQ(refusals.size(), 1) << refusals.join('|').toStdString();
+    EXPECT_TRUE(refusals.first().contains("No space left on device")) << refusals.first().toStdString();
+    EXPECT_TRUE(w->ED_Sal_NO->text().isEmpty());  // the lists were refilled
+    EXPECT_EQ(rows("LOC_MAIN", "000100005"), 1);
+    EXPECT_EQ(rows("LOC_MAID", "000100005"), 0);
 }
 
 TEST_F(SaleVoidWindowTest, FailingCouponDeleteLeavesAllAsBeforeWithoutCardWrite)

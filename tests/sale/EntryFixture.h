@@ -67,6 +67,14 @@ protected:
         w->Ed_ID->setText(code);
         QTest::keyClick(w->Ed_ID, Qt::Key_Return);
     }
+    // Types the cash into Ed_ID and settles with F10; the sale must be stored.
+    void settle(const QString& cash)
+    {
+        w->Ed_ID->setFocus();
+        w->Ed_ID->setText(cash);
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+    }
     // The lines of the open sale: "Bar_Code qty x U_Price = Amt".
     QStringList lines()
     {

@@ -159,12 +159,6 @@ TEST_F(ShetRestart, AStoredSalesLinesAreNotLoggedAsDiscarded)
 {
     writeFile("MCH_NO.TXT", "0001\r\n");
     product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
-    auto settle = [this](const char* cash) {
-        w->Ed_ID->setFocus();
-        w->Ed_ID->setText(QString::fromLatin1(cash));
-        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
-        ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
-    };
     create();
     type("4710001000011");
     settle("100");

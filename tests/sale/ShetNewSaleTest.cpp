@@ -1,4 +1,4 @@
-#include "tests/sale/ShetFixture.h"
+#include "tests/sale/EntryFixture.h"
 
 #include "core/Globals.h"
 #include "core/StationValues.h"
@@ -20,6 +20,7 @@
 #include <memory>
 
 using ShetNewSale = ShetFixture;
+using ShetNewSaleEntry = EntryFixture;
 
 TEST_F(ShetNewSale, PreviewSaleNumberIsNotTaken)
 {
@@ -115,6 +116,45 @@ TEST_F(ShetNewSale, MarqueeFromCurrentMessages)
     clock.set(QDateTime(QDate(2026, 11, 20), QTime(9, 0)));
     w->clearClick();
     EXPECT_EQ(w->NccLED1->message(), ">>   >>過期");
+}
+
+// The first item after a stored sale starts the new sale. Its clean-ups fail (the audit rows
+// without a date and the drink options cannot be deleted, the messages cannot be read) and the
+// error log is refused too, as on a full disk: the refusal is shown once, the stored sale's
+// lines go, the item is keyed, and the sale is settled and stored.
+TEST_F(ShetNewSaleEntry, FailingCleanUpsWithTheLogRefusedStillEmptyTheSale)
+{
+    writeFile("MCH_NO.TXT", "0001\r\n");
+    product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
+    product("P2", "4710001000028", 50, QStringLiteral("奶茶"));
+    create();
+    type("4710001000011");
+    settle("100");
+    ASSERT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+
+    exec("INSERT INTO LOC_KEY (SAL_DATE, SAL_TIME, KEY_TYPE) VALUES ('', '08:00:00', '00001')");
+    exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO) VALUES ('115/12/15', '000100002', "
+         "'1', '1', 'S1')");
+    exec("CREATE EXCEPTION E_KEPT 'kept'");
+    exec("CREATE TRIGGER KEEP_KEY FOR LOC_KEY BEFORE DELETE AS BEGIN EXCEPTION E_KEPT; END");
+    exec("CREATE TRIGGER KEEP_ADD FOR LOC_MAST_ADD BEFORE DELETE AS BEGIN EXCEPTION E_KEPT; END");
+    exec("DROP TABLE MESSAGE_MASTER");
+    ASSERT_TRUE(QFile::link("/dev/full", file("ErrMessage.TXT")));
+    dlg.shown.clear();
+    type("4710001000028");
+    EXPECT_EQ(lines(), QStringList{"4710001000028 1x50=50"});
+    QStringList refusals;
+    for (const auto& s : dlg.shown)
+        refusals << s.kind + "|" + s.text;
+    ASSERT_EQ(refusals.size(), 1) << refusals.join('\n').toStdString();
+    EXPECT_TRUE(refusals.first().startsWith("Sys|")) << refusals.first().toStdString();
+    EXPECT_TRUE(refusals.first().contains("No space left on device")) << refusals.first().toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST_ADD").toInt(), 1);
+
+    type("4710001000028");
+    settle("100");
+    EXPECT_EQ(scalar("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '000100002'").toInt(), 100);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000100002'").toInt(), 2);
 }
 
 namespace {

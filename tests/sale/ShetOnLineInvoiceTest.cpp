@@ -9,11 +9,14 @@
 #include "reports/VoidedSales.h"
 #include "sale/Chk_MchIP.h"
 #include "tests/sale/EntryFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <optional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -59,12 +62,11 @@ protected:
         EntryFixture::TearDown();
     }
     static QString code(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
-    void settle(const QString& cash)
+    // Signs on as the sign-on timer does, without arming it again.
+    void signOn()
     {
-        w->Ed_ID->setFocus();
-        w->Ed_ID->setText(cash);
-        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
-        ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
+        w->Timer_OpenTimer();
+        w->Timer_Open->stop();
     }
     // A line of the group M1 at 40, put in through the line fields as the touch panels do.
     void groupLine(const QString& name)
@@ -374,10 +376,7 @@ TEST_F(ShetOnLineInvoice, AHeadLeftOpenKeepsItsNumberForTheSalesAfter)
         QTest::keyClick(w->Ed_ID, Qt::Key_F11);
         ASSERT_TRUE(w->Timer_Open->isActive()) << boxes().join('|').toStdString();
         EXPECT_EQ(readFile("Prn_Head.TXT"), QByteArray("1\r\n"));
-    };
-    const auto signOn = [this] {
-        w->Timer_OpenTimer();
-        w->Timer_Open->stop();
+        EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "1\r\n0\r\n" + Inv_Head_No.toLatin1() + "\r\n");
     };
     struct Case {
         const char* name;
@@ -434,7 +433,94 @@ TEST_F(ShetOnLineInvoice, AHeadLeftOpenKeepsItsNumberForTheSalesAfter)
         EXPECT_EQ(text(w->Edit10->text()), text(no(base + 2)));
         base += 2;
     }
-    EXPECT_EQ(readFile("Prn_HeadNo.TXT"), QByteArray("AB00000106\r\n"));
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+// The open head's state kept in part, or kept at a sign-off and gone stale as the shift sold on,
+// then the station switched off and started again: each sale after is stored under the number
+// on its own paper, and no number is on two sales or two papers. Roads: the number's file
+// refused at the sign-off (the counters fit), Prn_DEL.TXT refused, the same with a sale and a
+// new head held after the refusal, and a sign-off and sign-on with a sale and a new head after.
+TEST_F(ShetOnLineInvoice, AHeadsStateKeptInPartOrGoneStalePutsNoNumberOnTwoSalesAfterARestart)
+{
+    param("B01", "N");
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const QString refused =
+        QStringLiteral("發票狀態檔(Prn_Head.TXT/Prn_DEL.TXT)無法寫入, 未登出.\r\r請按 [Enter] 鍵繼續.");
+    QStringList used;  // every number stored with a sale or ended on a paper so far
+    const auto sellOne = [&] {
+        type(code(1));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        const QStringList s = stored(seq);
+        ASSERT_EQ(s.size(), 1);
+        EXPECT_EQ(text(coLines(paper()).join('|')), text("CO:" + s.first()));
+        EXPECT_FALSE(used.contains(s.first())) << text(s.first()) << " on two sales";
+        used << s.first();
+    };
+    const auto headHeld = [&] {
+        type(code(1));  // the head goes to the paper and takes its number
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        EXPECT_TRUE(coLines(paper()).isEmpty());
+    };
+    // The sign-off with one file refused: by a file-size limit of `room` bytes, or (0) by a
+    // folder where the file should be.
+    const auto signOffRefused = [&](const char* name, rlim_t room) {
+        dlg.shown.clear();
+        const QString path = file(QString::fromLatin1(name));
+        std::optional<FileSizeLimit> limit;
+        if (room) {
+            limit.emplace(room);
+        } else {
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11);
+        limit.reset();
+        if (!room) {
+            ASSERT_TRUE(QDir().rmdir(path));
+        }
+        EXPECT_EQ(text(boxes().join('|')), text(refused));
+        EXPECT_FALSE(w->Timer_Open->isActive());
+        dlg.shown.clear();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> road;
+    };
+    const Case cases[] = {
+        {"the number's file refused", [&] { signOffRefused("Prn_HeadNo.TXT", 8); }},
+        {"Prn_DEL.TXT refused", [&] { signOffRefused("Prn_DEL.TXT", 0); }},
+        {"Prn_DEL.TXT refused, then a sale and a head held",
+         [&] {
+             signOffRefused("Prn_DEL.TXT", 0);
+             sellOne();
+             headHeld();
+         }},
+        {"a sign-off and a sign-on, then a sale and a head held",
+         [&] {
+             QTest::keyClick(w->Ed_ID, Qt::Key_F11);
+             ASSERT_TRUE(w->Timer_Open->isActive()) << text(boxes().join('|'));
+             signOn();
+             sellOne();
+             headHeld();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headHeld();
+        c.road();
+        // Switched off, started again and signed on.
+        delete w;
+        w = nullptr;
+        Inv_Head_Done = Inv_Del_Done = 0;  // what a new process knows before it reads its files
+        Inv_Head_No.clear();
+        start();
+        signOn();
+        sellOne();
+        sellOne();
+    }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
 

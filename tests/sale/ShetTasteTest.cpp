@@ -230,12 +230,6 @@ TEST_F(ShetTaste, ALaterIceOnOneLineReplacesTheRowTheSelectionWrote)
             out << q.value(0).toString();
         return out;
     };
-    auto settle = [this](const char* cash) {
-        w->Ed_ID->setFocus();
-        w->Ed_ID->setText(QString::fromLatin1(cash));
-        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
-        ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
-    };
     settle("100");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = '000100001'").toInt(), 1);
     EXPECT_EQ(storedRows("000100001"), (QStringList{"01|2|07", "02|3|F01"}));
