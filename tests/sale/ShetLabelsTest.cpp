@@ -41,7 +41,10 @@ protected:
         StationSettings::setValue("Ports/COM2", pty->a());
         StationSettings::setValue("Printers/KICK", "file:kick.bin");
         param("B15", "2");
-        param("B16", "1");
+        // Each of the 31 looks waits this long for the printer's answer: at 1 ms a loaded machine
+        // can keep the pseudo-terminal's round trip past all of them and a not-ready printer
+        // reads as a silent one.
+        param("B16", "10");
         param("P05", "KICK");
         printer.attach(*pty);
         exec("INSERT INTO LOC_PDC (PDC_NO, PDC_NAME, INV_NAME) VALUES ('P1', 'a', ?)", {QStringLiteral("紅茶")});
