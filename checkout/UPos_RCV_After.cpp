@@ -199,9 +199,10 @@ void TFPOS_Rcv::After_Save()
             w->Ed_Inv3_SW->currentText(), Inv_Kind);
         // A line-by-line paper this printing does not end (the kind or the invoice switch was
         // changed after its items were printed, or nothing is due) ends as an interrupted sale,
-        // as a void ends it; the sale was stored with none of its numbers.
+        // as a void ends it; the sale was stored with none of its numbers. A sale that put no item
+        // on it (a head alone, or one left open by a held sale) leaves it only the head and the end.
         if (AfterSaveRules::lineInvoiceLeftOpen(Prn_Mode, Inv_Head_Done, how))
-            w->Inv_End_Interrupted();
+            w->Inv_End_Interrupted(Inv_OnLine_Open == 1);
         if (how != InvoicePrint::None && !copied) {
             // Left unprinted: the next sale starts an invoice of its own, and the field shows
             // the number after the ones this sale was stored with.

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/SqlExec.h"
+#include "core/StationValues.h"
 #include "output/InvoicePrint.h"
 
 #include <QSqlQuery>
@@ -73,3 +74,5 @@ QList<PrintQueue::Line> Inv_OnLine_Lines(QSqlDatabase tmp, int n, const InvSale&
     }
     return out;
 }
+
+bool Inv_OnLine_Items_On_Paper() { return Prn_Mode == 1 && Inv_OnLine_Open == 1; }

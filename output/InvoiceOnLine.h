@@ -20,3 +20,8 @@
 // *error is set and the lines composed so far are returned.
 QList<PrintQueue::Line> Inv_OnLine_Lines(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
                                          const std::function<QString()>& takeNumber, QString* error);
+
+// Whether items of the open sale are on a line-by-line paper not ended yet (print mode 1, an
+// item printed). Whatever the invoice switch came to since, a hold or a void of the sale ends
+// that paper.
+bool Inv_OnLine_Items_On_Paper();

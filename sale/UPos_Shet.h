@@ -397,10 +397,11 @@ public:
     void Disp_Com_Open(int mode);
     // Line-by-line invoice printing of line n (UPos_Shet_Invoice.cpp); the hook is a test seam.
     void Inv_Prin_OnLine(int lineNo);
-    // Ends the line-by-line invoice on the paper as an interrupted sale: the newest line, then
-    // the interrupted-sale end with the number of the page. The void, the hold and the recall,
-    // and a settle that prints no line-by-line end, each end an open paper through it.
-    void Inv_End_Interrupted();
+    // Ends the line-by-line invoice on the paper as an interrupted sale: the newest line (when
+    // withNewest), then the interrupted-sale end with the number of the page. The void, the hold
+    // and the recall, and a settle that prints no line-by-line end, each end an open paper
+    // through it.
+    void Inv_End_Interrupted(bool withNewest);
     // Lines loaded into the open sale at once (a recalled or a changed order) go onto the
     // line-by-line invoice as item entry puts them: the head and its number unless one is open
     // (every loaded line takes the paper's number), then each line but the last. Nothing unless

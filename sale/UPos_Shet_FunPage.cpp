@@ -129,7 +129,8 @@ void TFPos_Shet::Timer_ClearTimer()
     if (Refused_While_Sale_Held(QStringLiteral("清除")))
         return;
     // The reprinted order was saved and invoiced already: its lines are dropped by the void
-    // that records nothing, takes no number and ends no invoice (whatever K26 says).
+    // that records nothing and takes no number (whatever K26 says). Loaded for the reprint, they
+    // put nothing on a line-by-line paper, so it ends none.
     if (!voidOpenSale(OpenSaleVoid::Form::SilentClearOnly)) {
         clearClick();
         Chg_Sal_No.clear();

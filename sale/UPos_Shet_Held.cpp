@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "output/InvoiceOnLine.h"
 #include "platform/Clock.h"
 #include "platform/SilentRefusal.h"
 #include "sale/HeldOrders.h"
@@ -21,12 +22,13 @@
 
 namespace {
 
-// Ends an open line-by-line invoice of the sale being held or recalled. As after a void, the
-// ended paper's page count goes with it: the next invoice starts on an empty page.
+// Ends an open line-by-line invoice of the sale being held or recalled, also when the sale's
+// invoice switch changed after its items were printed. As after a void, the ended paper's page
+// count goes with it: the next invoice starts on an empty page.
 void endLineInvoice(TFPos_Shet* w)
 {
-    if (w->Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && Inv_OnLine_Open == 1)
-        w->Inv_End_Interrupted();
+    if (Inv_OnLine_Items_On_Paper())
+        w->Inv_End_Interrupted(true);
 }
 
 }  // namespace

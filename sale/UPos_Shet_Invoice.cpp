@@ -248,10 +248,10 @@ void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
 }
 
-void TFPos_Shet::Inv_End_Interrupted()
+void TFPos_Shet::Inv_End_Interrupted(bool withNewest)
 {
     Inv_End_Mode = 2;
-    Inv_Prin_OnLine(Line_No);
+    Inv_Prin_OnLine(withNewest ? Line_No : 0);  // no line is numbered 0
     // The ended paper's lines fill no page of the next invoice.
     Prn_Line_Count = 0;
 }

@@ -7,6 +7,7 @@
 #include "core/StationValues.h"
 #include "core/TellThenLog.h"
 #include "core/dm_POS.h"
+#include "output/InvoiceOnLine.h"
 #include "sale/ShetLinks.h"
 
 #include <QLabel>
@@ -146,8 +147,11 @@ bool TFPos_Shet::CancelData(Form form)
     App_Key_Type(QStringLiteral("00005"), QStringLiteral("整張作廢_1"));
     dropCardState();
 
-    if (record)
-        Inv_End_Interrupted();  // the invoice already on the paper ends with the voided sale
+    // The invoice already on the paper ends with the voided sale: a recorded void ends it (also a
+    // head alone), and so does any void of a sale whose items are on it, whatever its invoice
+    // switch came to since.
+    if (record || Inv_OnLine_Items_On_Paper())
+        Inv_End_Interrupted(true);
     // A payment held for the voided sale stays made with no sale: the log keeps what the cashier
     // needs to reverse it (a refused line is told, and the void goes on).
     for (const QString& paid : FPOS_Rcv->Held.takenInFull())

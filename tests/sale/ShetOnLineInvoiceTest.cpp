@@ -653,8 +653,25 @@ const SettleRoad kSettleRoads[] = {
     {"HeadOnlyMemberU", Road::MemberU, true, 1}, {"HeadOnlyKind8", Road::Kind8, true, 1},
 };
 
-class ShetOnLineInvoiceSettle : public ShetOnLineInvoice, public ::testing::WithParamInterface<SettleRoad> {
+// Members whose invoice setting is "U" and "N", and the invoice kind keys switched on.
+class ShetOnLineInvoiceRoads : public ShetOnLineInvoice {
 protected:
+    void SetUp() override
+    {
+        ShetOnLineInvoice::SetUp();
+        param("K08", "Y");
+        param("A45", "7");
+        param("K13", "1");
+        exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('U1', 'U1', '手開', 'U')");
+        exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('N1', 'N1', '不開', 'N')");
+        w->Ini_Data();
+    }
+    // As the cashier picks the invoice kind from the list.
+    void pick(const QString& kind)
+    {
+        w->Ed_Inv3_SW->setCurrentText(kind);
+        emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+    }
     void take(Road road)
     {
         switch (road) {
@@ -670,11 +687,7 @@ protected:
             for (int i = 0; i < (road == Road::Kind8 ? 1 : road == Road::Kind0 ? 2 : 3); ++i)
                 QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
             break;
-        case Road::KindList2:
-            // As the cashier picks "2" from the list.
-            w->Ed_Inv3_SW->setCurrentText(QStringLiteral("2"));
-            emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
-            break;
+        case Road::KindList2: pick(QStringLiteral("2")); break;
         case Road::NothingDue:
             dlg.inputAnswers = {"70"};  // the whole amount as an allowance
             QTest::keyClick(w->Ed_ID, Qt::Key_F9, Qt::ControlModifier);
@@ -683,21 +696,19 @@ protected:
     }
 };
 
+class ShetOnLineInvoiceSettle : public ShetOnLineInvoiceRoads, public ::testing::WithParamInterface<SettleRoad> {};
+class ShetOnLineInvoiceHoldOrVoid : public ShetOnLineInvoiceRoads,
+                                    public ::testing::WithParamInterface<SettleRoad> {};
+
 }  // namespace
 
 // A settle that prints no line-by-line end (the sale's invoice switch or kind changed after its
 // first items were on the paper, or nothing due): the open paper, also a head alone, ends as an
-// interrupted sale with the number it took, the sale is stored with no number, and the next
+// interrupted sale with the number it took (a head alone lists none of the sale's items), the sale is stored with no number, and the next
 // sale starts a paper of its own with the next number. Each paper lists only its own sale's items.
 TEST_P(ShetOnLineInvoiceSettle, ThePaperEndsWithItsOwnSale)
 {
     const SettleRoad& c = GetParam();
-    param("K08", "Y");
-    param("A45", "7");
-    param("K13", "1");
-    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('U1', 'U1', '手開', 'U')");
-    exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('N1', 'N1', '不開', 'N')");
-    w->Ini_Data();
     const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
     for (int i = 1; i <= c.items; ++i)
         type(code(i));  // the head on the paper, AB00000100 taken; item 1 too with two items
@@ -716,7 +727,8 @@ TEST_P(ShetOnLineInvoiceSettle, ThePaperEndsWithItsOwnSale)
     ASSERT_EQ(papers.size(), 3) << text(papers.join("|<page>|"));
     EXPECT_EQ(text(papers.takeLast()), "");
     const QString banner = QStringLiteral("*(中段交易)作廢發票*");
-    EXPECT_EQ(printed(papers[0], code(1)), 1) << text(papers[0]);
+    // With one item typed none of the sale is on the paper: it ends with the head alone.
+    EXPECT_EQ(printed(papers[0], code(1)), c.items == 2 ? 1 : 0) << text(papers[0]);
     EXPECT_EQ(printed(papers[0], code(2)), c.items == 2 ? 1 : 0) << text(papers[0]);
     EXPECT_EQ(text(coLines(papers[0]).join('|')), text("CO:" + no(0))) << text(papers[0]);
     EXPECT_EQ(int(papers[0].count(banner)), c.ended ? 1 : 0) << text(papers[0]);
@@ -729,3 +741,102 @@ TEST_P(ShetOnLineInvoiceSettle, ThePaperEndsWithItsOwnSale)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ShetOnLineInvoiceSettle, ::testing::ValuesIn(kSettleRoads),
                          [](const ::testing::TestParamInfo<SettleRoad>& i) { return std::string(i.param.name); });
+
+// A hold or a void after the sale's invoice switch or kind changed, its first item on the paper:
+// the paper ends there with the sale's items, its number and the banner; the void records the
+// voided sale only with the switch "Y", as before. The next sale's paper lists only its own item,
+// under the next number it is stored with.
+TEST_P(ShetOnLineInvoiceHoldOrVoid, ThePaperEndsWithItsOwnSale)
+{
+    const SettleRoad& c = GetParam();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    struct Exit {
+        const char* name;
+        bool isVoid;
+        std::function<void()> press;
+    };
+    const Exit exits[] = {
+        {"hold", false, [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
+        {"void", true, [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
+    };
+    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Exit& e : exits) {
+        SCOPED_TRACE(e.name);
+        type(code(1));
+        type(code(2));  // the head and item 1 on the paper
+        take(c.road);
+        const int voided = scalar("SELECT COUNT(*) FROM LOC_MAID").toInt();
+        e.press();
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAID").toInt() - voided, e.isVoid && c.road == Road::None ? 1 : 0);
+        QString p = paper();
+        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
+        EXPECT_EQ(printed(p, code(2)), 1) << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << text(p);
+        EXPECT_EQ(int(p.count(banner)), 1) << text(p);
+
+        pick(QStringLiteral("7"));  // a kind chosen for a sale stays for the next one
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 1)));
+        p = paper();
+        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
+        EXPECT_EQ(printed(p, code(2)), 0) << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 1))) << text(p);
+        EXPECT_EQ(int(p.count(banner)), 0) << text(p);
+        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        base += 2;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ShetOnLineInvoiceHoldOrVoid,
+                         ::testing::Values(SettleRoad{"None", Road::None, false}, SettleRoad{"MemberU", Road::MemberU, true},
+                                           SettleRoad{"MemberN", Road::MemberN, true},
+                                           SettleRoad{"Kind0", Road::Kind0, true}, SettleRoad{"Kind2", Road::Kind2, true}),
+                         [](const ::testing::TestParamInfo<SettleRoad>& i) { return std::string(i.param.name); });
+
+// A head left open by a hold, then a sale that puts nothing on the paper (a member who takes no
+// invoice keyed before its first item, or its one item of a kind printed apart) settled: the head's paper ends with the head and the
+// interrupted-sale end alone, the sale is stored with no number, and the sale after is printed
+// and stored under the next number.
+TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfItsItems)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    struct Case {
+        const char* name;
+        Road road;
+        int items;
+    };
+    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : {Case{"MemberU", Road::MemberU, 2}, Case{"MemberN", Road::MemberN, 2},
+                          Case{"Kind8", Road::Kind8, 1}}) {
+        SCOPED_TRACE(c.name);
+        type(code(1));  // the head on the paper, its number taken
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        EXPECT_TRUE(coLines(paper()).isEmpty());
+
+        take(c.road);
+        for (int i = 1; i <= c.items; ++i)
+            type(code(i));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(c.items, QString()).join(' ')));
+        QString p = paper();
+        EXPECT_EQ(printed(p, code(1)), 0) << text(p);
+        EXPECT_EQ(printed(p, code(2)), 0) << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << text(p);
+        EXPECT_EQ(int(p.count(banner)), 1) << text(p);
+
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 1)));
+        p = paper();
+        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 1))) << text(p);
+        EXPECT_EQ(int(p.count(banner)), 0) << text(p);
+        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        base += 2;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
