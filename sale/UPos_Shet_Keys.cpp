@@ -10,6 +10,7 @@
 #include "core/dm_POS.h"
 #include "core/ui/wwDBGridEx.h"
 #include "office/UPdc_Test.h"
+#include "output/InvoiceOnLine.h"
 #include "platform/SilentRefusal.h"
 #include "sale/Chk_MchIP.h"
 #include "sale/FunCodes.h"
@@ -217,9 +218,11 @@ void TFPos_Shet::productTest()
 
 bool TFPos_Shet::refusedForPrintedLines()
 {
-    // Refused as the button refuses a sale with lines. A sale already saved (Sal_New 1) ended its
-    // paper: its lines left on the screen hold nothing back.
-    if (Edit3->text() != QLatin1String("Y") || Prn_Mode != 1 || Sal_New == 1 || !hasLines())
+    // Refused as the button refuses a sale with lines: a sale invoiced line by line, or one whose
+    // items are on the paper though its invoice switch changed since. A sale already saved
+    // (Sal_New 1) ended its paper: its lines left on the screen hold nothing back.
+    const bool lineByLine = (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1) || Inv_OnLine_Items_On_Paper();
+    if (!lineByLine || Sal_New == 1 || !hasLines())
         return false;
     Msg_Box(QStringLiteral("當筆交易已有資料處理.... \r\r請按 [Enter] 鍵繼續."));
     return true;

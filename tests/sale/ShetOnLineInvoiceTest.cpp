@@ -666,6 +666,28 @@ protected:
         exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('N1', 'N1', '不開', 'N')");
         w->Ini_Data();
     }
+    // The paper just printed ends as an interrupted sale under the roll's number n, with items 1
+    // to `items` on it.
+    void endedPaper(int items, int n)
+    {
+        const QString p = paper();
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_EQ(printed(p, code(i)), i <= items ? 1 : 0) << i << p.toStdString();
+        EXPECT_EQ(coLines(p).join('|').toStdString(), ("CO:" + no(n)).toStdString()) << p.toStdString();
+        EXPECT_EQ(int(p.count(kBanner)), 1) << p.toStdString();
+    }
+    // The sale after: one item on a paper of its own under the roll's number n, stored with it.
+    void nextSaleOnItsOwnPaper(int n)
+    {
+        EXPECT_EQ(sell(1).join(' ').toStdString(), no(n).toStdString());
+        const QString p = paper();
+        EXPECT_EQ(printed(p, code(1)), 1) << p.toStdString();
+        EXPECT_EQ(printed(p, code(2)), 0) << p.toStdString();
+        EXPECT_EQ(coLines(p).join('|').toStdString(), ("CO:" + no(n)).toStdString()) << p.toStdString();
+        EXPECT_EQ(int(p.count(kBanner)), 0) << p.toStdString();
+        EXPECT_EQ(roll().toStdString(), no(n + 1).toStdString());
+    }
+    static inline const QString kBanner = QStringLiteral("*(中段交易)作廢發票*");
     // As the cashier picks the invoice kind from the list.
     void pick(const QString& kind)
     {
@@ -759,7 +781,6 @@ TEST_P(ShetOnLineInvoiceHoldOrVoid, ThePaperEndsWithItsOwnSale)
         {"hold", false, [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
         {"void", true, [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
     };
-    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
     int base = 0;  // numbers taken so far, counted from AB00000100
     for (const Exit& e : exits) {
         SCOPED_TRACE(e.name);
@@ -770,20 +791,9 @@ TEST_P(ShetOnLineInvoiceHoldOrVoid, ThePaperEndsWithItsOwnSale)
         e.press();
         ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAID").toInt() - voided, e.isVoid && c.road == Road::None ? 1 : 0);
-        QString p = paper();
-        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
-        EXPECT_EQ(printed(p, code(2)), 1) << text(p);
-        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << text(p);
-        EXPECT_EQ(int(p.count(banner)), 1) << text(p);
-
+        endedPaper(2, base);
         pick(QStringLiteral("7"));  // a kind chosen for a sale stays for the next one
-        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 1)));
-        p = paper();
-        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
-        EXPECT_EQ(printed(p, code(2)), 0) << text(p);
-        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 1))) << text(p);
-        EXPECT_EQ(int(p.count(banner)), 0) << text(p);
-        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        nextSaleOnItsOwnPaper(base + 1);
         base += 2;
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
@@ -807,7 +817,6 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfIts
         Road road;
         int items;
     };
-    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
     int base = 0;  // numbers taken so far, counted from AB00000100
     for (const Case& c : {Case{"MemberU", Road::MemberU, 2}, Case{"MemberN", Road::MemberN, 2},
                           Case{"Kind8", Road::Kind8, 1}}) {
@@ -823,20 +832,40 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfIts
         const QString seq = w->Edit2->text();
         settle("500");
         EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(c.items, QString()).join(' ')));
-        QString p = paper();
-        EXPECT_EQ(printed(p, code(1)), 0) << text(p);
-        EXPECT_EQ(printed(p, code(2)), 0) << text(p);
-        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << text(p);
-        EXPECT_EQ(int(p.count(banner)), 1) << text(p);
-
-        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 1)));
-        p = paper();
-        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
-        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 1))) << text(p);
-        EXPECT_EQ(int(p.count(banner)), 0) << text(p);
-        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        endedPaper(0, base);
+        nextSaleOnItsOwnPaper(base + 1);
         base += 2;
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
 
+// The order inquiry and the points exchange over a sale whose invoice switch changed after its
+// first item was printed (a member who takes no invoice keyed): refused as over any partly printed
+// invoice, the sale stays whole; its settle ends its paper, and the next sale has a paper of its own.
+TEST_F(ShetOnLineInvoiceRoads, NoNewSaleOverAPartlyPrintedInvoiceWhoseSwitchChanged)
+{
+    param("K03", "Y");
+    param("K09", "Y");
+    w->Ini_Data();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const QString refused = QStringLiteral("當筆交易已有資料處理.... \r\r請按 [Enter] 鍵繼續.");
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const auto& [name, modifier, key] : {std::tuple{"order inquiry", Qt::ControlModifier, Qt::Key_F11},
+                                             std::tuple{"points exchange", Qt::AltModifier, Qt::Key_F1}}) {
+        SCOPED_TRACE(name);
+        type(code(1));
+        type(code(2));  // the head and item 1 on the paper
+        take(Road::MemberU);
+        dlg.shown.clear();
+        QTest::keyClick(w->Ed_ID, key, modifier);
+        EXPECT_EQ(text(boxes().join('|')), text(refused));
+        dlg.shown.clear();
+        ASSERT_EQ(Chg_Mode, 0);
+        ASSERT_EQ(lines().size(), 2);
+        settle("500");
+        endedPaper(2, base);
+        nextSaleOnItsOwnPaper(base + 1);
+        base += 2;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
