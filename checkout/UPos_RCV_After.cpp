@@ -8,6 +8,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/TellThenLog.h"
 #include "core/LogErr.h"
 #include "core/PrnStub.h"
 #include "core/ScratchTables.h"
@@ -35,14 +36,6 @@
 #include <exception>
 
 namespace {
-
-void logQuietly(const QString& text)
-{
-    try {
-        Log_Err(text);
-    } catch (const std::exception&) {
-    }
-}
 
 QList<QSqlRecord> rowsOf(const QString& table)
 {
@@ -103,7 +96,7 @@ void tellUnprinted(const QString& salNo, const QString& numbers, const QString& 
                        "故障排除後: %3")
             .arg(salNo, numbers, AfterSaveRules::reprintHow());
     Msg_Box(text + QStringLiteral("\r\r原因: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
-    logQuietly(QStringLiteral("%1 print copy: %2 / %3").arg(salNo, error, QString(text).replace('\r', ' ')));
+    Log_Err_Quietly(QStringLiteral("%1 print copy: %2 / %3").arg(salNo, error, QString(text).replace('\r', ' ')));
 }
 
 bool cardInSale()
@@ -123,7 +116,7 @@ bool handOffInstitution(const QString& salNo)
     QFile::remove(varrow);
     QFile::remove(ProgramFolder::path(QStringLiteral("END.TXT")));
     if (!companions().start(QString::fromLatin1(c.file)))
-        logQuietly(QStringLiteral("%1: cannot start %2").arg(salNo, QString::fromLatin1(c.file)));
+        Log_Err_Quietly(QStringLiteral("%1: cannot start %2").arg(salNo, QString::fromLatin1(c.file)));
     else
         Show_WaitFor(10000, QStringLiteral("機關銷售->直接 > 後台"), QString::fromLatin1(c.windowClass));
     const char* msg = nullptr;
@@ -134,7 +127,7 @@ bool handOffInstitution(const QString& salNo)
     }
     if (msg) {
         Msg_Box(QString::fromUtf8(msg) + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
-        logQuietly(QString::fromUtf8(msg) + QStringLiteral(" ") + salNo);
+        Log_Err_Quietly(QString::fromUtf8(msg) + QStringLiteral(" ") + salNo);
         return false;
     }
     Msg_Box(QStringLiteral("(機關銷售->直接 > 後台)OK..\r\r請按 [Enter] 鍵繼續."));
@@ -160,7 +153,7 @@ void TFPOS_Rcv::After_Save()
     if (!Hold_Date.isEmpty() && !Hold_Order.isEmpty()) {
         if (!HeldOrders::remove(tmp, Hold_Date, Hold_Order, &error)) {
             Sys_Message(QStringLiteral("掛單刪除失敗: ") + error);
-            logQuietly(QStringLiteral("%1 held order %2 %3: %4").arg(salNo, Hold_Date, Hold_Order, error));
+            Log_Err_Quietly(QStringLiteral("%1 held order %2 %3: %4").arg(salNo, Hold_Date, Hold_Order, error));
         }
         w->GetInq_Order();
     }
@@ -172,7 +165,7 @@ void TFPOS_Rcv::After_Save()
         } catch (const std::exception& e) {
             const QString text = QStringLiteral("錢櫃指令%1 (%2)").arg(QString::fromUtf8(e.what()), salNo);
             Msg_Box(text);
-            logQuietly(text);
+            Log_Err_Quietly(text);
         }
     } else
         w->Rs232CashBOX(Prn_Drawer);
@@ -238,7 +231,7 @@ void TFPOS_Rcv::After_Save()
             const QString text =
                 QStringLiteral("出單設定讀取失敗: %1 %2").arg(salNo, StationLink::inStationWords(error));
             Msg_Box(text);
-            logQuietly(QStringLiteral("%1 (%2)").arg(text, error));
+            Log_Err_Quietly(QStringLiteral("%1 (%2)").arg(text, error));
         }
         const AfterSaveRules::TicketPlan plan =
             AfterSaveRules::ticketPlan(modes[0], modes[1], modes[2], Publ_Text(QStringLiteral("A14")));
@@ -248,7 +241,7 @@ void TFPOS_Rcv::After_Save()
         if (plan.queueServer &&
             !AfterSaveRules::queuePrintServer(tmp, date, salNo, w->Ed_Pub_Sal_No->text(), w->Edit6->text(), &error)) {
             Sys_Message(QStringLiteral("出單資料寫入失敗: ") + error);
-            logQuietly(QStringLiteral("%1 Bar_Prin: %2").arg(salNo, error));
+            Log_Err_Quietly(QStringLiteral("%1 Bar_Prin: %2").arg(salNo, error));
         }
     }
     // 10, 11.

@@ -44,15 +44,6 @@ QList<SaleRecord> readRows(QSqlDatabase db, const QString& sql)
     return out;
 }
 
-void logQuietly(const QString& text)
-{
-    try {
-        Log_Err(text);
-    } catch (const std::exception&) {
-        // the log itself cannot be written; the cashier has been told already
-    }
-}
-
 // The open-sale lines take the invoice numbers the save stored with them, so the print copy
 // shows what the lines hold.
 void keepStoredInvoiceNumbers(const QList<SaleRecord>& lines)
@@ -82,7 +73,7 @@ void tellLookUpUnwritten(const QString& error)
 {
     const QString text = QStringLiteral("存檔待查檔無法寫入 %1; 結帳前請勿關閉收銀程式").arg(error);
     Sys_Message(text);
-    logQuietly(text);
+    Log_Err_Quietly(text);
 }
 
 // The header columns the paper reads, with the field of the sale screen that shows each.
@@ -263,21 +254,21 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         Keep_Unchecked_Save(std::make_shared<const UncheckedSave>(
             UncheckedSave{s, r.transactionId, rescue, saleInvoiceNumbers(s), Held, false}));
         Msg_Box(Unchecked_Message());
-        logQuietly(QStringLiteral("%1 %2: 資料庫伺服器連線中斷, 存檔結果不明 (確認存檔時中斷), 待伺服器回應後查明")
+        Log_Err_Quietly(QStringLiteral("%1 %2: 資料庫伺服器連線中斷, 存檔結果不明 (確認存檔時中斷), 待伺服器回應後查明")
                        .arg(s.Edit1, s.salNo()));
     } else if (StationLink::isLostConnection(r.error)) {
         // Nothing of the sale is stored (the server ends the cut transaction); it stays open.
         Msg_Box(StationLink::lostMessage());
-        logQuietly(QStringLiteral("%1 %2: %3").arg(s.Edit1, s.salNo(), StationLink::lostMessage()));
+        Log_Err_Quietly(QStringLiteral("%1 %2: %3").arg(s.Edit1, s.salNo(), StationLink::lostMessage()));
     } else if (!r.refusal.isEmpty()) {
         Msg_Box(r.refusal);
-        logQuietly(r.refusal);
+        Log_Err_Quietly(r.refusal);
     } else {
         Msg_Box(head + QStringLiteral("... \r\r請按 [Enter] 鍵繼續."));
-        logQuietly(head + ')');
+        Log_Err_Quietly(head + ')');
     }
     if (!r.error.isEmpty() && r.error != r.refusal)
-        logQuietly(QStringLiteral("%1 %2: %3").arg(s.Edit1, s.salNo(), r.error));
+        Log_Err_Quietly(QStringLiteral("%1 %2: %3").arg(s.Edit1, s.salNo(), r.error));
     if (Tab_Main.compare(QLatin1String("Loc_Main_OK"), Qt::CaseInsensitive) == 0) {
         Tab_Main = QStringLiteral("Loc_Main");
         Tab_Mast = QStringLiteral("Loc_Mast");
@@ -300,7 +291,7 @@ QString TFPOS_Rcv::Backup_Data(const SaleSnapshot& s)
         return path;
     const QString text = QStringLiteral("無法寫入救援檔 %1").arg(error);
     Sys_Message(text);
-    logQuietly(text);
+    Log_Err_Quietly(text);
     return {};
 }
 
@@ -313,7 +304,7 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
     StoredSale kept;
     const auto stillUnknown = [&k](const QString& error) {
         // Still not known: the sale stays to be looked up, hold and void stay refused.
-        logQuietly(QStringLiteral("%1 %2: 存檔查詢失敗: %3").arg(k.Edit1, k.salNo(), error));
+        Log_Err_Quietly(QStringLiteral("%1 %2: 存檔查詢失敗: %3").arg(k.Edit1, k.salNo(), error));
         throw std::runtime_error((StationLink::isLostConnection(error)
                                       ? Unchecked_Message()
                                       : QStringLiteral("存檔查詢失敗: ") + error + kEnter)
@@ -324,7 +315,7 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
     if (!stored) {
         // The commit never took effect: the settle goes on, the held payments reused.
         Forget_Unchecked_Save();
-        logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔, 重新結帳").arg(k.Edit1, k.salNo()));
+        Log_Err_Quietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔, 重新結帳").arg(k.Edit1, k.salNo()));
         return false;
     }
     // Stored: finished under the numbers it was stored with, nothing stored again, its paper
@@ -332,7 +323,7 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
     if (!StoredSales::read(DM->Database1(), k, &kept, &error))
         stillUnknown(error);
     if (!StoredSales::replaceOpenSale(DM->Tmp_Database(), StoredSales::openLines(kept, k.lines), &error)) {
-        logQuietly(QStringLiteral("%1 %2: 已存檔銷售明細讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
+        Log_Err_Quietly(QStringLiteral("%1 %2: 已存檔銷售明細讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
         throw std::runtime_error((QStringLiteral("已存檔銷售明細讀回失敗: ") + error + kEnter).toStdString());
     }
     TFPos_Shet* w = FPos_Shet;
@@ -349,7 +340,7 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
     Sub_Tot();
     w->refreshPosGrid();
     Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.").arg(k.salNo()) + kEnter);
-    logQuietly(storedLog(*u));
+    Log_Err_Quietly(storedLog(*u));
     // As after a save: the payments held for it are spent (the save to look up goes with them).
     Forget_Unchecked_Save();
     Drop_Held_Payments();
@@ -371,7 +362,7 @@ void TFPOS_Rcv::Forget_Unchecked_Save()
     Unchecked_Save.reset();
     QString error;
     if (!UncheckedSaveFile::remove(&error))
-        logQuietly(QStringLiteral("存檔待查檔無法刪除 %1; 下次啟動時將再查詢一次").arg(error));
+        Log_Err_Quietly(QStringLiteral("存檔待查檔無法刪除 %1; 下次啟動時將再查詢一次").arg(error));
 }
 
 void TFPOS_Rcv::Load_Kept_Save()
@@ -384,7 +375,7 @@ void TFPOS_Rcv::Load_Kept_Save()
         // Left where it is for a person to read; the station sells on.
         const QString text = QStringLiteral("存檔待查檔無法讀取: %1").arg(error);
         Msg_Box(text + kEnter);
-        logQuietly(text);
+        Log_Err_Quietly(text);
         return;
     }
     if (const QString other = UncheckedSaveFile::ofAnotherRegister(*u, Read_MchNo()); !other.isEmpty()) {
@@ -410,7 +401,7 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
     bool stored = false;
     QString error;
     if (!saleStored(DM->Database1(), k, u->transactionId, &stored, &error)) {
-        logQuietly(QStringLiteral("%1 %2: 存檔查詢失敗: %3").arg(k.Edit1, k.salNo(), error));
+        Log_Err_Quietly(QStringLiteral("%1 %2: 存檔查詢失敗: %3").arg(k.Edit1, k.salNo(), error));
         return false;
     }
     if (stored) {
@@ -420,12 +411,12 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
         if (StoredSales::read(DM->Database1(), k, &kept, &error))
             numbers = kept.invoiceNumbers();
         else
-            logQuietly(QStringLiteral("%1 %2: 已存檔銷售讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
+            Log_Err_Quietly(QStringLiteral("%1 %2: 已存檔銷售讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
         Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
                                "本筆的發票、出單、標簽及儲值卡存根均未列印.\r%3")
                     .arg(k.salNo(), AfterSaveRules::invoiceNumbersText(numbers), AfterSaveRules::reprintHow()) +
                 kEnter);
-        logQuietly(storedLog(*u));
+        Log_Err_Quietly(storedLog(*u));
     } else {
         // What the customer paid stays paid: the sale keyed in again must not take it twice.
         const QStringList paid = u->paid.taken();
@@ -436,7 +427,7 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
         const bool rescued = !u->rescueFile.isEmpty();
         Msg_Box(QStringLiteral("連線中斷前的結帳未存檔 (銷售序號 %1).\r%2").arg(k.salNo(), paidText) +
                 (rescued ? QStringLiteral("請依救援檔 %1 補登.").arg(u->rescueFile) : QStringLiteral("請補登.")) + kEnter);
-        logQuietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔").arg(k.Edit1, k.salNo()) +
+        Log_Err_Quietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔").arg(k.Edit1, k.salNo()) +
                    (rescued ? QStringLiteral("; 救援檔 %1 所列銷售未存檔, 請補登").arg(u->rescueFile)
                             : QStringLiteral(", 請補登")) +
                    (paid.isEmpty() ? QString()

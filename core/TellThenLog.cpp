@@ -33,6 +33,14 @@ bool Log_Err_Told(const QString& text)
     }
 }
 
+void Log_Err_Quietly(const QString& text)
+{
+    try {
+        Log_Err(text);
+    } catch (const std::exception&) {
+    }
+}
+
 void Tell_Then_Log(const QString& message, const QString& logLine)
 {
     Msg_Box(message);

@@ -12,6 +12,10 @@
 // Writes `text` to the error log; returns false (having shown why) when the log refused it.
 bool Log_Err_Told(const QString& text);
 
+// Writes `text` to the error log where the cashier has been told already (or where nothing is
+// to be told): a refused line is dropped without a word.
+void Log_Err_Quietly(const QString& text);
+
 // Shows `message` in the message box first, then writes `logLine` (the message itself when
 // empty) to the error log as Log_Err_Told does.
 void Tell_Then_Log(const QString& message, const QString& logLine = QString());

@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/FrmDataModHttp.h"
 #include "core/Globals.h"
+#include "core/TellThenLog.h"
 #include "core/LogErr.h"
 #include "core/dm_POS.h"
 #include "core/ui/GradBtn.h"
@@ -18,14 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-void logQuietly(const QString& text)
-{
-    try {
-        Log_Err(text);
-    } catch (const std::exception&) {
-    }
-}
 
 QString saleWhere(const PointUpload::Sale& s)
 {
@@ -66,12 +59,12 @@ void TFPos_Shet::Timer_chg_appTimer()
     try {
         db = DM->Database1();
     } catch (const std::exception&) {
-        logQuietly(QStringLiteral("point upload: %1").arg(DM->lastError()));
+        Log_Err_Quietly(QStringLiteral("point upload: %1").arg(DM->lastError()));
         return;
     }
     const PointUpload::Result r = PointUpload::runPass(db, remote, posClock().now());
     if (!r.error.isEmpty())
-        logQuietly(QStringLiteral("point upload: %1 (%2 back to 1)").arg(r.error).arg(r.returned));
+        Log_Err_Quietly(QStringLiteral("point upload: %1 (%2 back to 1)").arg(r.error).arg(r.returned));
 }
 
 void TFPos_Shet::Timer_VoiceTimer()

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/GlobalRoutines.h"
 #include "core/Globals.h"
+#include "core/TellThenLog.h"
 #include "core/LogErr.h"
 #include "core/RawPrint.h"
 #include "core/StationValues.h"
@@ -27,14 +28,6 @@
 
 namespace {
 
-void logQuietly(const QString& text)
-{
-    try {
-        Log_Err(text);
-    } catch (const std::exception&) {
-    }
-}
-
 // Labels of a sale that the printer did not take and the disk refused to file: they are in no
 // file, so the cashier prints them again from the order inquiry once the disk has room.
 void tellUnfiled(const QString& salNo, int labels, const QString& error)
@@ -43,7 +36,7 @@ void tellUnfiled(const QString& salNo, int labels, const QString& error)
                                         "磁碟有空間後: 標簽請由改單查詢的 補印 補印.")
                              .arg(salNo, QString::number(labels));
     Msg_Box(text + QStringLiteral("\r\r原因: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
-    logQuietly(QStringLiteral("label job %1: %2 labels neither printed nor filed: %3")
+    Log_Err_Quietly(QStringLiteral("label job %1: %2 labels neither printed nor filed: %3")
                    .arg(salNo, QString::number(labels), error));
 }
 
@@ -223,7 +216,7 @@ void TFPos_Shet::printLabels(const CashSale& sale)
     const BusyScope busy(m_tagBusy);
     if (!sale.readError.isEmpty()) {
         Msg_Box(QStringLiteral("標簽機異常...(未開or無紙)"));
-        logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, sale.readError));
+        Log_Err_Quietly(QStringLiteral("label job %1: %2").arg(sale.salNo, sale.readError));
         return;
     }
     LabelJob::Input in;
@@ -254,12 +247,12 @@ void TFPos_Shet::printLabels(const CashSale& sale)
     if (!r.jobError.isEmpty()) {
         closeStationPort(TSC_225Com);
         Msg_Box(QStringLiteral("標簽機異常...(未開or無紙)"));
-        logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.jobError));
+        Log_Err_Quietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.jobError));
     }
     if (r.unfiled > 0)
         tellUnfiled(sale.mch + sale.salNo, r.unfiled, r.fileError);
     else if (!r.fileError.isEmpty())
-        logQuietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.fileError));
+        Log_Err_Quietly(QStringLiteral("label job %1: %2").arg(sale.salNo, r.fileError));
     if (r.fault && !r.stopped)
         Timer_Prn_Err->start();
 }
@@ -279,7 +272,7 @@ void TFPos_Shet::Timer_Prn_ErrTimer()
                 Timer_Prn_Err->start();
         } catch (const std::exception& e) {
             Msg_Box(QStringLiteral("標簽機異常...(重印/未開or無紙)"));
-            logQuietly(QStringLiteral("label replay: %1").arg(QString::fromUtf8(e.what())));
+            Log_Err_Quietly(QStringLiteral("label replay: %1").arg(QString::fromUtf8(e.what())));
             Timer_Prn_Err->start();
         }
     }

@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/GlobalRoutines.h"
 #include "core/Globals.h"
+#include "core/TellThenLog.h"
 #include "core/LogErr.h"
 #include "core/StationValues.h"
 #include "office/CompanionNames.h"
@@ -41,15 +42,6 @@ void setColour(QPushButton* b, const QColor& c)
 QColor colour(const QPushButton* b)
 {
     return b->property("Color").value<QColor>();
-}
-
-void logged(const QString& text)
-{
-    try {
-        Log_Err(text);
-    } catch (const std::runtime_error&) {
-        // The log itself failed: nothing more to tell.
-    }
 }
 
 }  // namespace
@@ -130,7 +122,7 @@ void TFPos_Shet::Key_Fun_Mode(int code)
     case 3011:
         Con_Form(QStringLiteral("\r\n是否上傳銷售資料<> !!"));
         if (Con_Result == 1 && !companions().start(QString::fromLatin1(Companion::BatchUpload.file), {"0"}))
-            logged(QStringLiteral("上傳程式無法啟動: ") + QString::fromLatin1(Companion::BatchUpload.file));
+            Log_Err_Quietly(QStringLiteral("上傳程式無法啟動: ") + QString::fromLatin1(Companion::BatchUpload.file));
         break;
     case 3012: productDownload(); break;
     default: break;
@@ -240,7 +232,7 @@ void TFPos_Shet::productDownload()
     const QString file = QString::fromLatin1(Companion::DataDownload.file);
     const QString windowClass = QString::fromLatin1(Companion::DataDownload.windowClass);
     if (!companions().start(file, {"0"})) {
-        logged(QStringLiteral("下載程式無法啟動: ") + file);
+        Log_Err_Quietly(QStringLiteral("下載程式無法啟動: ") + file);
         return;
     }
     QElapsedTimer clock;
@@ -256,10 +248,10 @@ void TFPos_Shet::productDownload()
     switch (DownloadWait::wait(startSeconds, waitSeconds, seams)) {
     case DownloadWait::End::Closed: break;
     case DownloadWait::End::NeverCame:
-        logged(QStringLiteral("下載程式未回應 (%1 秒): %2").arg(startSeconds).arg(windowClass));
+        Log_Err_Quietly(QStringLiteral("下載程式未回應 (%1 秒): %2").arg(startSeconds).arg(windowClass));
         break;
     case DownloadWait::End::TimedOut:
-        logged(QStringLiteral("下載程式等待逾時 (%1 秒): %2").arg(waitSeconds).arg(windowClass));
+        Log_Err_Quietly(QStringLiteral("下載程式等待逾時 (%1 秒): %2").arg(waitSeconds).arg(windowClass));
         break;
     }
     GetInq_Type();
