@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -824,9 +825,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, ShetOnLineInvoiceHoldOrVoid,
 namespace {
 
 // The roads past a sale whose invoice kind a member or the cashier changed: the held order
-// deleted (the void that asks nothing), the recall over the open sale, and, before the first
-// item, the member replaced or cleared.
-enum class Past { HeldOrderDeleted, Recall, MemberReplaced, MemberCleared };
+// deleted (the void that asks nothing), a saved order reprinted and dropped by the clear timer
+// (the void that records nothing), the recall over the open sale, and, before the first item,
+// the member replaced or cleared.
+enum class Past { HeldOrderDeleted, ReprintCleared, Recall, MemberReplaced, MemberCleared };
 struct KindRoad {
     const char* name;
     Road kind;
@@ -861,6 +863,31 @@ TEST_P(ShetOnLineInvoicePastAKind, TheNextCustomerIsHandedAValidInvoice)
         endedPaper(2, 1);
         next = 2;
         break;
+    case Past::ReprintCleared: {
+        param("K09", "Y");
+        w->Ini_Data();
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(0)));
+        paper();
+        const QString order = scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString().mid(4);
+        take(c.kind);  // no sale open
+        TFChk_MchIP::TagQty_PrnS_Hook = [] {};
+        const auto hookBack = qScopeGuard([] { TFChk_MchIP::TagQty_PrnS_Hook = nullptr; });
+        TFPos_Shet::Shet_ShowModal = [&order](QDialog* d) {
+            if (auto* inq = dynamic_cast<TFChk_MchIP*>(d)) {
+                inq->FormShow();
+                inq->EdKeyIn->setText(order);
+                inq->GradBtn3->click();  // 補印
+            }
+            return 0;
+        };
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+        ASSERT_TRUE(w->Timer_Clear->isActive()) << text(boxes().join('|'));
+        w->Timer_ClearTimer();
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        EXPECT_TRUE(coLines(paper()).isEmpty());
+        next = 1;
+        break;
+    }
     case Past::Recall: {
         type(code(3));
         type(code(4));
@@ -909,6 +936,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KindRoad{"HeldOrderDeletedMemberU", Road::MemberU, Past::HeldOrderDeleted},
                       KindRoad{"HeldOrderDeletedKind2", Road::Kind2, Past::HeldOrderDeleted},
                       KindRoad{"HeldOrderDeletedKind3", Road::Kind3, Past::HeldOrderDeleted},
+                      KindRoad{"ReprintClearedMemberU", Road::MemberU, Past::ReprintCleared},
+                      KindRoad{"ReprintClearedKind2", Road::Kind2, Past::ReprintCleared},
                       KindRoad{"RecallMemberU", Road::MemberU, Past::Recall},
                       KindRoad{"RecallKind2", Road::Kind2, Past::Recall},
                       KindRoad{"RecallKind3", Road::Kind3, Past::Recall},
