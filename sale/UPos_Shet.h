@@ -407,6 +407,11 @@ public:
     // (every loaded line takes the paper's number), then each line but the last. Nothing unless
     // the sale prints an invoice line by line.
     void Inv_Prin_Loaded();
+    // The invoice kind back to its start for the next sale: "7" "簡二聯發票", the content mode
+    // "1" "銷貨明細", the content controls hidden. Every road that ends a sale (the settle, the
+    // hold, the void in each form, the recall) runs it before its new sale, so that nothing of
+    // one sale's kind passes into the next.
+    void Inv_Kind_Reset();
     // Edit10, the number the next line is entered under: while a line-by-line invoice head is on
     // the paper, the number it took (Inv_Head_No); otherwise the roll's next number, read only.
     void showInvoiceNo();
@@ -618,6 +623,7 @@ private:
     void openDrawer();
     void buildMemberControls();  // the member page's save buttons and the member button's event
     void clearMember();          // the member fields emptied (no member for the sale)
+    void dropMemberKind();       // a kind the member before set goes back to "7"
     void buildModeControls();    // the exchange panel and the mode indicators' timer
     void pointsExchange();       // 3001
     void institutionSale();      // 3007
@@ -705,6 +711,10 @@ private:
     QString m_levelKey, m_levelBase, m_levelSet;
     bool m_levelActive = false;
     QString m_invFlag = QStringLiteral("Y");
+    // The invoice kind the sale's member set from its invoice setting ("0" or "2"), empty when
+    // the member set none or the cashier chose the kind since: a member replaced or cleared
+    // takes its kind with it.
+    QString m_memberKind;
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
     DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
     bool m_blink24 = false, m_blink36 = false;
