@@ -301,6 +301,8 @@ void TFPos_Shet::Key_Fun_Member()
         if (!Edit13->text().isEmpty() || !Vip_Prev_Code.isEmpty())
             Get_Vip();
     }
+    // A sale the member's invoice setting brings to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
     Vip_Keep = Sal_New == 1 ? QStringLiteral("Y") : QString();
     Scan_Target = 0;
     Disp_Com_Open(Edit13->text().isEmpty() ? 1 : 4);
@@ -330,6 +332,8 @@ void TFPos_Shet::GradBtn9Click()
     }
     if (!Edit13->text().isEmpty() || !Vip_Prev_Code.isEmpty())
         Get_Vip();
+    // A sale the member's invoice setting brings to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
     Vip_Keep = Sal_New == 1 && !hasLines() ? QStringLiteral("Y") : QString();
     Scan_Target = 0;
     Take_Type->setText(Edit13->text().trimmed().isEmpty() ? QStringLiteral("自取") : QStringLiteral("外送"));

@@ -194,6 +194,8 @@ void TFPos_Shet::nextInvoiceKind()
         showContentControls(true);
     }
     Edit3->update();
+    // A sale that comes to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
 }
 
 void TFPos_Shet::Ed_Inv3_SWChange()
@@ -207,6 +209,8 @@ void TFPos_Shet::Ed_Inv3_SWChange()
         Edit3->setText(QStringLiteral("N"));
     if (kind == 8)
         showContentControls(true);
+    // A sale that comes to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
 }
 
 void TFPos_Shet::fcImageBtn34Click()

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/ScriptedDialogs.h"
 #include "core/ui/GradBtn.h"
+#include "output/PrintQueue.h"
 #include "platform/Text950.h"
 #include "reports/InvoiceRanges.h"
 #include "reports/SavedSaleVoid.h"
@@ -1005,7 +1006,7 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfIts
     };
     int base = 0;  // numbers taken so far, counted from AB00000100
     for (const Case& c : {Case{"MemberU", Road::MemberU, 2}, Case{"MemberN", Road::MemberN, 2},
-                          Case{"Kind8", Road::Kind8, 1}}) {
+                          Case{"Kind8", Road::Kind8, 1}, Case{"Kind8 two items", Road::Kind8, 2}}) {
         SCOPED_TRACE(c.name);
         type(code(1));  // the head on the paper, its number taken
         QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
@@ -1021,6 +1022,84 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfIts
         endedPaper(0, base);
         nextSaleOnItsOwnPaper(base + 1);
         base += 2;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+// A sale whose invoice switch or kind prints no line-by-line invoice when its first items are
+// keyed puts none of them on the roll's paper. Settled so (kind 8, the three-part form), it takes
+// no number from the roll. Brought to print line by line before the settle (the kind list or
+// Ctrl+F12 back to kind 7, an ordinary member after one who takes no invoice), its items go onto a
+// paper of their own at once (the head and its number, each item but the newest), and the settle
+// ends that paper with the sale's total under the number its lines are stored with. The plain
+// sale after takes the roll's next number on a paper of its own.
+TEST_F(ShetOnLineInvoiceRoads, ASaleKeyedWithoutALinePaperGetsOneOfItsOwnOrNone)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const auto member = [this](const char* id) {
+        w->Ed_ID->setText(QString::fromLatin1(id));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10, Qt::AltModifier);
+    };
+    const auto nextKind = [this](int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before, after;  // around the two items
+        bool lineByLine;                       // the sale is settled on the line-by-line paper
+        bool atChange = false;                 // its first item is on the paper right after `after`
+    };
+    const Case cases[] = {
+        {"kind 8", [&] { nextKind(1); }, [] {}, false},
+        {"kind 8, then the list set to 7", [&] { nextKind(1); }, [&] { pick(QStringLiteral("7")); }, true, true},
+        {"kind 8, then Ctrl+F12 round to 7", [&] { nextKind(1); }, [&] { nextKind(4); }, true, true},
+        // Its kind 0 goes back to 7 at the settle at the latest, which puts the items on the paper.
+        {"member N, then an ordinary member", [&] { member("N1"); }, [&] { member("Y1"); }, true},
+    };
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        type(code(1));
+        type(code(2));
+        EXPECT_EQ(text(col("PRN_Code").join(' ')), "N N");
+        c.after();
+        if (c.atChange) {
+            EXPECT_EQ(text(col("PRN_Code").join(' ')), "Y N");
+            EXPECT_EQ(text(col("Co_Name").join(' ')), text(QStringList(2, no(base)).join(' ')));
+        }
+        const QString seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(2, c.lineByLine ? no(base) : QString()).join(' ')));
+        const int formLines = int(PrintQueue::rows(DM->Tmp_Database(), QString::fromLatin1(PrintQueue::Three)).size());
+        EXPECT_EQ(formLines > 0, !c.lineByLine) << formLines;
+        QSqlQuery(DM->Tmp_Database()).exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(PrintQueue::Three)));
+        if (c.lineByLine)
+            ++base;
+        EXPECT_EQ(text(roll()), text(no(base)));
+
+        type(code(1));
+        const QString next = w->Edit2->text();
+        settle("100");
+        EXPECT_EQ(text(stored(next).join(' ')), text(no(base)));
+        EXPECT_EQ(text(roll()), text(no(base + 1)));
+
+        // The papers, each closed by its page end: the sale's own (when it has one), then the next.
+        QStringList papers = paper().split(QStringLiteral("\x0c\n"));
+        ASSERT_EQ(papers.size(), c.lineByLine ? 3 : 2) << text(papers.join("|<page>|"));
+        EXPECT_EQ(text(papers.takeLast()), "");
+        const auto own = [&](const QString& p, int items, const QString& number) {
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_EQ(printed(p, code(i)), i <= items ? 1 : 0) << i << text(p);
+            EXPECT_EQ(int(p.count(QStringLiteral("銷貨合計:"))), 1) << text(p);
+            EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + number)) << text(p);
+            EXPECT_EQ(int(p.count(kBanner)), 0) << text(p);
+        };
+        if (c.lineByLine)
+            own(papers.takeFirst(), 2, no(base - 1));
+        own(papers.takeFirst(), 1, no(base));
+        ++base;
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
