@@ -176,7 +176,8 @@ public:
     // The day's sale number of the open sale (Edit2) is missing when the day's sequence is used
     // up: item entry and the settle end in a silent refusal then. Call before either starts.
     void Chk_Sale_No();
-    // Closing without the question: the devices (below), the scratch tables and the database.
+    // Closing without the question: the station connection (whose link check may still refuse,
+    // nothing stopped yet), then the devices (below), the scratch tables and the database.
     void Close_Station();
     // The label printer's port and every timer of the screen (also the end on a system signal).
     void Stop_Devices();
