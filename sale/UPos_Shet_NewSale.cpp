@@ -256,6 +256,8 @@ void TFPos_Shet::led4Click()
         return;
     // The server link is checked before the shift's ports close.
     DM->Event_Link_Check();
+    // A looked-up save's file whose removal was refused goes now, if the folder allows it.
+    FPOS_Rcv->Retry_Kept_Save_Removal();
 
     // 3-4. Ports of the shift; an error while closing one is of no consequence.
     for (QSerialPort* p : {ScanCom, Disp_Com_FJ, MCH_Com})
