@@ -2,14 +2,13 @@
 // page takes a number of its own from the roll, each number is on the paper once, and the
 // stored lines carry the number of the page they were printed on.
 #include "checkout/UPos_RCV.h"
-#include "core/ScriptedDialogs.h"
 #include "core/ui/GradBtn.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Text950.h"
 #include "reports/InvoiceRanges.h"
 #include "reports/SavedSaleVoid.h"
 #include "reports/VoidedSales.h"
 #include "sale/Chk_MchIP.h"
+#include "tests/sale/ChildStation.h"
 #include "tests/sale/EntryFixture.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -560,20 +559,10 @@ TEST(ShetOnLineInvoiceStopChild, TypesItemsThenWaitsToBeKilled)
     const QString home = qEnvironmentVariable(kStopHomeVar);
     if (home.isEmpty())
         GTEST_SKIP() << "run by ShetOnLineInvoice.AStationStoppedWithItsPaperOpenEndsItAtTheNextStart";
-    ProgramFolder::setHomeOverride(home);
-    ScriptedDialogs dlg;
-    setDialogs(&dlg);
-    FakeClock clock;
-    setPosClock(&clock);
+    ChildStation station(home);
+    ASSERT_TRUE(station.loaded) << qPrintable(DM->lastError());
     RecordingSound snd;
     setSound(&snd);
-    DM = new TDM();
-    int code = 0;
-    ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
-    Sign_Date = QStringLiteral("115/12/15");
-    Sign_Man = QStringLiteral("001");
-    Sign_Mch = QStringLiteral("0001");
-    Sign_Class = QStringLiteral("1");
     TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
     auto* w = new TFPos_Shet();
     FPos_Shet = w;
@@ -585,7 +574,7 @@ TEST(ShetOnLineInvoiceStopChild, TypesItemsThenWaitsToBeKilled)
         QTest::keyClick(w->Ed_ID, Qt::Key_Return);
     }
     w->Timer_PrinTimer();
-    std::fputs(qPrintable(QStringLiteral("READY %1 %2\n").arg(w->Edit10->text(), dlg.texts().join('|'))), stdout);
+    std::fputs(qPrintable(QStringLiteral("READY %1 %2\n").arg(w->Edit10->text(), station.dlg.texts().join('|'))), stdout);
     std::fflush(stdout);
     QThread::sleep(60);  // the parent kills the process here; the sleep only bounds a lost parent
     std::_Exit(3);
@@ -701,8 +690,9 @@ TEST_F(ShetOnLineInvoice, AStationStoppedWithItsPaperOpenEndsItAtTheNextStart)
 }
 
 // The record refused as the head goes out (a folder where the file should be): told once with
-// its reason, though the sale's first item and its end are refused too, and the sale is printed
-// and stored as any other. Once the disk takes the record again, the next head is on it.
+// its reason, though the record of the sale's first item on the paper is refused too, and the
+// sale is printed and stored as any other. Once the disk takes the record again, the next head
+// and the end of its paper are on it.
 TEST_F(ShetOnLineInvoice, ARecordTheDiskRefusesIsToldOnceAndTheSaleGoesOn)
 {
     const QString path = file("Prn_HeadNo.TXT");
