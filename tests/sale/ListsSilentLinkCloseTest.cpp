@@ -6,7 +6,7 @@
 // once shown; each close ends well within the silence and tells nothing but the lost link (only
 // a window's own connection has anything to end over it); once the link answers, the window
 // lists again (the void window voids a sale) and the next sale is stored once.
-#include "tests/sale/ServerShetFixture.h"
+#include "tests/sale/SilentLinkStation.h"
 
 #include "core/StationLink.h"
 #include "core/dm_POS.h"
@@ -44,36 +44,16 @@ constexpr int kSilence = 6000;
 QString voidQuestion() { return QStringLiteral("\r\n< 當筆(銷售發票)是否作廢 ?\?!!"); }
 
 // Run by the test below, once per window, as the station whose closes meet the silent link.
-class ListsSilentLinkChild : public ServerShetFixture {
+class ListsSilentLinkChild : public SilentLinkStation {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty(kWindowVar))
             GTEST_SKIP() << "run by ListsSilentLinkClose";
-        ServerShetFixture::SetUp();
+        SilentLinkStation::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        stationData();
-        param(QStringLiteral("K09"), QStringLiteral("Y"));
-        exec("UPDATE OR INSERT INTO PERS_USE (LAB_NO, PG_NO, APP_C) VALUES ('001', '005', 'Y') MATCHING (LAB_NO, PG_NO)");
         exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, MEMBER_PHONE) VALUES ('M0001', 'C1', '林小華', '0223')");
-        openScreen();
-        w->Edit4->setText(QStringLiteral("001"));
-        ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Database/LinkCheckSeconds"), QStringLiteral("1")));
-    }
-    void TearDown() override
-    {
-        TFPos_Shet::Shet_ShowModal = nullptr;
-        setDialogs(&dlg);
-        ServerShetFixture::TearDown();
-    }
-    QString sell()
-    {
-        type(QStringLiteral("S"));
-        payByCard();
-        settle();
-        EXPECT_EQ(Sal_New, 1) << qPrintable(dlg.texts().join(" | "));
-        return scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString();
     }
     // Transactions left open on the station connection by what the last key showed (the
     // statement asking is not counted): a list that holds one ends it on the link at its close.
@@ -85,10 +65,6 @@ protected:
             !q.next())
             return -1;
         return q.value(0).toInt();
-    }
-    int stored(const QString& table, const QString& salNo)
-    {
-        return onServer(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SAL_NO = '%2'").arg(table, salNo));
     }
     // The close meets the link silent (silenced here, or by close itself): it ends well before
     // the silence does and tells told.
@@ -106,13 +82,6 @@ protected:
         EXPECT_LT(ms, kSilence - 1000) << qPrintable(name) << ": waited the whole silence";
         EXPECT_EQ(dlg.texts(), told) << qPrintable(name) << ": " << qPrintable(dlg.texts().join(" | "));
         ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(name) << ": " << qPrintable(DM->lastError());
-    }
-    void clickTab(const QString& caption)
-    {
-        QTabBar* bar = w->bsSkinPageControl2->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabText(i) == caption)
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
     }
     // The order inquiry from the sale screen (Ctrl+F11): act runs with its lists shown.
     void orderInquiry(const std::function<void(TFChk_MchIP*)>& act)
@@ -367,6 +336,8 @@ TEST_P(ListsSilentLinkClose, InAStationProcessThatLivesThroughEveryRound)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kWindowVar, QString::fromLatin1(GetParam().name));
     env.remove("FIREBIRD_LOCK");  // the station process's engine locks in a folder of its own
+    env.remove("GTEST_TOTAL_SHARDS");  // the one test named runs whatever shard runs this one
+    env.remove("GTEST_SHARD_INDEX");
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
