@@ -109,8 +109,9 @@ void TFPos_Shet::bsSkinPageControl2Change()
     // The lists and their connection end first, after the link check: over a silent link
     // nothing of them waits on the server, and the lost link is told once the pair is set.
     const bool lost = closeVoucherLists();
-    // A voucher being entered keeps its pair whatever page is chosen.
-    const bool voucherEntry = hasLines() && Tab_Main == QLatin1String("Loc_Main_V");
+    // A voucher being entered keeps its pair whatever page is chosen. A settled sale still on
+    // the screen is none: its lines go with the next sale's first item.
+    const bool voucherEntry = Sal_New != 1 && hasLines() && Tab_Main == QLatin1String("Loc_Main_V");
     const bool voucherPage = bsSkinPageControl2->currentWidget() == bsSkinTabSheet9;
     if (!voucherEntry && !voucherPage) {
         Vou_Mode = 0;

@@ -1246,10 +1246,10 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleKeyedWithoutALinePaperGetsOneOfItsOwnOrNone)
         {"kind 8", [&] { nextKind(1); }, [] {}, false},
         {"kind 8, then the list set to 7", [&] { nextKind(1); }, [&] { pick(QStringLiteral("7")); }, true, true},
         {"kind 8, then Ctrl+F12 round to 7", [&] { nextKind(1); }, [&] { nextKind(4); }, true, true},
-        // The kind the member before set (0 or 2) goes with him, so the ordinary member's look-up
-        // puts the sale on the paper.
-        {"member N, then an ordinary member", [&] { member("N1"); }, [&] { member("Y1"); }, true, true},
-        {"member U, then an ordinary member", [&] { member("U1"); }, [&] { member("Y1"); }, true, true},
+        // The kind the member before set (0 or 2) goes with him; the sale goes onto the paper at
+        // the settle at the latest.
+        {"member N, then an ordinary member", [&] { member("N1"); }, [&] { member("Y1"); }, true},
+        {"member U, then an ordinary member", [&] { member("U1"); }, [&] { member("Y1"); }, true},
     };
     int base = 0;  // numbers taken so far, counted from AB00000100
     for (const Case& c : cases) {

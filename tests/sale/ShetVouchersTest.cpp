@@ -42,6 +42,7 @@ protected:
         Tab_Main = Sign_Tab_Main = "Loc_Main";
         Tab_Mast = Sign_Tab_Mast = "Loc_Mast";
         Vou_Mode = 0;
+        Sal_New = 1;
         ShetFixture::TearDown();
     }
     void voucher(const QString& date, const QString& no, const QStringList& items)
@@ -73,6 +74,7 @@ protected:
         QSqlQuery q(DM->Tmp_Database());
         ASSERT_TRUE(q.exec("INSERT INTO Pos_Data (Ord_No, Sal_date, Sal_No, Pdc_No, Sal_Qty) "
                            "VALUES ('01', '115/12/15', '00001', 'P1', '1')"));
+        Sal_New = 0;  // an open sale
     }
 };
 
