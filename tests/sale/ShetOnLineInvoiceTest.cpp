@@ -10,6 +10,7 @@
 #include "sale/Chk_MchIP.h"
 #include "tests/sale/EntryFixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/InvoicePapers.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -113,22 +114,10 @@ protected:
     QString paper()
     {
         w->Timer_PrinTimer();
-        QByteArray bytes = readFile("LPT1_DOC.TXT");
-        QFile::remove(file("LPT1_DOC.TXT"));
-        return Text950::decode(bytes.replace(Prn_Drawer, QByteArray()));
+        return InvoicePapers::take(file("LPT1_DOC.TXT"));
     }
-    static QStringList coLines(const QString& paper)
-    {
-        QStringList r;
-        for (const QString& l : paper.split('\n'))
-            if (l.startsWith(QLatin1String("CO:")))
-                r << l;
-        return r;
-    }
-    static int printed(const QString& paper, const QString& barCode)
-    {
-        return int(paper.count(QRegularExpression(QStringLiteral("(^|\n)\\*?") + barCode + QStringLiteral(" "))));
-    }
+    static QStringList coLines(const QString& paper) { return InvoicePapers::coLines(paper); }
+    static int printed(const QString& paper, const QString& barCode) { return InvoicePapers::printed(paper, barCode); }
     // Settles the open sale of items 1 to n on cash (stored under seq, else the sale's own
     // number): each item is printed once on a paper that ends with the one number, which every
     // stored line carries.
@@ -245,7 +234,7 @@ TEST_F(ShetOnLineInvoice, AVoidOrHoldOfAFullPageTakesNoNumberForAPageToCome)
         QString p = paper();
         EXPECT_EQ(printed(p, code(7)), 1) << c.name << text(p);
         EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << c.name << text(p);
-        EXPECT_EQ(int(p.count(QStringLiteral("*(中段交易)作廢發票*"))), 1) << c.name << text(p);
+        EXPECT_EQ(int(p.count(InvoicePapers::kInterrupted)), 1) << c.name << text(p);
         EXPECT_EQ(text(roll()), text(no(base + 1))) << c.name;
         EXPECT_EQ(text(w->Edit10->text()), text(no(base + 1))) << c.name;
 
@@ -687,7 +676,7 @@ protected:
         EXPECT_EQ(int(p.count(kBanner)), 0) << p.toStdString();
         EXPECT_EQ(roll().toStdString(), no(n + 1).toStdString());
     }
-    static inline const QString kBanner = QStringLiteral("*(中段交易)作廢發票*");
+    static inline const QString kBanner = InvoicePapers::kInterrupted;
     // As the cashier picks the invoice kind from the list.
     void pick(const QString& kind)
     {
@@ -748,7 +737,7 @@ TEST_P(ShetOnLineInvoiceSettle, ThePaperEndsWithItsOwnSale)
     QStringList papers = paper().split(QStringLiteral("\x0c\n"));
     ASSERT_EQ(papers.size(), 3) << text(papers.join("|<page>|"));
     EXPECT_EQ(text(papers.takeLast()), "");
-    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
+    const QString banner = InvoicePapers::kInterrupted;
     // With one item typed none of the sale is on the paper: it ends with the head alone.
     EXPECT_EQ(printed(papers[0], code(1)), c.items == 2 ? 1 : 0) << text(papers[0]);
     EXPECT_EQ(printed(papers[0], code(2)), c.items == 2 ? 1 : 0) << text(papers[0]);

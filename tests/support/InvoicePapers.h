@@ -1,0 +1,69 @@
+#pragma once
+// What a receipt printer's port file got, read as a cashier reads the papers: the text as
+// printed (the drawer kick of each save left out, since it goes through the same printer),
+// split into papers at each page end, and the invoice numbers and items a paper lists.
+#include "core/StationValues.h"
+#include "platform/Text950.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace InvoicePapers {
+
+// The page end a paper is cut at.
+inline const QString kPageEnd = QStringLiteral("\x0c\n");
+// The end of a paper whose sale was held or voided before it was paid.
+inline const QString kInterrupted = QStringLiteral("*(中段交易)作廢發票*");
+
+// What the port file at `path` holds, decoded; the file is removed, so the next call reads
+// only what was printed after this one.
+inline QString take(const QString& path)
+{
+    QFile f(path);
+    QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    f.close();
+    QFile::remove(path);
+    if (!Prn_Drawer.isEmpty())
+        bytes.replace(Prn_Drawer, QByteArray());
+    return Text950::decode(bytes);
+}
+
+// The "CO:" lines of a paper, as printed ("CO:AB00000101 共:02 頁" on a second page).
+inline QStringList coLines(const QString& paper)
+{
+    QStringList r;
+    for (const QString& l : paper.split('\n'))
+        if (l.startsWith(QLatin1String("CO:")))
+            r << l;
+    return r;
+}
+
+// The numbers of a paper's "CO:" lines, without the page count.
+inline QStringList coNumbers(const QString& paper)
+{
+    QStringList r;
+    for (const QString& l : coLines(paper))
+        r << l.mid(3).section(QLatin1Char(' '), 0, 0).trimmed();
+    return r;
+}
+
+// How often the item of this bar code is printed on the paper (a line that starts with the
+// code, or with "*" and the code for a line whose price was changed).
+inline int printed(const QString& paper, const QString& barCode)
+{
+    return int(paper.count(QRegularExpression(QStringLiteral("(^|\n)\\*?") + QRegularExpression::escape(barCode) +
+                                              QStringLiteral(" "))));
+}
+
+// The papers of a printed text, each up to and without its page end; the text after the last
+// page end (a paper still being printed) is left in *rest.
+inline QStringList split(const QString& text, QString* rest)
+{
+    QStringList papers = text.split(kPageEnd);
+    *rest = papers.takeLast();
+    return papers;
+}
+
+}  // namespace InvoicePapers
