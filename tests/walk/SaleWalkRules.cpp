@@ -81,14 +81,20 @@ void SaleWalk::checkPapers(End end)
     for (const QString& p : papers) {
         const QStringList numbers = coNumbers(p);
         for (const QString& n : numbers)
-            ++m_onPapers[n];
+            if (!n.isEmpty())
+                ++m_onPapers[n];
         if (p.contains(kInterrupted)) {
             // Rule 3: only items of the sale that ended it.
-            for (const QString& c : allCodes())
+            int items = 0;
+            for (const QString& c : allCodes()) {
+                items += printed(p, c);
                 if (printed(p, c) > 0 && !m_codesKeyed.contains(c))
                     fail("3", QStringLiteral("an interrupted paper lists item %1 of another sale:\n%2").arg(c, p));
-            if (numbers.size() != 1)
-                fail("3", QStringLiteral("an interrupted paper with %1 numbers:\n%2").arg(numbers.size()).arg(p));
+            }
+            // Its one number; none only for a head whose items were all deleted, which gave its
+            // number back to the roll.
+            if (numbers.size() != 1 || (numbers.first().isEmpty() && items > 0))
+                fail("3", QStringLiteral("an interrupted paper with the numbers \"%1\":\n%2").arg(numbers.join(','), p));
         } else if (!numbers.isEmpty()) {
             own << p;
         }
@@ -244,7 +250,8 @@ void SaleWalk::checkHandover()
         fail("5", QStringLiteral("the handover report failed: ") + r.error);
         return;
     }
-    const QString text = Text950::decode(r.printed());
+    QString text = Text950::decode(r.printed());
+    text.remove(QChar(0));
     if (qgetenv("POS_WALK_TRACE") == "1")
         std::printf("---- handover\n%s\n", qPrintable(text));
     const auto figure = [&](const QString& pattern) {
@@ -255,7 +262,7 @@ void SaleWalk::checkHandover()
     const QString amount = figure(QStringLiteral("合  計:\\s*(-?[\\d.]+)"));
     int invoices = 0;
     for (const QRegularExpressionMatch& m :
-         QRegularExpression(QStringLiteral("\\b[A-Z]{2}\\d{8}(?:->\\d{3})?\\s+(\\d+) 張")).globalMatch(text))
+         QRegularExpression(QStringLiteral("[A-Z]{2}\\d{8}->\\d{0,3}\\s+(\\d+) 張")).globalMatch(text))
         invoices += m.captured(1).toInt();
     if (sales != QString::number(m_shiftSales) || amount != QString::number(m_shiftAmount) ||
         invoices != m_shiftInvoices)
