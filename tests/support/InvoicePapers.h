@@ -57,12 +57,28 @@ inline int printed(const QString& paper, const QString& barCode)
                                               QStringLiteral(" "))));
 }
 
-// The papers of a printed text, each up to and without its page end; the text after the last
-// page end (a paper still being printed) is left in *rest.
+// The foot of a full page whose paper goes on to a next page.
+inline const QString kContinued = QStringLiteral("接續頁....");
+
+// The papers of a printed text, each up to and without its last page end (the pages of a paper
+// of more pages joined); the text after the last whole paper (one still being printed) is left
+// in *rest.
 inline QStringList split(const QString& text, QString* rest)
 {
-    QStringList papers = text.split(kPageEnd);
-    *rest = papers.takeLast();
+    QStringList pages = text.split(kPageEnd);
+    QString open = pages.takeLast();
+    QStringList papers;
+    QString paper;
+    for (const QString& page : pages) {
+        paper += page;
+        if (page.contains(kContinued)) {
+            paper += kPageEnd;
+            continue;
+        }
+        papers << paper;
+        paper.clear();
+    }
+    *rest = paper + open;
     return papers;
 }
 

@@ -131,8 +131,8 @@ void SaleWalk::walk(quint64 seed, int sales)
     m_avoidOpenFaults = env("POS_WALK_AVOID_OPEN_FAULTS") == QLatin1String("1");
     if (m_avoidOpenFaults)
         std::printf("sale walk: POS_WALK_AVOID_OPEN_FAULTS leaves out hand-written invoices (member U1, kinds 2 "
-                    "and 3), a switch or kind that comes to print line by line over the lines, and the restart over a "
-                    "head left open\n");
+                    "and 3), a switch or kind that comes to print line by line over the lines, the kind of a held "
+                    "or voided sale kept for the next, and the restart over a head left open\n");
     m_roadClock.start();
     const bool keepGoing = env("POS_WALK_ALL") == QLatin1String("1");
     int broken = 0;
@@ -143,6 +143,11 @@ void SaleWalk::walk(quint64 seed, int sales)
             continue;
         ++m_sale;
         checkEnd(end);
+        // Left out: a kind chosen for a sale that was held or voided passing into the next.
+        if (m_avoidOpenFaults && end != End::Settled) {
+            w->Ed_Inv3_SW->setCurrentText(QStringLiteral("7"));
+            emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+        }
         if (!m_failures.isEmpty()) {
             ++broken;
             ADD_FAILURE() << "seed " << m_seed << ", sale " << m_sale << " ("

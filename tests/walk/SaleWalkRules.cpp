@@ -91,9 +91,10 @@ void SaleWalk::checkPapers(End end)
                 if (printed(p, c) > 0 && !m_codesKeyed.contains(c))
                     fail("3", QStringLiteral("an interrupted paper lists item %1 of another sale:\n%2").arg(c, p));
             }
-            // Its one number; none only for a head whose items were all deleted, which gave its
-            // number back to the roll.
-            if (numbers.size() != 1 || (numbers.first().isEmpty() && items > 0))
+            // A number for each page; none only for a head whose items were all deleted, which
+            // gave its number back to the roll.
+            const int pages = int(p.count(kContinued)) + 1;
+            if (numbers.size() != pages || (numbers.first().isEmpty() && items > 0))
                 fail("3", QStringLiteral("an interrupted paper with the numbers \"%1\":\n%2").arg(numbers.join(','), p));
         } else if (!numbers.isEmpty()) {
             own << p;
