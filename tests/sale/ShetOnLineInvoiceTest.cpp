@@ -50,13 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        Inv_Port = 0;
-        Inv_Kind = 0;
-        Prn_Mode = 0;
-        Inv_Next_Taken = 0;
-        Inv_Del_Done = 0;
-        Inv_Head_Done = 0;
-        Inv_Head_No.clear();
+        InvoicePapers::forgetPrinterState();
         Chg_Mode = 0;
         Tab_Main = Sign_Tab_Main = QStringLiteral("Loc_Main");
         Tab_Mast = Sign_Tab_Mast = QStringLiteral("Loc_Mast");

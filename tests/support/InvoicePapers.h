@@ -2,6 +2,7 @@
 // What a receipt printer's port file got, read as a cashier reads the papers: the text as
 // printed (the drawer kick of each save left out, since it goes through the same printer),
 // split into papers at each page end, and the invoice numbers and items a paper lists.
+#include "core/Globals.h"
 #include "core/StationValues.h"
 #include "platform/Text950.h"
 
@@ -80,6 +81,18 @@ inline QStringList split(const QString& text, QString* rest)
     }
     *rest = paper + open;
     return papers;
+}
+
+// The invoice printer's state a test leaves behind, back as at program start.
+inline void forgetPrinterState()
+{
+    Inv_Port = 0;
+    Inv_Kind = 0;
+    Prn_Mode = 0;
+    Inv_Next_Taken = 0;
+    Inv_Del_Done = 0;
+    Inv_Head_Done = 0;
+    Inv_Head_No.clear();
 }
 
 }  // namespace InvoicePapers

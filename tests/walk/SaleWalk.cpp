@@ -22,7 +22,6 @@
 
 namespace {
 
-QString code(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
 // The items typed or scanned, at prices of their own so a line's amount tells them apart.
 constexpr int kItems = 6;
 const int kPrices[kItems] = {35, 20, 45, 15, 60, 25};
@@ -37,6 +36,14 @@ QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
 }  // namespace
 
+QStringList SaleWalk::everyCode()
+{
+    QStringList r = kTouchCodes;
+    for (int i = 1; i <= kItems; ++i)
+        r << itemCode(i);
+    return r;
+}
+
 void SaleWalk::TearDown()
 {
     TFPOS_Rcv::IC_Card_Hook = nullptr;
@@ -45,13 +52,7 @@ void SaleWalk::TearDown()
     IC_Balance.clear();
     IC_Use_Amt = 0;
     EDC1_Port = "0";
-    Inv_Port = 0;
-    Inv_Kind = 0;
-    Prn_Mode = 0;
-    Inv_Next_Taken = 0;
-    Inv_Del_Done = 0;
-    Inv_Head_Done = 0;
-    Inv_Head_No.clear();
+    InvoicePapers::forgetPrinterState();
     Hold_Date.clear();
     Hold_Order.clear();
     Sal_New = 1;
@@ -87,7 +88,7 @@ void SaleWalk::setUpStation(Station station)
          {QStringLiteral("115"), kRollHead, number(kRollFirst), number(99999999),
           QStringLiteral("%1").arg(kRollFirst, 8, 10, QLatin1Char('0'))});
     for (int i = 1; i <= kItems; ++i)
-        product(QStringLiteral("P%1").arg(i), code(i), kPrices[i - 1], QStringLiteral("品%1").arg(i));
+        product(QStringLiteral("P%1").arg(i), itemCode(i), kPrices[i - 1], QStringLiteral("品%1").arg(i));
     drinks();
     // Members who take the station's invoice, a hand-written one, and none.
     for (const auto& [id, name, tax] : {std::tuple{"Y1", "一般", "Y"}, {"U1", "手開", "U"}, {"N1", "不開", "N"}})
@@ -279,7 +280,7 @@ void SaleWalk::item()
         w->Ed_ID->setFocus();
         return;
     }
-    const QString c = code(1 + pick(kItems));
+    const QString c = itemCode(1 + pick(kItems));
     m_codesKeyed << c;
     if (how < 5) {
         road(QStringLiteral("scan %1").arg(c.right(2)));

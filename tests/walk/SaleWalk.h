@@ -17,6 +17,11 @@ public:
 protected:
     void TearDown() override;
 
+    // The items typed or scanned, by their bar codes, and every code the walk keys, the touch
+    // panels' drinks too.
+    static QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QStringList everyCode();
+
     // Sales per station kind: POS_WALK_SALES, else `fallback`.
     static int walkSales(int fallback);
     // POS_WALK_SEED, else the clock.

@@ -17,14 +17,6 @@
 
 namespace {
 
-QString codeOf(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
-QStringList allCodes()
-{
-    QStringList r{"S", "M", "L", "N1"};
-    for (int i = 1; i <= 9; ++i)
-        r << codeOf(i);
-    return r;
-}
 qint64 whole(const QVariant& v) { return qRound64(v.toString().trimmed().toDouble()); }
 int rollIndex(const QString& number) { return number.mid(2).toInt(); }
 
@@ -86,7 +78,7 @@ void SaleWalk::checkPapers(End end)
         if (p.contains(kInterrupted)) {
             // Rule 3: only items of the sale that ended it.
             int items = 0;
-            for (const QString& c : allCodes()) {
+            for (const QString& c : everyCode()) {
                 items += printed(p, c);
                 if (printed(p, c) > 0 && !m_codesKeyed.contains(c))
                     fail("3", QStringLiteral("an interrupted paper lists item %1 of another sale:\n%2").arg(c, p));
@@ -137,7 +129,7 @@ void SaleWalk::checkPapers(End end)
                                   .arg(printed(paper, b))
                                   .arg(bars.count(b))
                                   .arg(paper));
-            for (const QString& c : allCodes())
+            for (const QString& c : everyCode())
                 if (!bars.contains(c) && printed(paper, c) > 0)
                     fail("1", QStringLiteral("his invoice lists item %1 he did not buy:\n%2").arg(c, paper));
             if (coNumbers(paper) != distinct || distinct.contains(QString()))
