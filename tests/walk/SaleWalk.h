@@ -108,8 +108,9 @@ private:
     QMap<QString, int> m_onPapers;
     int m_rollStart = 0;
     // The shift's sales as the walk settled them.
-    int m_shiftSales = 0, m_shiftInvoices = 0;
+    int m_shiftSales = 0;
     qint64 m_shiftAmount = 0;
+    QSet<QString> m_shiftNumbers;  // on their invoices
     QStringList m_messages;  // told to the cashier in the sale now open
     QSet<QString> m_told;    // what the rules on the roll and the stored numbers said already
 };

@@ -143,7 +143,8 @@ void SaleWalk::checkPapers(End end)
             if (total != QString::number(paid))
                 fail("1", QStringLiteral("his invoice does not show his total %1:\n%2").arg(paid).arg(paper));
         }
-        m_shiftInvoices += int(distinct.size());
+        for (const QString& n : distinct)
+            m_shiftNumbers << n;
         return;
     }
     if (!own.isEmpty())
@@ -258,12 +259,12 @@ void SaleWalk::checkHandover()
          QRegularExpression(QStringLiteral("[A-Z]{2}\\d{8}->\\d{0,3}\\s+(\\d+) 張")).globalMatch(text))
         invoices += m.captured(1).toInt();
     if (sales != QString::number(m_shiftSales) || amount != QString::number(m_shiftAmount) ||
-        invoices != m_shiftInvoices)
+        invoices != int(m_shiftNumbers.size()))
         fail("5", QStringLiteral("the handover says %1 sales, %2 in all, %3 invoices; the shift settled %4 sales, %5 "
                                  "in all, %6 invoices")
                       .arg(sales, amount)
                       .arg(invoices)
                       .arg(m_shiftSales)
                       .arg(m_shiftAmount)
-                      .arg(m_shiftInvoices));
+                      .arg(m_shiftNumbers.size()));
 }
