@@ -173,4 +173,10 @@ QString invoiceNumbersText(const QStringList& numbers)
     return numbers.isEmpty() ? QStringLiteral("無") : numbers.join(QStringLiteral("、"));
 }
 
+QString linePaperEndedText(const QString& number)
+{
+    return number.isEmpty() ? QStringLiteral("逐筆發票已印出部分, 已以作廢結束.")
+                            : QStringLiteral("逐筆發票 %1 已印出部分, 已以作廢結束.").arg(number);
+}
+
 }  // namespace AfterSaveRules

@@ -57,5 +57,9 @@ QString changeSpeech(const QString& change);
 QString reprintHow();
 // A sale's invoice numbers for the cashier: joined by "、", "無" when it has none.
 QString invoiceNumbersText(const QStringList& numbers);
+// The cashier's word on a line-by-line paper ended as an interrupted sale because the sale's own
+// printing could not run: "逐筆發票 <number> 已印出部分, 已以作廢結束.", without a number when
+// the paper's end printed none.
+QString linePaperEndedText(const QString& number);
 
 }  // namespace AfterSaveRules

@@ -87,14 +87,16 @@ bool makePrintCopy(QSqlDatabase tmp, QString* error)
 }
 
 // One word to the cashier, and the log, for a stored sale whose paper could not be printed:
-// what was stored, what is missing and where each part is printed once the fault is mended.
-void tellUnprinted(const QString& salNo, const QString& numbers, const QString& error)
+// what was stored, what is missing (and the line-by-line paper ended for it, when there was
+// one: paperEnded is that sentence) and where each part is printed once the fault is mended.
+void tellUnprinted(const QString& salNo, const QString& numbers, const QString& paperEnded, const QString& error)
 {
     const QString text =
         QStringLiteral("本筆已存檔: 單號 %1, 發票號碼 %2.\r"
-                       "列印資料無法複製, 本筆的發票、出單、標簽及儲值卡存根均未列印.\r"
-                       "故障排除後: %3")
-            .arg(salNo, numbers, AfterSaveRules::reprintHow());
+                       "列印資料無法複製, 本筆的發票、出單、標簽及儲值卡存根均未列印.\r")
+            .arg(salNo, numbers)
+        + (paperEnded.isEmpty() ? QString() : paperEnded + QStringLiteral("\r"))
+        + QStringLiteral("故障排除後: ") + AfterSaveRules::reprintHow();
     Msg_Box(text + QStringLiteral("\r\r原因: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
     Log_Err_Quietly(QStringLiteral("%1 print copy: %2 / %3").arg(salNo, error, QString(text).replace('\r', ' ')));
 }
@@ -175,9 +177,20 @@ void TFPOS_Rcv::After_Save()
     bool copied = false;
     if (Vou_Mode != 1) {
         copied = makePrintCopy(tmp, &error);
-        if (!copied)
+        if (!copied) {
+            // Nothing of this sale prints from the copy, so its printing never ends a line-by-line
+            // paper it has open: that paper ends now, before the word to the cashier, with its
+            // printed items, its number and the interrupted-sale banner, as a void ends it. The
+            // next sale then starts a paper of its own.
+            QString paperEnded;
+            if (Prn_Mode == 1 && Inv_Head_Done == 1) {
+                const QString number = w->Edit10->text().trimmed();
+                w->Inv_End_Interrupted(Inv_OnLine_Open == 1);
+                paperEnded = AfterSaveRules::linePaperEndedText(Inv_Kind == 0 ? number : QString());
+            }
             tellUnprinted(salNo, AfterSaveRules::invoiceNumbersText(saleInvoiceNumbers(Sale_Snapshot(false))),
-                          error);
+                          paperEnded, error);
+        }
         // 5, 6. The label timer runs while the cashier answers the print choice; the drawer kick
         // it sends goes out whatever became of the copy.
         w->Cash_Queue(copied);

@@ -186,6 +186,13 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     // printing takes below.
     if (AfterSaveRules::lineInvoiceLeftOpen(Prn_Mode, Inv_Head_Done, how))
         unnumbered();
+    if (how == InvoicePrint::None) {
+        // A sale that prints no invoice (hand-written, a kind printed apart, the switch off)
+        // takes no number from the roll: the number its lines were entered under is the one the
+        // roll hands the next sale, so it is stored with none.
+        unnumbered();
+        return {};
+    }
     if (how == InvoicePrint::Inv_PrinLQ && InvText::whole(snap.Ed_AccTOT) <= 0) {
         // The dot-matrix head prints blanks for the number of a sale with nothing due: no
         // number goes on the paper, so none leaves the roll and none is stored with the lines.
@@ -201,7 +208,7 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     // The roll is only used where the number dispenser acts; receipts take nothing.
     const bool rollInUse = Inv_Port != 0 && snap.Edit3 == QLatin1String("Y")
                            && (Inv_Kind == 0 || Inv_Kind == 2 || Inv_Kind == 3);
-    if (how == InvoicePrint::None || !rollInUse)
+    if (!rollInUse)
         return {};
     InvDoc doc = InvDoc::Roll;
     if (how == InvoicePrint::Inv_Prin) {

@@ -385,3 +385,35 @@ TEST_F(InvoiceTakeTest, AThreePartFormTakesANumberOnlyWhereItsFormPrintsIt)
     EXPECT_EQ(rollState(), "NN AB00000102");
     EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
 }
+
+// A sale whose settle prints no invoice (the switch "U" of a hand-written invoice, or the kind
+// "2" or "3" printed apart) takes no number from the roll: its lines and its card row are stored
+// with none, whatever number the lines were entered under, and the roll stays for the next sale.
+// A sale that prints keeps the number it took.
+TEST_F(InvoiceTakeTest, ASaleThatPrintsNoInvoiceIsStoredWithNoNumber)
+{
+    roll("AB00000100");
+    const struct {
+        const char* edit3;
+        const char* kind;
+        const char* seq;
+        const char* number;
+    } cases[] = {
+        {"U", "2", "00041", ""}, {"U", "7", "00042", ""}, {"Y", "2", "00043", ""},
+        {"Y", "3", "00044", ""}, {"Y", "7", "00045", "AB00000100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.edit3 << " kind " << c.kind);
+        SaleSnapshot s = sale(2, c.seq);
+        s.Edit3 = QString::fromLatin1(c.edit3);
+        s.Ed_Inv3_SW = QString::fromLatin1(c.kind);
+        addCardPayment(s);
+        fill(s);
+        ASSERT_TRUE(FPOS_Rcv->Save_Trans(true));
+        const QString salNo = QStringLiteral("0001") + c.seq, number = QString::fromLatin1(c.number);
+        EXPECT_EQ(coNames(salNo), QStringList(2, number));
+        EXPECT_EQ(scalar("SELECT INV_NO FROM CREDIT_CARD WHERE SAL_NO = ?", {salNo}).toString().trimmed(), number);
+    }
+    EXPECT_EQ(rollState(), "NN AB00000101");
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
+}

@@ -2,6 +2,8 @@
 // page takes a number of its own from the roll, each number is on the paper once, and the
 // stored lines carry the number of the page they were printed on.
 #include "checkout/UPos_RCV.h"
+#include "core/Dialogs.h"
+#include "core/ScriptedDialogs.h"
 #include "core/ui/GradBtn.h"
 #include "platform/Text950.h"
 #include "reports/InvoiceRanges.h"
@@ -621,7 +623,7 @@ namespace {
 
 // The roads to a settle that prints no line-by-line end, after the sale's first items are on
 // the paper, and the one that prints it.
-enum class Road { None, MemberU, MemberN, Kind8, Kind0, Kind2, KindList2, NothingDue };
+enum class Road { None, MemberU, MemberN, Kind8, Kind0, Kind2, KindList2, KindList3, NothingDue };
 struct SettleRoad {
     const char* name;
     Road road;
@@ -693,6 +695,7 @@ protected:
                 QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
             break;
         case Road::KindList2: pick(QStringLiteral("2")); break;
+        case Road::KindList3: pick(QStringLiteral("3")); break;
         case Road::NothingDue:
             dlg.inputAnswers = {"70"};  // the whole amount as an allowance
             QTest::keyClick(w->Ed_ID, Qt::Key_F9, Qt::ControlModifier);
@@ -852,3 +855,143 @@ TEST_F(ShetOnLineInvoiceRoads, NoNewSaleOverAPartlyPrintedInvoiceWhoseSwitchChan
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
+
+namespace {
+
+// The dialogs seam as the tests script it, also calling `at` as each message box is shown.
+struct WatchedDialogs : ScriptedDialogs {
+    std::function<void()> at;
+    void msgBox(const QString& t) override
+    {
+        ScriptedDialogs::msgBox(t);
+        if (at)
+            at();
+    }
+};
+
+}  // namespace
+
+// The scratch database refuses the print copy at the settle of a sale whose paper is open (its
+// head and first item, or its head alone): the sale is stored under that paper's number, and the
+// paper ends at once, before the cashier is told, as a void ends it (its items, the number and the
+// banner). The next sale's invoice lists only its own item under the next number.
+TEST_F(ShetOnLineInvoice, ARefusedPrintCopyEndsTheSalesPaperBeforeTheCashierIsTold)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
+    QSqlQuery t(DM->Tmp_Database());
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const int items : {2, 1}) {
+        SCOPED_TRACE(items);
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base)));  // the sale before
+        paper();
+        for (int i = 1; i <= items; ++i)
+            type(code(i));  // the head, AB00000101 taken; item 1 too with two items
+        ASSERT_TRUE(t.exec("CREATE TRIGGER refuse_copy BEFORE INSERT ON Pos_Data1 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        WatchedDialogs told;
+        int headOpenAtWord = -1;
+        told.at = [&] { headOpenAtWord = Inv_Head_Done; };
+        setDialogs(&told);
+        const QString seq = w->Edit2->text();
+        settle("500");
+        setDialogs(&dlg);
+        ASSERT_TRUE(t.exec("DROP TRIGGER refuse_copy"));
+
+        EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(items, no(base + 1)).join(' ')));
+        ASSERT_EQ(told.shown.size(), 1) << text(told.texts().join('|'));
+        const QString word =
+            QStringLiteral("本筆已存檔: 單號 0001%1, 發票號碼 %2.\r"
+                           "列印資料無法複製, 本筆的發票、出單、標簽及儲值卡存根均未列印.\r"
+                           "逐筆發票 %2 已印出部分, 已以作廢結束.\r"
+                           "故障排除後: 發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; 出單請手寫."
+                           "\r\r原因: ")
+                .arg(seq, no(base + 1));
+        EXPECT_TRUE(told.shown[0].text.startsWith(word)) << text(told.shown[0].text);
+        EXPECT_EQ(headOpenAtWord, 0);  // the paper was ended before the word
+
+        // The refused sale's paper: with items on it they all go out (the newest too), then
+        // its number and the banner; a head alone ends with the number and the banner only.
+        QString p = paper();
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_EQ(printed(p, code(i)), items == 2 ? 1 : 0) << i << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 1))) << text(p);
+        EXPECT_EQ(int(p.count(banner)), 1) << text(p);
+        EXPECT_FALSE(p.contains(QStringLiteral("銷貨合計"))) << text(p);
+
+        // The next sale: a paper of its own, its item alone, the next number, stored with it.
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 2)));
+        p = paper();
+        const QStringList pages = p.split(QStringLiteral("\x0c\n"));
+        ASSERT_EQ(pages.size(), 2) << text(p);  // one paper, closed by its page end
+        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
+        EXPECT_EQ(printed(p, code(2)), 0) << text(p);
+        EXPECT_TRUE(p.contains(QStringLiteral("銷貨合計:      35"))) << text(p);
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base + 2))) << text(p);
+        EXPECT_EQ(int(p.count(banner)), 0) << text(p);
+        EXPECT_EQ(text(roll()), text(no(base + 3)));
+        base += 3;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+namespace {
+
+class ShetOnLineInvoiceUnnumbered : public ShetOnLineInvoiceRoads, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        ShetOnLineInvoiceRoads::SetUp();
+        param("PRN", QString::fromLatin1(GetParam()));  // line by line, or printed at the settle
+        w->Ini_Data();
+    }
+};
+
+}  // namespace
+
+// A sale whose settle takes no number from the roll (a member whose invoice is hand-written, or
+// an invoice kind printed apart, each chosen before the first item) is stored with none, and so
+// the number the roll then holds goes to the next customer alone: the next sale prints and stores
+// it, and voiding the first sale later lists no number for it, not the next customer's.
+TEST_P(ShetOnLineInvoiceUnnumbered, ASaleThatTookNoNumberIsStoredWithNone)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    for (const auto& [name, road] : {std::pair{"member U", Road::MemberU}, std::pair{"kind 2", Road::KindList2},
+                                     std::pair{"kind 3", Road::KindList3}}) {
+        SCOPED_TRACE(name);
+        take(road);
+        type(code(1));
+        type(code(2));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(text(stored(seq).join(' ')), " ");
+        EXPECT_FALSE(paper().contains(QStringLiteral("銷貨合計")));  // no invoice for this sale
+        const QString nobodys = roll();
+
+        // The next customer: one item, cash.
+        EXPECT_EQ(text(sell(1).join(' ')), text(nobodys));
+        const QString p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + nobodys)) << text(p);
+        EXPECT_EQ(printed(p, code(1)), 1) << text(p);
+
+        // The first sale voided afterwards: its list names no invoice number.
+        const QString salNo = QStringLiteral("0001") + seq;
+        QString error;
+        ASSERT_EQ(SavedSaleVoid::run(db(), SavedSaleVoid::saleVoid("115/12/15", salNo, "115/12/15"), &error),
+                  SavedSaleVoid::Outcome::Moved)
+            << text(error);
+        ReportLines voided{QByteArray()};
+        ASSERT_TRUE(appendVoidedSales(db(), "115/12/15", "SAL_NO = ?", {salNo}, false, voided));
+        QStringList noLines;
+        for (const QString& l : Text950::decode(voided.printed()).split('\n'))
+            if (l.contains(QStringLiteral("NO:")))
+                noLines << l.trimmed();
+        EXPECT_EQ(text(noLines.join('|')), "NO:");
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ShetOnLineInvoiceUnnumbered, ::testing::Values("1", "0"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string("PRN") + i.param;
+                         });
