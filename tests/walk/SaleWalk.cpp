@@ -341,9 +341,18 @@ static bool handWritten(TFPos_Shet* w)
 
 void SaleWalk::invoiceKind()
 {
-    // Left out: a kind that prints line by line chosen over lines keyed under the second printer's.
-    if (m_avoidOpenFaults && saleOpen() && w->Ed_Inv3_SW->currentText().trimmed() == QLatin1String("8"))
+    // Left out: a switch or kind that comes to print line by line over lines keyed while they did
+    // not. Over an open sale that prints line by line only the second printer's kind is chosen.
+    if (m_avoidOpenFaults && saleOpen()) {
+        const QString k = w->Ed_Inv3_SW->currentText().trimmed();
+        if (w->Edit3->text().trimmed() != QLatin1String("Y") || (k != QLatin1String("7") && k != QLatin1String("0")))
+            return;
+        for (int i = 0; i < 5 && w->Ed_Inv3_SW->currentText().trimmed() != QLatin1String("8"); ++i) {
+            road(QStringLiteral("Ctrl+F12 to 8"));
+            key(Qt::Key_F12, Qt::ControlModifier);
+        }
         return;
+    }
     if (chance(60)) {
         // From "7": once "8", twice "0", three times "2", four times "3".
         const int n = 1 + pick(m_avoidOpenFaults ? 2 : 4);
