@@ -124,9 +124,9 @@ void SaleWalk::answerAtOnce()
 
 // ---- the walk --------------------------------------------------------------------------------
 
-void SaleWalk::walk(quint64 seed, int sales)
+void SaleWalk::walk(quint64 seed, int sales, const std::string& replay)
 {
-    m_seed = seed;
+    m_replay = replay;
     m_rng.seed(seed);
     m_trace = env("POS_WALK_TRACE") == QLatin1String("1");
     m_avoidOpenFaults = env("POS_WALK_AVOID_OPEN_FAULTS") == QLatin1String("1");
@@ -151,11 +151,12 @@ void SaleWalk::walk(quint64 seed, int sales)
         }
         if (!m_failures.isEmpty()) {
             ++broken;
-            ADD_FAILURE() << "seed " << m_seed << ", sale " << m_sale << " ("
+            ADD_FAILURE() << "sale " << m_sale << " ("
                           << (end == End::Settled ? "settled" : end == End::Held ? "held" : "voided") << " as "
                           << qPrintable(m_saleNo) << "), roads: " << qPrintable(m_roads.join(QStringLiteral(", ")))
                           << "\n  told: " << qPrintable(m_messages.join(QStringLiteral(" | ")))
-                          << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")));
+                          << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")))
+                          << "\n  replay: " << m_replay;
             if (!keepGoing)
                 return;
         }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <random>
+#include <string>
 
 class SaleWalk : public TouchFixture {
 public:
@@ -21,6 +22,8 @@ protected:
     // panels' drinks too.
     static QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
     static QStringList everyCode();
+    // The roll's number n (the roll starts at AB00000100).
+    static QString rollNumber(int n) { return QStringLiteral("AB%1").arg(n, 8, 10, QLatin1Char('0')); }
 
     // Sales per station kind: POS_WALK_SALES, else `fallback`.
     static int walkSales(int fallback);
@@ -30,7 +33,7 @@ protected:
     void setUpStation(Station station);
     // Keys `sales` sales (settled, held or voided) from the seed; stops at the first sale that
     // breaks a rule, after saying which, with the seed, the sale's count and its roads.
-    void walk(quint64 seed, int sales);
+    void walk(quint64 seed, int sales, const std::string& replay);
 
 private:
     // What a road is taken on.
@@ -85,7 +88,7 @@ private:
 
     Station m_station = Station::LineByLine;
     std::mt19937_64 m_rng;
-    quint64 m_seed = 0;
+    std::string m_replay;  // the command that replays the walk
     int m_sale = 0;          // sales ended so far
     QStringList m_roads;     // keyed in the sale now open
     QStringList m_failures;  // the rules broken by the sale that just ended

@@ -31,14 +31,17 @@ TEST_P(SaleWalkTest, EverySaleKeepsTheRules)
     const Station station = GetParam();
     // The suite's run: 150 sales on each kind of station.
     const int sales = walkSales(150);
-    const quint64 seed = walkSeed() + (station == Station::Plain ? 1 : 0);
-    std::printf("sale walk on the %s station: seed %llu, %d sales (POS_WALK_SEED=%llu replays it)\n",
+    const quint64 base = walkSeed();
+    const quint64 seed = base + (station == Station::Plain ? 1 : 0);
+    const std::string replay = "POS_WALK_SEED=" + std::to_string(base) + " POS_WALK_SALES=" +
+                               std::to_string(sales) + " test_walk --gtest_filter='*" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "'";
+    std::printf("sale walk on the %s station: seed %llu, %d sales; replay: %s\n",
                 station == Station::LineByLine ? "line-by-line invoice" : "plain invoice",
-                static_cast<unsigned long long>(seed), sales,
-                static_cast<unsigned long long>(seed - (station == Station::Plain ? 1 : 0)));
+                static_cast<unsigned long long>(seed), sales, replay.c_str());
     std::fflush(stdout);
     setUpStation(station);
-    walk(seed, sales);
+    walk(seed, sales, replay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, SaleWalkTest, ::testing::Values(SaleWalk::Station::LineByLine, SaleWalk::Station::Plain),
