@@ -1,7 +1,8 @@
 #include "app/SignalShutdown.h"
 
+#include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
-#include "core/LogErr.h"
+#include "core/TellThenLog.h"
 #include "core/dm_POS.h"
 #include "platform/ShutdownSignals.h"
 #include "sale/UPos_Shet.h"
@@ -21,11 +22,14 @@ void End_Station_On_Signal(int signo)
 {
     if (Station_Ending)
         return;
-    try {
-        Log_Err(QStringLiteral("收到系統結束信號 %1, 收銀程式結束.").arg(ShutdownSignals::name(signo)));
-    } catch (const std::exception&) {
-        // the log cannot be written: the station still ends cleanly
-    }
+    // A log that cannot be written does not hold the end.
+    const QString name = ShutdownSignals::name(signo);
+    Log_Err_Quietly(QStringLiteral("收到系統結束信號 %1, 收銀程式結束.").arg(name));
+    // A payment held for the open sale goes with no sale (the next start discards the lines):
+    // the log keeps what the cashier needs to reverse it on its terminal or card.
+    if (FPOS_Rcv)
+        for (const QString& paid : FPOS_Rcv->Held.takenInFull())
+            Log_Err_Quietly(QStringLiteral("收到系統結束信號 %1, 無成交銷售: %2").arg(name, paid));
     Station_Ending = 1;
     if (FPos_Shet)
         FPos_Shet->Stop_Devices();

@@ -29,12 +29,10 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* e
     return false;
 }
 
-}  // namespace
-
-InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, const QString& po4,
-                          const QString& invKind, int a10)
+// The routine of a sale of this switch, mode and kind, whatever is due.
+InvoicePrint invoiceRoutine(const QString& edit3, int instSale, const QString& invKind, int a10)
 {
-    if (edit3 != QLatin1String("Y") || instSale != 0 || !(amountDue > 0 || po4 == QLatin1String("Y")))
+    if (edit3 != QLatin1String("Y") || instSale != 0)
         return InvoicePrint::None;
     if (invKind == QLatin1String("8"))
         return InvoicePrint::Inv_Prin3;
@@ -51,6 +49,21 @@ InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, 
     default:
         return InvoicePrint::None;
     }
+}
+
+}  // namespace
+
+InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, const QString& po4,
+                          const QString& invKind, int a10)
+{
+    if (!(amountDue > 0 || po4 == QLatin1String("Y")))
+        return InvoicePrint::None;
+    return invoiceRoutine(edit3, instSale, invKind, a10);
+}
+
+bool printsLineByLine(int prnMode, const QString& edit3, int instSale, const QString& invKind, int a10)
+{
+    return prnMode == 1 && invoiceRoutine(edit3, instSale, invKind, a10) == InvoicePrint::Inv_Prin;
 }
 
 bool lineInvoiceLeftOpen(int prnMode, int headDone, InvoicePrint how)

@@ -13,6 +13,10 @@ enum class InvoicePrint { None, Inv_Prin, Inv_Prin3, Inv_PrinLQ };
 // and the printer kind A10.
 InvoicePrint invoicePrint(const QString& edit3, int instSale, qint64 amountDue, const QString& po4,
                           const QString& invKind, int a10);
+// Whether the sale, as it stands, would be settled on a line-by-line paper (print mode 1): the
+// routine invoicePrint picks for it is the two-part invoice or receipt. The amount due is left
+// out, since only the settle knows it: a sale that comes to nothing due is ended there.
+bool printsLineByLine(int prnMode, const QString& edit3, int instSale, const QString& invKind, int a10);
 // Whether a line-by-line invoice is open on the paper (print mode 1, its head printed) that the
 // sale's own printing does not end: the sale prints by another routine, or by none. Such a paper
 // ends as an interrupted sale, and the sale is stored with none of its numbers.

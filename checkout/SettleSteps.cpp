@@ -491,6 +491,13 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
         f.invoiceOff();
     f.Inv_Short = 0;
 
+    // The invoice the sale is settled with is known now: a line-by-line one whose lines are not
+    // on the paper yet gets them there before the save, so no end goes out without a head and a
+    // number of its own. A number that could not be taken stops the settle as at step 3.
+    svc.lineInvoiceCatchUp(f);
+    if (f.Edit3 == QLatin1String("Y") && f.Edit10.trimmed() == QLatin1String("error"))
+        return stop(QStringLiteral("<發票異常>.. 不可結帳"));
+
     // 28. The sale number: a sale reopened for change keeps its own.
     if (f.Chg_Sal_No.isEmpty()) {
         QString seq;

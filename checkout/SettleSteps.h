@@ -97,6 +97,10 @@ public:
     // Shows the stored-value card window with the request globals; it answers in the IC_ globals.
     virtual void cardWindow(const SettleFields& f) = 0;
     virtual void getVip(SettleFields& f) = 0;  // reloads the member into Edit13 and its fields
+    // Puts the open sale onto the line-by-line paper when the invoice it is settled with (f's
+    // switch and kind) prints line by line and its lines are not on a head of their own yet:
+    // the head and its number, then each line but the newest. f.Edit10 takes the number.
+    virtual void lineInvoiceCatchUp(SettleFields& f) = 0;
     // The next day sequence (mode 1); false + message shown when none can be taken.
     virtual bool takeSaleNo(QString* seq) = 0;
 };

@@ -308,13 +308,7 @@ void TFPOS_Rcv::After_Save()
     // 17. Ready for the next sale, also after a failed hand-off, so nothing of this sale (a typed
     // allowance, its invoice kind, its change number) passes into the next one.
     Hea_Tax_Tot = 0;
-    w->Ed_Inv3_SW->setCurrentText(QStringLiteral("7"));
-    w->ED_Inv3_sw_Name->setText(QStringLiteral("簡二聯發票"));
-    w->ED_Inv3_Mode->setCurrentText(QStringLiteral("1"));
-    w->ED_Inv3_Mode->hide();
-    w->ED_Inv3_Mode_Name->setText(QStringLiteral("銷貨明細"));
-    w->ED_Inv3_Mode_Name->hide();
-    w->fcImageBtn34->hide();
+    w->Inv_Kind_Reset();
     w->GradBtn36->setText(QStringLiteral("不印"));
     w->Ed_Psale_sw->clear();
     Chg_Pub_No = w->Ed_Pub_Sal_No->text();

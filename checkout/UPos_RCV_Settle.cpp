@@ -92,6 +92,14 @@ public:
             ShetLinks::getVip(FPos_Shet);
         f = m_rcv->settleFields();
     }
+    void lineInvoiceCatchUp(SettleFields& f) override
+    {
+        if (!FPos_Shet)
+            return;
+        m_rcv->applySettleFields(f);
+        FPos_Shet->Inv_Prin_Loaded();
+        f.Edit10 = FPos_Shet->Edit10->text();
+    }
     bool takeSaleNo(QString* seq) override
     {
         if (!FPos_Shet)

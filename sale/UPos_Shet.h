@@ -176,7 +176,8 @@ public:
     // The day's sale number of the open sale (Edit2) is missing when the day's sequence is used
     // up: item entry and the settle end in a silent refusal then. Call before either starts.
     void Chk_Sale_No();
-    // Closing without the question: the devices (below), the scratch tables and the database.
+    // Closing without the question: the station connection (whose link check may still refuse,
+    // nothing stopped yet), then the devices (below), the scratch tables and the database.
     void Close_Station();
     // The label printer's port and every timer of the screen (also the end on a system signal).
     void Stop_Devices();
@@ -402,11 +403,19 @@ public:
     // and the recall, and a settle that prints no line-by-line end, each end an open paper
     // through it.
     void Inv_End_Interrupted(bool withNewest);
-    // Lines loaded into the open sale at once (a recalled or a changed order) go onto the
-    // line-by-line invoice as item entry puts them: the head and its number unless one is open
-    // (every loaded line takes the paper's number), then each line but the last. Nothing unless
-    // the sale prints an invoice line by line.
+    // The open sale's lines not on a line-by-line paper yet (a recalled or a changed order, or
+    // lines keyed while the sale's switch or kind printed none) go onto it as item entry puts
+    // them: the head and its number unless one is open (every such line takes the paper's
+    // number), then each line but the newest. Nothing unless the sale as it stands is settled
+    // line by line, nor once it is on a head of its own.
     void Inv_Prin_Loaded();
+    // The invoice kind back to its start for the next sale: "7" "簡二聯發票", the content mode
+    // "1" "銷貨明細", the content controls hidden. Every road that ends a sale (the settle, the
+    // hold, the void in each form, the recall) runs it before its new sale, so that nothing of
+    // one sale's kind passes into the next.
+    void Inv_Kind_Reset();
+    // Whether the open sale, as it stands, is settled on a line-by-line paper.
+    bool printsLineByLine() const;
     // Edit10, the number the next line is entered under: while a line-by-line invoice head is on
     // the paper, the number it took (Inv_Head_No); otherwise the roll's next number, read only.
     void showInvoiceNo();
@@ -618,6 +627,7 @@ private:
     void openDrawer();
     void buildMemberControls();  // the member page's save buttons and the member button's event
     void clearMember();          // the member fields emptied (no member for the sale)
+    void dropMemberKind();       // a kind the member before set goes back to "7"
     void buildModeControls();    // the exchange panel and the mode indicators' timer
     void pointsExchange();       // 3001
     void institutionSale();      // 3007
@@ -705,6 +715,13 @@ private:
     QString m_levelKey, m_levelBase, m_levelSet;
     bool m_levelActive = false;
     QString m_invFlag = QStringLiteral("Y");
+    // The invoice kind the sale's member set from its invoice setting ("0" or "2"), empty when
+    // the member set none or the cashier chose the kind since: a member replaced or cleared
+    // takes its kind with it.
+    QString m_memberKind;
+    // The open line-by-line head holds the open sale: opened by its lines or continued by them.
+    // False at each new sale; a head left open before it holds none of its lines.
+    bool m_saleOnPaper = false;
     QByteArray m_drawerOfSet;  // the drawer kick of the loaded command set, before A34
     DrainRetry m_prnRetry, m_prn3Retry;  // failures of the two drains, told once, retried after a pause
     bool m_blink24 = false, m_blink36 = false;

@@ -89,6 +89,7 @@ void TFPos_Shet::holdSale()
     dropCardState();
     Sal_Busy = 0;
     Sal_New = 1;
+    Inv_Kind_Reset();  // the held sale's kind is not the next sale's
     clearClick();
     Ed_Mess->setText(QStringLiteral("掛單..完畢."));
     GetInq_Order();
@@ -115,7 +116,9 @@ void TFPos_Shet::recallOrder()
     }
     if (count == 0)
         return;
-    // 5.
+    // 5. The recalled sale starts from the kind a new sale has (its member sets it from there),
+    // not from the kind of the sale it replaces.
+    Inv_Kind_Reset();
     clearClick();
     FPOS_Rcv->Pa_Mess->hide();
     FPOS_Rcv->Clear_Amt();

@@ -279,9 +279,17 @@ void TFPos_Shet::Inv_End_Interrupted(bool withNewest)
     Prn_Line_Count = 0;
 }
 
+bool TFPos_Shet::printsLineByLine() const
+{
+    return AfterSaveRules::printsLineByLine(Prn_Mode, Edit3->text(), Inst_Sale, Ed_Inv3_SW->currentText(), Inv_Kind);
+}
+
 void TFPos_Shet::Inv_Prin_Loaded()
 {
-    if (Edit3->text() != QLatin1String("Y") || Prn_Mode != 1)
+    // A sale on a head of its own has each line but the newest on the paper already; one that
+    // is not settled line by line opens no head, nor goes under one left open before it. A
+    // stored sale left on the screen is not an open sale.
+    if (Sal_New == 1 || (Inv_Head_Done == 1 && m_saleOnPaper) || !printsLineByLine())
         return;
     const auto fail = [this](const QString& error) {
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
@@ -298,6 +306,7 @@ void TFPos_Shet::Inv_Prin_Loaded()
         return;
     Inv_End_Mode = 0;
     Inv_Prin_OnLine(ordNos.first());
+    m_saleOnPaper = true;
     if (!execBound(q, QStringLiteral("UPDATE Pos_Data SET Co_Name = ?"), {Edit10->text()}, &error))
         return fail(error);
     for (qsizetype i = 0; i + 1 < ordNos.size(); ++i) {

@@ -100,8 +100,17 @@ void TFPos_Shet::buildMemberControls()
     connect(GradBtn9, &QPushButton::clicked, this, [this] { runEvent([this] { GradBtn9Click(); }); });
 }
 
+void TFPos_Shet::dropMemberKind()
+{
+    // Only while the kind is still the one the member set: one the cashier chose stays.
+    if (!m_memberKind.isEmpty() && Ed_Inv3_SW->currentText() == m_memberKind)
+        Inv_Kind_Reset();
+    m_memberKind.clear();
+}
+
 void TFPos_Shet::clearMember()
 {
+    dropMemberKind();
     Vip_OK_YN = QStringLiteral("N");
     MAN_SALE->setText(QStringLiteral("N"));
     SHET_YN->setText(QStringLiteral("N"));
@@ -177,10 +186,15 @@ void TFPos_Shet::Get_Vip()
     Vip_Price_Flag = MemberLookup::priceFlag(m.PRICE_FLAG);
     for (QLineEdit* e : {Ed_Vip_TAMT, ED_Vip_TPOINT, Ed_Vip_NAMT, Ed_Vip_NPOINT, Ed_Vip_UPOINT, ED_VIP_UPOINT_AMT})
         e->clear();
+    // The member's invoice setting sets the kind from "7"; a kind the member before set goes
+    // back to "7" first, so the new member's setting applies.
+    dropMemberKind();
     if (Ed_Inv3_SW->currentText() == QLatin1String("7"))
         if (const auto kind = MemberLookup::invoiceKindFor(Edit3->text())) {
             Ed_Inv3_SW->setCurrentText(kind->kind);
             ED_Inv3_sw_Name->setText(kind->name);
+            if (kind->kind != QLatin1String("7"))
+                m_memberKind = kind->kind;
         }
 
     const bool dated = !Edit1->text().trimmed().isEmpty();
@@ -287,6 +301,8 @@ void TFPos_Shet::Key_Fun_Member()
         if (!Edit13->text().isEmpty() || !Vip_Prev_Code.isEmpty())
             Get_Vip();
     }
+    // A sale the member's invoice setting brings to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
     Vip_Keep = Sal_New == 1 ? QStringLiteral("Y") : QString();
     Scan_Target = 0;
     Disp_Com_Open(Edit13->text().isEmpty() ? 1 : 4);
@@ -316,6 +332,8 @@ void TFPos_Shet::GradBtn9Click()
     }
     if (!Edit13->text().isEmpty() || !Vip_Prev_Code.isEmpty())
         Get_Vip();
+    // A sale the member's invoice setting brings to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
     Vip_Keep = Sal_New == 1 && !hasLines() ? QStringLiteral("Y") : QString();
     Scan_Target = 0;
     Take_Type->setText(Edit13->text().trimmed().isEmpty() ? QStringLiteral("自取") : QStringLiteral("外送"));

@@ -166,6 +166,7 @@ void TFPos_Shet::clearClick()
     Inv_Page = 0;
     Prn_Line_Count = 0;  // a held or voided sale's printed lines fill no page of this one
     Inv_OnLine_Open = 0;
+    m_saleOnPaper = false;
     Inv_Prn_Busy = 0;
     Inv_Next_Taken = 0;
     Zero_Price_Hold = 0;

@@ -132,8 +132,14 @@ void TFPos_Shet::App_PUB()
     AMT_PUB();
     Tmp_App();
     if (Edit3->text() == "Y" && Prn_Mode == 1) {
-        Inv_End_Mode = 0;
-        Inv_Prin_OnLine(Line_No);
+        if (Inv_Head_Done == 1 && m_saleOnPaper) {
+            Inv_End_Mode = 0;
+            Inv_Prin_OnLine(Line_No);
+        } else {
+            // No head of this sale's on the paper: one opens only for a sale settled line by
+            // line, with the lines keyed before it (none, for a first item) under it.
+            Inv_Prin_Loaded();
+        }
     }
     Sal_Voided = 0;
 }

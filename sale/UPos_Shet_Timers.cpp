@@ -167,9 +167,20 @@ void TFPos_Shet::showContentControls(bool on)
     ED_Inv3_Mode_Name->setVisible(on);
 }
 
+void TFPos_Shet::Inv_Kind_Reset()
+{
+    Ed_Inv3_SW->setCurrentText(QStringLiteral("7"));
+    setInvKindName(7);
+    ED_Inv3_Mode->setCurrentText(QStringLiteral("1"));
+    setModeName(1);
+    showContentControls(false);
+    m_memberKind.clear();
+}
+
 // Code 2012 after its refusals (K08 and the second printer's port).
 void TFPos_Shet::nextInvoiceKind()
 {
+    m_memberKind.clear();  // chosen by the cashier: it stays over a change of member
     showContentControls(false);
     const auto step = ShetRules::nextInvKind(ShetRules::toIntOr0(Ed_Inv3_SW->currentText()));
     if (step) {
@@ -183,10 +194,13 @@ void TFPos_Shet::nextInvoiceKind()
         showContentControls(true);
     }
     Edit3->update();
+    // A sale that comes to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
 }
 
 void TFPos_Shet::Ed_Inv3_SWChange()
 {
+    m_memberKind.clear();  // chosen by the cashier: it stays over a change of member
     showContentControls(false);
     Edit3->setText(QStringLiteral("Y"));
     const int kind = ShetRules::toIntOr0(Ed_Inv3_SW->currentText());
@@ -195,6 +209,8 @@ void TFPos_Shet::Ed_Inv3_SWChange()
         Edit3->setText(QStringLiteral("N"));
     if (kind == 8)
         showContentControls(true);
+    // A sale that comes to print line by line goes onto the paper now.
+    Inv_Prin_Loaded();
 }
 
 void TFPos_Shet::fcImageBtn34Click()

@@ -157,6 +157,7 @@ bool TFPos_Shet::CancelData(Form form)
     for (const QString& paid : FPOS_Rcv->Held.takenInFull())
         Log_Err_Told(QStringLiteral("整張交易作廢, 無成交銷售: ") + paid);
     FPOS_Rcv->Drop_Held_Payments();
+    Inv_Kind_Reset();  // the voided sale's kind is not the next sale's
     clearClick();
     return true;
 }

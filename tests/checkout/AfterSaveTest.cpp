@@ -253,6 +253,26 @@ TEST_F(AfterSaveTest, InvoiceDispatchTable)
             << c.a10;
 }
 
+// A sale is put on a line-by-line paper while it is keyed exactly when its settle, with something
+// due, prints the two-part invoice or receipt of print mode 1; the amount due plays no part.
+TEST_F(AfterSaveTest, LineByLineIsTheSettlesTwoPartPrintWhateverIsDue)
+{
+    using AfterSaveRules::InvoicePrint;
+    int lineByLine = 0;
+    for (const char* edit3 : {"Y", "N", "U"})
+        for (int inst : {0, 1})
+            for (const char* kind : {"0", "2", "3", "7", "8"})
+                for (int a10 : {0, 1, 2, 3, 4})
+                    for (int prn : {0, 1}) {
+                        const bool want = prn == 1 && AfterSaveRules::invoicePrint(edit3, inst, 450, "N", kind, a10) ==
+                                                          InvoicePrint::Inv_Prin;
+                        EXPECT_EQ(AfterSaveRules::printsLineByLine(prn, edit3, inst, kind, a10), want)
+                            << edit3 << " inst " << inst << " kind " << kind << " A10 " << a10 << " PRN " << prn;
+                        lineByLine += want;
+                    }
+    EXPECT_EQ(lineByLine, 2);  // switch "Y", kind 7, A10 0 or 1: printers 2 and 3 print no sale line by line
+}
+
 TEST_F(AfterSaveTest, ThreePartInvoiceIsWrittenFlaggedAndItsDrainStarted)
 {
     param("A10", "2");

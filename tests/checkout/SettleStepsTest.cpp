@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,15 @@ public:
             cardWin();
     }
     void getVip(SettleFields& f) override { f.Edit13 = vipAfterReload; }
+    // The number the line-by-line paper takes; unset: the sale goes onto none.
+    std::optional<QString> paperNumber;
+    QStringList paperKinds;  // the invoice kind each catch-up was asked with
+    void lineInvoiceCatchUp(SettleFields& f) override
+    {
+        paperKinds << f.Ed_Inv3_SW;
+        if (paperNumber)
+            f.Edit10 = *paperNumber;
+    }
     bool takeSaleNo(QString* seq) override
     {
         calls << QStringLiteral("saleNo");
@@ -223,6 +233,38 @@ TEST_F(SettleStepsTest, InvoiceDefaultsAndCashFromTheCheckoutEntry)
     SettleFields fail = openSale();
     svc.saleNoOk = false;
     EXPECT_FALSE(run(fail).saved);
+}
+
+// The line-by-line paper is asked for once the invoice the sale is settled with is known (the
+// defaults and the vouchers applied), and before the sale number: a number it could not take
+// stops the settle as an unreadable one does.
+TEST_F(SettleStepsTest, TheLinePaperIsAskedForWithTheSettledInvoiceBeforeTheSaleNumber)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SettleFields&)> set;
+        std::optional<QString> number;
+        QString kind;  // the kind the paper was asked with
+        bool saved;
+    };
+    const Case cases[] = {
+        {"kind 0 with the switch on", [](SettleFields& f) { f.Ed_Inv3_SW = "0"; }, "AB00000100", "7", true},
+        {"vouchers cover the sale", [](SettleFields& f) { f.La_Give = "100"; f.subTot(); }, {}, "0", true},
+        {"no number for the paper", [](SettleFields&) {}, "error", "7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc = FakeServices();
+        svc.paperNumber = c.number;
+        SettleFields f = openSale();
+        c.set(f);
+        EXPECT_EQ(run(f).saved, c.saved);
+        EXPECT_EQ(svc.paperKinds, QStringList{c.kind});
+        EXPECT_EQ(svc.calls.contains("saleNo"), c.saved);
+        if (c.number)
+            EXPECT_EQ(f.Edit10, *c.number);
+        EXPECT_EQ(svc.messages, c.saved ? QStringList() : QStringList{QStringLiteral("<發票異常>.. 不可結帳") + kEnter});
+    }
 }
 
 TEST_F(SettleStepsTest, VoucherExcessAndExactCash)

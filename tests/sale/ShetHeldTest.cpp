@@ -8,12 +8,16 @@
 #include "platform/StationSettings.h"
 #include "sale/HeldOrders.h"
 
+#include "app/SignalShutdown.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QFile>
-
-
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,7 +25,13 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <csignal>
+
 namespace {
+
+// The folder a child station process of a signal test reports to, and whether its log refuses.
+const char* const kSignalChild = "POS_TEST_HELD_SIGNAL_CHILD";
+const char* const kSignalLogRefused = "POS_TEST_HELD_SIGNAL_LOG_REFUSED";
 
 QSqlDatabase tmpDb() { return DM->Tmp_Database(); }
 
@@ -468,6 +478,18 @@ protected:
                 r << s.text;
         return r;
     }
+    // The held payments with what identifies each, as the log names a payment gone with no sale.
+    static QStringList heldInFull()
+    {
+        switch (GetParam()) {
+        case Paid::Approval: return {QStringLiteral("信用卡已刷卡 100 元 卡號末四碼 1234 調閱編號 000123 授權碼 654321")};
+        case Paid::Deduction: return {QStringLiteral("晶片卡已扣款 100 元 卡號末四碼 C1 扣款後餘額 900")};
+        case Paid::TopUp:
+            return {QStringLiteral("晶片卡已存值 500 元 卡號末四碼 C1"),
+                    QStringLiteral("晶片卡已扣款 -500 元 卡號末四碼 C1 扣款後餘額 900")};
+        }
+        return {};
+    }
     static bool voidOn() { return GetParam() != Paid::Approval; }
     LoadingCompanion comps;
     int cardWindows = 0, terminals = 0;
@@ -680,12 +702,7 @@ TEST_P(ShetHeldPayment, TheVoidNamesWhatIsHeldAndLogsItGoneWithNoSale)
     const Paid paid = GetParam();
     param("K26", "Y");  // the void switched on for every kind
     Load_Station_Values();
-    const QStringList inFull =
-        paid == Paid::Approval ? QStringList{QStringLiteral("信用卡已刷卡 100 元 卡號末四碼 1234 調閱編號 000123 授權碼 654321")}
-        : paid == Paid::Deduction
-            ? QStringList{QStringLiteral("晶片卡已扣款 100 元 卡號末四碼 C1 扣款後餘額 900")}
-            : QStringList{QStringLiteral("晶片卡已存值 500 元 卡號末四碼 C1"),
-                          QStringLiteral("晶片卡已扣款 -500 元 卡號末四碼 C1 扣款後餘額 900")};
+    const QStringList inFull = heldInFull();
     int number = 0;
     for (const bool logRefused : {false, true}) {
         SCOPED_TRACE(logRefused ? "the log refused" : "the log written");
@@ -765,6 +782,89 @@ TEST_P(ShetHeldPayment, TheWindowCloseIsRefusedWhileAPaymentIsHeld)
     QApplication::sendEvent(w, &asked);
     EXPECT_FALSE(asked.isAccepted());
     EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("\r\n是否結束<>收銀作業0<> !!")});
+}
+
+// The station ended by a system signal while a payment is held: the payment goes with no sale
+// (the next start discards the lines), so the log keeps a line for each held payment with what
+// the cashier needs to reverse it. Run in a child station process that the signal ends; a log
+// that refuses the lines does not hold the end, and nothing is asked or told.
+TEST_P(ShetHeldPayment, ASystemSignalLogsEachHeldPaymentAndEnds)
+{
+    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+    const QString child = QStringLiteral("%1.HeldTillASystemSignal/%2")
+                              .arg(QString::fromLatin1(self->test_suite_name()),
+                                   QString::fromLatin1(paidName(testing::TestParamInfo<Paid>(GetParam(), 0))));
+    for (const bool logRefused : {false, true}) {
+        SCOPED_TRACE(logRefused ? "the log refused" : "the log written");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kSignalChild), folder.path());
+        env.insert(QString::fromLatin1(kSignalLogRefused), logRefused ? "1" : "0");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + child});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        const QString ready = folder.filePath("READY");
+        for (const QDeadlineTimer t(60000); !QFile::exists(ready) && !t.hasExpired() && p.state() == QProcess::Running;)
+            p.waitForReadyRead(50);
+        ASSERT_TRUE(QFile::exists(ready)) << p.readAll().toStdString();
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+        const bool ended = p.waitForFinished(15000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        ASSERT_TRUE(ended) << "the signal did not end the station";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        if (logRefused)
+            continue;
+        QFile f(folder.filePath("ErrMessage.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(written.contains(QStringLiteral("收到系統結束信號 SIGTERM, 收銀程式結束.\n"))) << written.toStdString();
+        for (const QString& line : heldInFull())
+            EXPECT_TRUE(written.contains(QStringLiteral("收到系統結束信號 SIGTERM, 無成交銷售: %1\n").arg(line)))
+                << written.toStdString();
+    }
+}
+
+// The child of the test above: the settle stopped after its payment, the shutdown signals
+// taken as the program takes them, then the event loop until a signal ends it; its error log
+// is left in the parent's folder.
+TEST_P(ShetHeldPayment, HeldTillASystemSignal)
+{
+    const QString folder = qEnvironmentVariable(kSignalChild);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by ASystemSignalLogsEachHeldPaymentAndEnds";
+    QString taken;
+    stopPaidSettle(GetParam(), &taken);
+    ASSERT_TRUE(FPOS_Rcv->Held.any()) << boxes().join('|').toStdString();
+    const QString log = file("ErrMessage.TXT");
+    if (qEnvironmentVariable(kSignalLogRefused) == QLatin1String("1")) {  // the device refuses every line
+        QFile::remove(log);
+        ASSERT_TRUE(QFile::link("/dev/full", log));
+    }
+    ASSERT_TRUE(Install_Signal_Shutdown());
+    dlg.shown.clear();
+    {
+        QFile ready(folder + "/READY");
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    }
+    QTimer bound;
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    bound.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(Station_Ending, 1);
+    EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
+    if (QFileInfo(log).isSymLink())
+        QFile::remove(log);
+    else
+        EXPECT_TRUE(QFile::copy(log, folder + "/ErrMessage.TXT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, ShetHeldPayment, testing::Values(Paid::Deduction, Paid::Approval, Paid::TopUp),

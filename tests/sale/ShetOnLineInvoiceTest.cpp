@@ -5,11 +5,13 @@
 #include "core/Dialogs.h"
 #include "core/ScriptedDialogs.h"
 #include "core/ui/GradBtn.h"
+#include "output/PrintQueue.h"
 #include "platform/Text950.h"
 #include "reports/InvoiceRanges.h"
 #include "reports/SavedSaleVoid.h"
 #include "reports/VoidedSales.h"
 #include "sale/Chk_MchIP.h"
+#include "office/UVip_Inqu.h"
 #include "tests/sale/EntryFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/InvoicePapers.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -623,7 +626,7 @@ namespace {
 
 // The roads to a settle that prints no line-by-line end, after the sale's first items are on
 // the paper, and the one that prints it.
-enum class Road { None, MemberU, MemberN, Kind8, Kind0, Kind2, KindList2, KindList3, NothingDue };
+enum class Road { None, MemberU, MemberN, Kind8, Kind0, Kind2, Kind3, KindList2, KindList3, NothingDue };
 struct SettleRoad {
     const char* name;
     Road road;
@@ -649,6 +652,7 @@ protected:
         param("K13", "1");
         exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('U1', 'U1', '手開', 'U')");
         exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('N1', 'N1', '不開', 'N')");
+        exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES ('Y1', 'Y1', '一般', 'Y')");
         w->Ini_Data();
     }
     // The paper just printed ends as an interrupted sale under the roll's number n, with items 1
@@ -661,16 +665,27 @@ protected:
         EXPECT_EQ(coLines(p).join('|').toStdString(), ("CO:" + no(n)).toStdString()) << p.toStdString();
         EXPECT_EQ(int(p.count(kBanner)), 1) << p.toStdString();
     }
-    // The sale after: one item on a paper of its own under the roll's number n, stored with it.
+    // The sale after, keyed as a cashier does (one item, cash, F10): its own item alone on a
+    // paper of its own with its total, under the roll's number n, stored with it.
     void nextSaleOnItsOwnPaper(int n)
     {
         EXPECT_EQ(sell(1).join(' ').toStdString(), no(n).toStdString());
-        const QString p = paper();
-        EXPECT_EQ(printed(p, code(1)), 1) << p.toStdString();
-        EXPECT_EQ(printed(p, code(2)), 0) << p.toStdString();
+        ownInvoice(paper(), {1}, n);
+        EXPECT_EQ(roll().toStdString(), no(n + 1).toStdString());
+    }
+    // A valid invoice of the given items alone: each printed once, their total, the one number
+    // n and no interrupted-sale banner.
+    static void ownInvoice(const QString& p, const QList<int>& items, int n)
+    {
+        for (int i = 1; i <= 8; ++i)
+            EXPECT_EQ(printed(p, code(i)), items.contains(i) ? 1 : 0) << i << p.toStdString();
+        QStringList totals;
+        for (const QString& l : p.split('\n'))
+            if (l.contains(QStringLiteral("銷貨合計:")))
+                totals << l.section(QStringLiteral("銷貨合計:"), 1).trimmed();
+        EXPECT_EQ(totals.join('|').toStdString(), std::to_string(35 * items.size())) << p.toStdString();
         EXPECT_EQ(coLines(p).join('|').toStdString(), ("CO:" + no(n)).toStdString()) << p.toStdString();
         EXPECT_EQ(int(p.count(kBanner)), 0) << p.toStdString();
-        EXPECT_EQ(roll().toStdString(), no(n + 1).toStdString());
     }
     static inline const QString kBanner = InvoicePapers::kInterrupted;
     // As the cashier picks the invoice kind from the list.
@@ -691,9 +706,12 @@ protected:
         case Road::Kind8:
         case Road::Kind0:
         case Road::Kind2:
-            for (int i = 0; i < (road == Road::Kind8 ? 1 : road == Road::Kind0 ? 2 : 3); ++i)
+        case Road::Kind3: {
+            const int presses = road == Road::Kind8 ? 1 : road == Road::Kind0 ? 2 : road == Road::Kind2 ? 3 : 4;
+            for (int i = 0; i < presses; ++i)
                 QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
             break;
+        }
         case Road::KindList2: pick(QStringLiteral("2")); break;
         case Road::KindList3: pick(QStringLiteral("3")); break;
         case Road::NothingDue:
@@ -752,8 +770,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, ShetOnLineInvoiceSettle, ::testing::ValuesIn(kSe
 
 // A hold or a void after the sale's invoice switch or kind changed, its first item on the paper:
 // the paper ends there with the sale's items, its number and the banner; the void records the
-// voided sale only with the switch "Y", as before. The next sale's paper lists only its own item,
-// under the next number it is stored with.
+// voided sale only with the switch "Y", as before. The next sale, keyed with no kind chosen, starts
+// from kind "7": its paper lists only its own item, under the next number it is stored with.
 TEST_P(ShetOnLineInvoiceHoldOrVoid, ThePaperEndsWithItsOwnSale)
 {
     const SettleRoad& c = GetParam();
@@ -778,7 +796,6 @@ TEST_P(ShetOnLineInvoiceHoldOrVoid, ThePaperEndsWithItsOwnSale)
         ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAID").toInt() - voided, e.isVoid && c.road == Road::None ? 1 : 0);
         endedPaper(2, base);
-        pick(QStringLiteral("7"));  // a kind chosen for a sale stays for the next one
         nextSaleOnItsOwnPaper(base + 1);
         base += 2;
     }
@@ -788,8 +805,175 @@ TEST_P(ShetOnLineInvoiceHoldOrVoid, ThePaperEndsWithItsOwnSale)
 INSTANTIATE_TEST_SUITE_P(Roads, ShetOnLineInvoiceHoldOrVoid,
                          ::testing::Values(SettleRoad{"None", Road::None, false}, SettleRoad{"MemberU", Road::MemberU, true},
                                            SettleRoad{"MemberN", Road::MemberN, true},
-                                           SettleRoad{"Kind0", Road::Kind0, true}, SettleRoad{"Kind2", Road::Kind2, true}),
+                                           SettleRoad{"Kind0", Road::Kind0, true}, SettleRoad{"Kind2", Road::Kind2, true},
+                                           SettleRoad{"Kind3", Road::Kind3, true}),
                          [](const ::testing::TestParamInfo<SettleRoad>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// The roads past a sale whose invoice kind a member or the cashier changed: the held order
+// deleted (the void that asks nothing), a saved order reprinted and dropped by the clear timer
+// (the void that records nothing), the recall over the open sale, and, before the first item,
+// the member replaced or cleared.
+enum class Past { HeldOrderDeleted, ReprintCleared, Recall, MemberReplaced, MemberCleared };
+struct KindRoad {
+    const char* name;
+    Road kind;
+    Past past;
+};
+void PrintTo(const KindRoad& r, std::ostream* os) { *os << r.name; }
+class ShetOnLineInvoicePastAKind : public ShetOnLineInvoiceRoads, public ::testing::WithParamInterface<KindRoad> {};
+
+}  // namespace
+
+// Nothing of one sale's invoice kind passes into the sale the customer pays next: the recalled
+// sale and the plain sale after it (one item, cash, F10, no kind chosen) are each handed a paper of
+// their own items alone, with their total and their own number, which their lines are stored
+// with. Within one sale a kind the member before set goes with that member.
+TEST_P(ShetOnLineInvoicePastAKind, TheNextCustomerIsHandedAValidInvoice)
+{
+    const KindRoad& c = GetParam();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const auto holdButton = [this] { QTest::mouseClick(w->OrderInq[1], Qt::LeftButton); };
+    int next = 0;  // the roll's number the plain sale takes, counted from AB00000100
+    switch (c.past) {
+    case Past::HeldOrderDeleted:
+        type(code(1));
+        type(code(2));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        endedPaper(2, 0);
+        holdButton();  // recalled: the head and item 1 on a paper of its own
+        ASSERT_EQ(lines().size(), 2) << text(boxes().join('|'));
+        take(c.kind);
+        holdButton();  // the recalled order clicked again: deleted, the sale voided unasked
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        endedPaper(2, 1);
+        next = 2;
+        break;
+    case Past::ReprintCleared: {
+        param("K09", "Y");
+        w->Ini_Data();
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(0)));
+        paper();
+        const QString order = scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString().mid(4);
+        take(c.kind);  // no sale open
+        TFChk_MchIP::TagQty_PrnS_Hook = [] {};
+        const auto hookBack = qScopeGuard([] { TFChk_MchIP::TagQty_PrnS_Hook = nullptr; });
+        TFPos_Shet::Shet_ShowModal = [&order](QDialog* d) {
+            if (auto* inq = dynamic_cast<TFChk_MchIP*>(d)) {
+                inq->FormShow();
+                inq->EdKeyIn->setText(order);
+                inq->GradBtn3->click();  // 補印
+            }
+            return 0;
+        };
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+        ASSERT_TRUE(w->Timer_Clear->isActive()) << text(boxes().join('|'));
+        w->Timer_ClearTimer();
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        EXPECT_TRUE(coLines(paper()).isEmpty());
+        next = 1;
+        break;
+    }
+    case Past::Recall: {
+        type(code(3));
+        type(code(4));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        paper();  // the held sale's paper, ended under AB00000100
+        type(code(1));
+        type(code(2));  // the head and item 1 on the paper, AB00000101
+        take(c.kind);
+        holdButton();  // the held order replaces the open sale
+        ASSERT_EQ(lines().size(), 2) << text(boxes().join('|'));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(2, no(2)).join(' ')));
+        // The replaced sale's paper ends as interrupted; the recalled sale's paper follows.
+        QStringList papers = paper().split(QStringLiteral("\x0c\n"));
+        ASSERT_EQ(papers.size(), 3) << text(papers.join("|<page>|"));
+        EXPECT_EQ(text(coLines(papers[0]).join('|')), text("CO:" + no(1))) << text(papers[0]);
+        EXPECT_EQ(int(papers[0].count(kBanner)), 1) << text(papers[0]);
+        ownInvoice(papers[1], {3, 4}, 2);
+        next = 3;
+        break;
+    }
+    case Past::MemberReplaced:
+        take(Road::MemberU);
+        w->Ed_ID->setText(QStringLiteral("Y1"));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10, Qt::AltModifier);
+        ASSERT_EQ(w->Edit13->text(), "Y1");
+        break;
+    case Past::MemberCleared:
+        take(Road::MemberU);
+        TFPos_Shet::Shet_ShowModal = [](QDialog* d) {
+            if (auto* inq = dynamic_cast<TFVip_Inqu*>(d))
+                inq->Inqu_Publ();  // confirmed with no code: the sale has no member
+            return 0;
+        };
+        QTest::keyClick(w->Ed_ID, Qt::Key_F2);  // the member window, with no code typed
+        ASSERT_EQ(w->Edit13->text(), "");
+        break;
+    }
+    nextSaleOnItsOwnPaper(next);
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ShetOnLineInvoicePastAKind,
+    ::testing::Values(KindRoad{"HeldOrderDeletedMemberU", Road::MemberU, Past::HeldOrderDeleted},
+                      KindRoad{"HeldOrderDeletedKind2", Road::Kind2, Past::HeldOrderDeleted},
+                      KindRoad{"HeldOrderDeletedKind3", Road::Kind3, Past::HeldOrderDeleted},
+                      KindRoad{"ReprintClearedMemberU", Road::MemberU, Past::ReprintCleared},
+                      KindRoad{"ReprintClearedKind2", Road::Kind2, Past::ReprintCleared},
+                      KindRoad{"RecallMemberU", Road::MemberU, Past::Recall},
+                      KindRoad{"RecallKind2", Road::Kind2, Past::Recall},
+                      KindRoad{"RecallKind3", Road::Kind3, Past::Recall},
+                      KindRoad{"MemberUReplaced", Road::MemberU, Past::MemberReplaced},
+                      KindRoad{"MemberUCleared", Road::MemberU, Past::MemberCleared}),
+    [](const ::testing::TestParamInfo<KindRoad>& i) { return std::string(i.param.name); });
+
+// Within one sale the kind follows the member only while the member set it: a member replaced or
+// cleared takes the kind it set with it, and the next member's setting applies from "7"; a kind
+// the cashier chose (Ctrl+F12, the list) stays over any change of member.
+TEST_F(ShetOnLineInvoiceRoads, AKindGoesWithTheMemberWhoSetItAndTheCashiersStays)
+{
+    const auto member = [this](const char* id) {
+        w->Ed_ID->setText(QString::fromLatin1(id));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10, Qt::AltModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // after the "U" member, before the next member
+        const char* next;              // the next member
+        const char* kind;
+        const char* kindName;
+    };
+    const Case cases[] = {
+        {"replaced by an ordinary member", [] {}, "Y1", "7", "簡二聯發票"},
+        {"replaced by a member who takes none", [] {}, "N1", "0", "不開"},
+        {"cleared (an unknown code)", [] {}, "nobody", "7", "簡二聯發票"},
+        {"the cashier picks the member's kind", [this] { pick(QStringLiteral("2")); }, "Y1", "2", "手開二聯"},
+        {"the cashier steps the kind", [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier); }, "Y1",
+         "3", "手開三聯"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->Inv_Kind_Reset();
+        member("U1");
+        ASSERT_EQ(w->Ed_Inv3_SW->currentText(), "2");
+        c.before();
+        member(c.next);
+        EXPECT_EQ(w->Ed_Inv3_SW->currentText(), c.kind);
+        EXPECT_EQ(w->ED_Inv3_sw_Name->text(), QString::fromUtf8(c.kindName));
+    }
+    // Chosen before the member: the "U" member leaves it, and so does the one after.
+    w->Inv_Kind_Reset();
+    take(Road::Kind2);
+    member("U1");
+    member("Y1");
+    EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "2");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
 
 // A head left open by a hold, then a sale that puts nothing on the paper (a member who takes no
 // invoice keyed before its first item, or its one item of a kind printed apart) settled: the head's paper ends with the head and the
@@ -805,7 +989,7 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfIts
     };
     int base = 0;  // numbers taken so far, counted from AB00000100
     for (const Case& c : {Case{"MemberU", Road::MemberU, 2}, Case{"MemberN", Road::MemberN, 2},
-                          Case{"Kind8", Road::Kind8, 1}}) {
+                          Case{"Kind8", Road::Kind8, 1}, Case{"Kind8 two items", Road::Kind8, 2}}) {
         SCOPED_TRACE(c.name);
         type(code(1));  // the head on the paper, its number taken
         QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
@@ -821,6 +1005,86 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfIts
         endedPaper(0, base);
         nextSaleOnItsOwnPaper(base + 1);
         base += 2;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+// A sale whose invoice switch or kind prints no line-by-line invoice when its first items are
+// keyed puts none of them on the roll's paper. Settled so (kind 8, the three-part form), it takes
+// no number from the roll. Brought to print line by line before the settle (the kind list or
+// Ctrl+F12 back to kind 7, an ordinary member after one who takes no invoice), its items go onto a
+// paper of their own at once (the head and its number, each item but the newest), and the settle
+// ends that paper with the sale's total under the number its lines are stored with. The plain
+// sale after takes the roll's next number on a paper of its own.
+TEST_F(ShetOnLineInvoiceRoads, ASaleKeyedWithoutALinePaperGetsOneOfItsOwnOrNone)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const auto member = [this](const char* id) {
+        w->Ed_ID->setText(QString::fromLatin1(id));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10, Qt::AltModifier);
+    };
+    const auto nextKind = [this](int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before, after;  // around the two items
+        bool lineByLine;                       // the sale is settled on the line-by-line paper
+        bool atChange = false;                 // its first item is on the paper right after `after`
+    };
+    const Case cases[] = {
+        {"kind 8", [&] { nextKind(1); }, [] {}, false},
+        {"kind 8, then the list set to 7", [&] { nextKind(1); }, [&] { pick(QStringLiteral("7")); }, true, true},
+        {"kind 8, then Ctrl+F12 round to 7", [&] { nextKind(1); }, [&] { nextKind(4); }, true, true},
+        // The kind the member before set (0 or 2) goes with him, so the ordinary member's look-up
+        // puts the sale on the paper.
+        {"member N, then an ordinary member", [&] { member("N1"); }, [&] { member("Y1"); }, true, true},
+        {"member U, then an ordinary member", [&] { member("U1"); }, [&] { member("Y1"); }, true, true},
+    };
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        type(code(1));
+        type(code(2));
+        EXPECT_EQ(text(col("PRN_Code").join(' ')), "N N");
+        c.after();
+        if (c.atChange) {
+            EXPECT_EQ(text(col("PRN_Code").join(' ')), "Y N");
+            EXPECT_EQ(text(col("Co_Name").join(' ')), text(QStringList(2, no(base)).join(' ')));
+        }
+        const QString seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(2, c.lineByLine ? no(base) : QString()).join(' ')));
+        const int formLines = int(PrintQueue::rows(DM->Tmp_Database(), QString::fromLatin1(PrintQueue::Three)).size());
+        EXPECT_EQ(formLines > 0, !c.lineByLine) << formLines;
+        QSqlQuery(DM->Tmp_Database()).exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(PrintQueue::Three)));
+        if (c.lineByLine)
+            ++base;
+        EXPECT_EQ(text(roll()), text(no(base)));
+
+        type(code(1));
+        const QString next = w->Edit2->text();
+        settle("100");
+        EXPECT_EQ(text(stored(next).join(' ')), text(no(base)));
+        EXPECT_EQ(text(roll()), text(no(base + 1)));
+
+        // The papers, each closed by its page end: the sale's own (when it has one), then the next.
+        QStringList papers = paper().split(QStringLiteral("\x0c\n"));
+        ASSERT_EQ(papers.size(), c.lineByLine ? 3 : 2) << text(papers.join("|<page>|"));
+        EXPECT_EQ(text(papers.takeLast()), "");
+        const auto own = [&](const QString& p, int items, const QString& number) {
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_EQ(printed(p, code(i)), i <= items ? 1 : 0) << i << text(p);
+            EXPECT_EQ(int(p.count(QStringLiteral("銷貨合計:"))), 1) << text(p);
+            EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + number)) << text(p);
+            EXPECT_EQ(int(p.count(kBanner)), 0) << text(p);
+        };
+        if (c.lineByLine)
+            own(papers.takeFirst(), 2, no(base - 1));
+        own(papers.takeFirst(), 1, no(base));
+        ++base;
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
