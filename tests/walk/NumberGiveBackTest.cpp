@@ -1,4 +1,4 @@
-// A line-by-line paper whose first page is full, the next page's number taken for the item
+// Numbers given back to the roll on a line-by-line invoice station. A paper whose first page is full, the next page's number taken for the item
 // after it, and that item deleted: however the paper ends (a hold, a void, a settle on the
 // second printer's kind), it ends with its own page's number, and the number taken for the page
 // that never came goes back to the roll for the next sale.
@@ -12,11 +12,11 @@
 
 namespace {
 
-class FullPageItemDeleted : public SaleWalk {};
+class NumberGiveBack : public SaleWalk {};
 
 }  // namespace
 
-TEST_F(FullPageItemDeleted, ThePaperEndsWithItsOwnNumberAndTheNextGoesBack)
+TEST_F(NumberGiveBack, ThePaperEndsWithItsOwnNumberAndTheNextGoesBack)
 {
     setUpStation(Station::LineByLine);
     const auto item = [this](int i) {
@@ -70,4 +70,62 @@ TEST_F(FullPageItemDeleted, ThePaperEndsWithItsOwnNumberAndTheNextGoesBack)
         w->Ed_Inv3_SW->setCurrentText("7");
         emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
     }
+}
+
+// The last line deleted of a sale that opened no line-by-line head (its kind, chosen before its
+// first item, prints on no roll) gives no number back: the roll stays past the numbers already
+// on paper, and the next invoice takes the next one. Deleted twice over a number already given
+// back, it gives none back again.
+TEST_F(NumberGiveBack, ALineDeleteGivesBackOnlyANumberAHeadTook)
+{
+    setUpStation(Station::LineByLine);
+    const auto item = [this](int i) {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    };
+    const auto settle = [this]() -> std::string {
+        w->Ed_ID->setText("500");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        EXPECT_EQ(Sal_New, 1);
+        w->Timer_PrinTimer();
+        return InvoicePapers::coNumbers(InvoicePapers::take(file("LPT1_DOC.TXT"))).join(',').toStdString();
+    };
+    const auto kind = [this](const char* k) {
+        w->Ed_Inv3_SW->setCurrentText(QString::fromLatin1(k));
+        emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+    };
+    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
+    item(1);
+    EXPECT_EQ(settle(), rollNumber(100).toStdString());
+
+    // A hand-written kind before the first item: no head, no number; the delete gives none back.
+    kind("2");
+    item(2);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_TRUE(saleLines().isEmpty());
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+    item(3);
+    settle();
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+
+    // A head's number given back by a delete, then a line that prints nothing (the switch off)
+    // deleted too: the number goes back once.
+    item(4);
+    ASSERT_EQ(roll(), rollNumber(102).toStdString());
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+    w->Ed_ID->setText("N1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    ASSERT_EQ(w->Edit3->text(), "N");
+    item(5);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_TRUE(saleLines().isEmpty());
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+
+    // The invoice keyed next takes the next number, which no paper has yet.
+    w->Ed_ID->setText("Y1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    item(6);
+    EXPECT_EQ(settle(), rollNumber(101).toStdString());
+    EXPECT_EQ(roll(), rollNumber(102).toStdString());
 }
