@@ -1,7 +1,7 @@
-// Numbers given back to the roll on a line-by-line invoice station. A paper whose first page is full, the next page's number taken for the item
-// after it, and that item deleted: however the paper ends (a hold, a void, a settle on the
-// second printer's kind), it ends with its own page's number, and the number taken for the page
-// that never came goes back to the roll for the next sale.
+// Numbers given back to the roll on a line-by-line invoice station. A paper whose first page is
+// full, the next page's number taken for the item after it, and that item deleted: however the
+// paper ends (a hold, a void, a settle on the second printer's kind), it ends with its own page's
+// number, and the number taken for the page that never came goes back to the roll.
 #include "tests/walk/SaleWalk.h"
 
 #include "tests/support/InvoicePapers.h"
