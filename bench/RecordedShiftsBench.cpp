@@ -8,13 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QSqlQueryModel>
+#include "sale/ListRows.h"
 
 namespace {
 
 void BM_RecordedShiftsGrid(benchmark::State& state)
 {
-    QSqlQueryModel model;
+    ListRows model;
     QString error;
     for (auto _ : state) {
         if (!RecordedShifts::load(DM->Database1(), &model, &error)) {

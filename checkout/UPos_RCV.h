@@ -118,8 +118,15 @@ public:
     // Keeps the save to be looked up, in memory and in its file in the program folder (a file
     // that cannot be written is told and logged; the look-up stays in memory).
     void Keep_Unchecked_Save(std::shared_ptr<const UncheckedSave> u);
-    // Forgets the looked-up save and removes its file.
-    void Forget_Unchecked_Save();
+    // Forgets the looked-up save and removes its file. A removal the folder refuses is told at
+    // once and tried again at the next settle and at the sign-off (Retry_Kept_Save_Removal);
+    // for a sale known to be stored (`stored`), whose papers now go to print, the file is also
+    // marked so, and the next start, finding it, does not call those papers unprinted.
+    void Forget_Unchecked_Save(bool stored);
+    // The removal of a looked-up save's file that was refused, tried again (nothing while a save
+    // waits to be looked up: the file is then its own). A refusal again is logged.
+    void Retry_Kept_Save_Removal();
+    bool Kept_Save_Removal_Due = false;
     // At the start: a save an earlier run left to be looked up (its file) is read and looked up.
     void Load_Kept_Save();
     // Looks up a save kept from an earlier run, whose sale is no longer on screen: stored, the

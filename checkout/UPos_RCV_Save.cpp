@@ -233,7 +233,7 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
     Kitchen_Modes_Sale.clear();
     const SaleWriteResult r = writeSale(db, s, hooks);
     if (lookUpWritten && !r.outcomeUnknown)
-        Forget_Unchecked_Save();
+        Forget_Unchecked_Save(r.ok);
     if (!lookUpError.isEmpty())
         tellLookUpUnwritten(lookUpError);
     if (r.ok) {
@@ -314,7 +314,7 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
         stillUnknown(error);
     if (!stored) {
         // The commit never took effect: the settle goes on, the held payments reused.
-        Forget_Unchecked_Save();
+        Forget_Unchecked_Save(false);
         Log_Err_Quietly(QStringLiteral("%1 %2: 連線中斷時的結帳未存檔, 重新結帳").arg(k.Edit1, k.salNo()));
         return false;
     }
@@ -342,7 +342,7 @@ bool TFPOS_Rcv::Finish_Unchecked_Save()
     Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 不再重複存檔.").arg(k.salNo()) + kEnter);
     Log_Err_Quietly(storedLog(*u));
     // As after a save: the payments held for it are spent (the save to look up goes with them).
-    Forget_Unchecked_Save();
+    Forget_Unchecked_Save(true);
     Drop_Held_Payments();
     After_Save();
     return true;
@@ -357,12 +357,34 @@ void TFPOS_Rcv::Keep_Unchecked_Save(std::shared_ptr<const UncheckedSave> u)
         tellLookUpUnwritten(error);
 }
 
-void TFPOS_Rcv::Forget_Unchecked_Save()
+void TFPOS_Rcv::Forget_Unchecked_Save(bool stored)
 {
     Unchecked_Save.reset();
     QString error;
-    if (!UncheckedSaveFile::remove(&error))
-        Log_Err_Quietly(QStringLiteral("存檔待查檔無法刪除 %1; 下次啟動時將再查詢一次").arg(error));
+    if (UncheckedSaveFile::remove(&error)) {
+        Kept_Save_Removal_Due = false;
+        return;
+    }
+    Kept_Save_Removal_Due = true;
+    // Marked before the cashier is told: a station stopped at the message still leaves a file
+    // that does not call this sale's papers unprinted.
+    QString markError;
+    const bool marked = !stored || UncheckedSaveFile::markPrinted(&markError);
+    const QString text = QStringLiteral("存檔待查檔無法刪除 %1; 下次啟動時將再查詢一次").arg(error);
+    Tell_Then_Log(text + kEnter, text);
+    if (!marked)
+        Log_Err_Quietly(QStringLiteral("存檔待查檔無法標示已列印 %1").arg(markError));
+}
+
+void TFPOS_Rcv::Retry_Kept_Save_Removal()
+{
+    if (!Kept_Save_Removal_Due || Unchecked_Save)
+        return;
+    QString error;
+    if (UncheckedSaveFile::remove(&error))
+        Kept_Save_Removal_Due = false;
+    else
+        Log_Err_Quietly(QStringLiteral("存檔待查檔仍無法刪除 %1; 下次啟動時將再查詢一次").arg(error));
 }
 
 void TFPOS_Rcv::Load_Kept_Save()
@@ -412,10 +434,19 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
             numbers = kept.invoiceNumbers();
         else
             Log_Err_Quietly(QStringLiteral("%1 %2: 已存檔銷售讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
-        Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
-                               "本筆的發票、出單、標簽及儲值卡存根均未列印.\r%3")
-                    .arg(k.salNo(), AfterSaveRules::invoiceNumbersText(numbers), AfterSaveRules::reprintHow()) +
-                kEnter);
+        const QString numbersText = AfterSaveRules::invoiceNumbersText(numbers);
+        if (u->printed) {
+            // Its run knew the sale stored and sent its papers to print; only its file stayed.
+            Msg_Box(QStringLiteral("上次的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
+                                   "本筆的發票、出單、標簽及儲值卡存根可能已列印, 補印前請先找出發票 %2.\r%3")
+                        .arg(k.salNo(), numbersText, AfterSaveRules::reprintHow()) +
+                    kEnter);
+        } else {
+            Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
+                                   "本筆的發票、出單、標簽及儲值卡存根均未列印.\r%3")
+                        .arg(k.salNo(), numbersText, AfterSaveRules::reprintHow()) +
+                    kEnter);
+        }
         Log_Err_Quietly(storedLog(*u));
     } else {
         // What the customer paid stays paid: the sale keyed in again must not take it twice.
@@ -433,6 +464,8 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
                    (paid.isEmpty() ? QString()
                                    : QStringLiteral(" (顧客已付: %1)").arg(paid.join(QStringLiteral(", ")))));
     }
-    Forget_Unchecked_Save();
+    // The cashier is now told to print a stored sale's papers again: a file left behind must
+    // not have the next start tell it as unprinted.
+    Forget_Unchecked_Save(stored);
     return true;
 }

@@ -309,6 +309,7 @@ void TFPOS_Rcv::Save_Pub()
     // A save whose commit answer was lost is looked up first: a stored sale is never stored again.
     if (Unchecked_Save && Finish_Unchecked_Save())
         return;
+    Retry_Kept_Save_Removal();
     SettleFields f = settleFields();
     WindowServices svc(this);
     Settle::Outcome o;

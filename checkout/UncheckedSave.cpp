@@ -8,11 +8,15 @@
 #include <QList>
 #include <QPair>
 
+#include <unistd.h>
+
 namespace UncheckedSaveFile {
 
 namespace {
 
 const QByteArray kFirstLine = "POS SAVE CHECK 1";
+// The first line of a file marked printed: as long as kFirstLine, so the mark overwrites it.
+const QByteArray kPrintedLine = "POS SAVE KNOWN 1";
 // The file holds a few short values; anything longer is not this station's file.
 constexpr qint64 kMaxBytes = 16 * 1024;
 constexpr int kMaxLines = 64;
@@ -21,6 +25,17 @@ constexpr int kMaxLines = 64;
 QString oneLine(QString v)
 {
     return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QString printedPath()
+{
+    return ProgramFolder::path(QStringLiteral("Save_Check_Printed.TXT"));
+}
+
+bool sameSave(const UncheckedSave& a, const UncheckedSave& b)
+{
+    return a.sale.Edit1 == b.sale.Edit1 && a.sale.Edit6 == b.sale.Edit6 && a.sale.Edit2 == b.sale.Edit2 &&
+           a.transactionId == b.transactionId;
 }
 
 bool wholeNumber(const QString& text, qint64* out)
@@ -81,7 +96,8 @@ bool parse(const QByteArray& text, UncheckedSave* out, QString* error)
     if (text.size() > kMaxBytes)
         return fail(QStringLiteral("檔案過大 (%1 bytes)").arg(text.size()));
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines.first().trimmed() != kFirstLine)
+    const QByteArray first = lines.isEmpty() ? QByteArray() : lines.first().trimmed();
+    if (first != kFirstLine && first != kPrintedLine)
         return fail(QStringLiteral("不是存檔待查檔"));
     if (lines.size() > kMaxLines + 2)
         return fail(QStringLiteral("行數過多 (%1)").arg(lines.size()));
@@ -125,6 +141,7 @@ bool parse(const QByteArray& text, UncheckedSave* out, QString* error)
     p.deduction.amount = v.value(QStringLiteral("DEDUCTION_AMOUNT"));
     p.deduction.balanceAfter = v.value(QStringLiteral("DEDUCTION_BALANCE"));
     u.kept = true;
+    u.printed = first == kPrintedLine;
     *out = u;
     return true;
 }
@@ -150,6 +167,12 @@ bool read(UncheckedSave* out, QString* error)
             *error = f.fileName() + QStringLiteral(": ") + why;
         return false;
     }
+    // A marked copy of this same file (same sale and transaction) says what the file could not.
+    QFile copy(printedPath());
+    UncheckedSave marked;
+    if (!out->printed && copy.open(QIODevice::ReadOnly) && parse(copy.read(kMaxBytes + 1), &marked, &why) &&
+        marked.printed && sameSave(marked, *out))
+        out->printed = true;
     return true;
 }
 
@@ -164,12 +187,47 @@ QString ofAnotherRegister(const UncheckedSave& u, const QString& mchNo)
 
 bool remove(QString* error)
 {
+    // The marked copy goes first: left alone, it would only ever match this same save.
+    QFile::remove(printedPath());
     QFile f(path());
     if (!f.exists() || f.remove())
         return true;
     if (error)
         *error = f.fileName() + QStringLiteral(": ") + f.errorString();
     return false;
+}
+
+bool markPrinted(QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = path() + QStringLiteral(": ") + why;
+        return false;
+    };
+    QByteArray bytes;
+    {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(f.errorString());
+        bytes = f.read(kMaxBytes + 1);
+    }
+    UncheckedSave u;
+    QString why;
+    if (!parse(bytes, &u, &why))
+        return fail(why);
+    QFile f(path());
+    if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered) &&
+        f.write(kPrintedLine) == kPrintedLine.size() && ::fsync(f.handle()) == 0)
+        return true;
+    why = f.errorString();
+    f.close();
+    // The file itself refuses (made immutable, say): the marked copy beside it, whole.
+    QByteArray marked = bytes;
+    marked.replace(0, kPrintedLine.size(), kPrintedLine);
+    QString copyError;
+    if (WholeFile::write(printedPath(), marked, &copyError, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return true;
+    return fail(why + QStringLiteral("; ") + copyError);
 }
 
 }  // namespace UncheckedSaveFile

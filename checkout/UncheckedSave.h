@@ -16,6 +16,9 @@ struct UncheckedSave {
     QStringList invoiceNumbers;  // the numbers the attempt stored with its lines, in line order
     HeldPayments paid;           // the payments held for the sale at the attempt
     bool kept = false;           // read back from the file of an earlier run (its lines are gone)
+    // Read back from a file that its run marked once the sale was known to be stored and its
+    // papers went to print (the file itself could not be removed then).
+    bool printed = false;
 };
 
 // The look-up kept on disk, so that a station killed or closed before it looks the sale up
@@ -40,7 +43,15 @@ bool read(UncheckedSave* out, QString* error);
 // this station's look-up: the words that say so, with its register and sale number; empty when
 // the sale is of register mchNo.
 QString ofAnotherRegister(const UncheckedSave& u, const QString& mchNo);
-// Removes the file once the sale is looked up; false + *error when it stays.
+// Removes the file (and a marked copy) once the sale is looked up; false + *error when the
+// file stays.
 bool remove(QString* error);
+// Marks the file as that of a sale known to be stored whose papers went to print (a file whose
+// removal was refused: the next start must not call its papers unprinted). The mark overwrites
+// the file's first line in place, which a folder that refuses new files or a full disk still
+// allows; a file that refuses even that (made immutable) gets a marked copy beside it,
+// "Save_Check_Printed.TXT", which `read` takes for the same save only. false + *error when
+// neither can be written.
+bool markPrinted(QString* error);
 
 }  // namespace UncheckedSaveFile

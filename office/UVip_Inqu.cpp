@@ -7,6 +7,7 @@
 #include "core/ui/StoredText.h"
 #include "office/VipInquLogic.h"
 #include "platform/SilentRefusal.h"
+#include "sale/ListRows.h"
 #include "sale/UPos_Shet.h"
 
 #include <QFormLayout>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
@@ -45,18 +45,18 @@ QTableView* mkGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
     return g;
 }
 
-void setQuery(QSqlQueryModel* m, const QString& sql, const QVariantList& binds)
+// The lists are read on the station connection into memory, so none of them stays open on it
+// between keys; a failed read leaves the list as it was.
+void setQuery(ListRows* m, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(DM->Database1());
     QString error;
     if (!execBound(q, sql, binds, &error))
         throw std::runtime_error(error.toStdString());
-    m->setQuery(std::move(q));
-    while (m->canFetchMore())
-        m->fetchMore();
+    m->take(q);
 }
 
-QString text(const QSqlQueryModel* m, int row, const char* column)
+QString text(const ListRows* m, int row, const char* column)
 {
     const int c = m->record().indexOf(QString::fromLatin1(column));
     return c < 0 || row < 0 ? QString() : m->data(m->index(row, c)).toString();
@@ -69,9 +69,9 @@ TFVip_Inqu::TFVip_Inqu(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FVip_Inqu"));
     setWindowTitle(QStringLiteral("會員資料查詢作業......(會員代號/卡號/電話/身份證號/手機)"));
     resize(980, 640);
-    m_members = new QSqlQueryModel(this);
-    m_sales = new QSqlQueryModel(this);
-    m_lines = new QSqlQueryModel(this);
+    m_members = new ListRows(this);
+    m_sales = new ListRows(this);
+    m_lines = new ListRows(this);
 
     auto* root = new QVBoxLayout(this);
     EdKeyIn = new QLineEdit(this);

@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
+class ListRows;
 class QTabWidget;
 class QTableView;
 
@@ -62,7 +62,8 @@ private:
     void openList(const QString& key, const QString& standOn);
     void clearFields();
     int rowOf(const QString& memberId) const;
-    QSqlQueryModel* m_members = nullptr;
-    QSqlQueryModel* m_sales = nullptr;
-    QSqlQueryModel* m_lines = nullptr;
+    // The lists, in memory.
+    ListRows* m_members = nullptr;
+    ListRows* m_sales = nullptr;
+    ListRows* m_lines = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "platform/SilentRefusal.h"
 #include "reports/ReportWidgets.h"
 #include "reports/RecordedShifts.h"
+#include "sale/ListRows.h"
 #include "sale/UPos_Shet.h"
 
 #include <QCalendarWidget>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
 
 namespace {
 
@@ -101,7 +101,7 @@ void TFDayClassA::buildControls()
     label(this, QStringLiteral("班別"), 520, 48);
     Ed_Class_No = edit(this, "Ed_Class_No", 590, 48, 40, true);
 
-    Q_Main = new QSqlQueryModel(this);
+    Q_Main = new ListRows(this);
     Q_Main->setObjectName("Q_Main");
     wwDBGridEx3 = reportGrid(this, "wwDBGridEx3", Q_Main, 16, 88, 420, 300);
     connect(wwDBGridEx3, &QAbstractItemView::doubleClicked, this, [this] { runEvent([this] { wwDBGridEx3DblClick(); }); });

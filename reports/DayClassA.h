@@ -11,7 +11,7 @@
 class QCalendarWidget;
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
+class ListRows;
 class TwwDBGridEx;
 
 // The shift and day report window: the cashier's and supervisor's menu at the end of a shift
@@ -35,7 +35,7 @@ public:
     QLineEdit *Edit4 = nullptr, *Edit5 = nullptr, *Edit6 = nullptr, *Edit8 = nullptr, *Edit9 = nullptr;
     QLineEdit *ED_Sal_Date = nullptr, *ED_Man_Code = nullptr, *Ed_Mch_No = nullptr, *Ed_Class_No = nullptr;
     TwwDBGridEx* wwDBGridEx3 = nullptr;
-    QSqlQueryModel* Q_Main = nullptr;  // the recorded shifts
+    ListRows* Q_Main = nullptr;  // the recorded shifts, in memory
     QCalendarWidget* bsSkinMonthCalendar1 = nullptr;
     QPushButton *fcImageBtn1 = nullptr, *fcImageBtn3 = nullptr, *fcImageBtn5 = nullptr, *fcImageBtn7 = nullptr;
     QPushButton *SpeedButton3 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton9 = nullptr,

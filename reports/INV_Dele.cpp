@@ -12,6 +12,7 @@
 #include "reports/ReportWidgets.h"
 #include "reports/SaleVoidRules.h"
 #include "sale/ListConnection.h"
+#include "sale/ListRows.h"
 #include "sale/UPos_Shet.h"
 
 #include <QCalendarWidget>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -43,16 +43,11 @@ QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, bool ena
 
 QString screenText(QLineEdit* TFPos_Shet::*field) { return FPos_Shet ? (FPos_Shet->*field)->text() : QString(); }
 
-// Fills a list model; a database error is thrown.
-void fill(QSqlQueryModel* m, QSqlDatabase db, const QString& sql, const QVariantList& binds, const QStringList& captions)
+// Fills a list with its rows in memory, so nothing of it stays open on the station connection
+// between keys; a database error is thrown.
+void fill(ListRows* m, QSqlDatabase db, const QString& sql, const QVariantList& binds, const QStringList& captions)
 {
-    QSqlQuery q(db);
-    QString error;
-    if (!execBound(q, sql, binds, &error))
-        fail(error);
-    m->setQuery(std::move(q));
-    while (m->canFetchMore())
-        m->fetchMore();
+    ListConnection::fill(m, db, sql, binds);
     for (int i = 0; i < captions.size(); ++i)
         m->setHeaderData(i, Qt::Horizontal, captions.at(i));
 }
@@ -72,7 +67,7 @@ TFINV_Dele::TFINV_Dele(QWidget* parent) : TKeyPreviewDialog(parent)
     watchChildren();
 }
 
-TFINV_Dele::~TFINV_Dele() { ListConnection::end(m_connection, {QPos_Main, Qpos_MaiD}, ListConnection::End::Remove); }
+TFINV_Dele::~TFINV_Dele() { ListConnection::end(m_connection, {}, ListConnection::End::Remove); }
 
 void TFINV_Dele::buildControls()
 {
@@ -84,9 +79,9 @@ void TFINV_Dele::buildControls()
     ED_Sal_NO = edit(this, "ED_Sal_NO", 370, 10, 130, false);
     Ed_Sal_Amt = edit(this, "Ed_Sal_Amt", 510, 10, 100, false);
 
-    QPos_Main = new QSqlQueryModel(this);
+    QPos_Main = new ListRows(this);
     QPos_Main->setObjectName("QPos_Main");
-    Qpos_MaiD = new QSqlQueryModel(this);
+    Qpos_MaiD = new ListRows(this);
     Qpos_MaiD->setObjectName("Qpos_MaiD");
     CDS_Mast = new QStandardItemModel(this);
     CDS_Mast->setObjectName("CDS_Mast");
@@ -287,9 +282,12 @@ void TFINV_Dele::SBN10MouseDown(int button)
 
 void TFINV_Dele::closeWindow()
 {
-    // The lists and the window's own connection end after the link check: over a silent link
-    // nothing of them waits on the server, and the lost link is told with the window closed.
-    const bool lost = ListConnection::end(m_connection, {QPos_Main, Qpos_MaiD}, ListConnection::End::Remove);
+    // The window's own connection ends after the link check: over a silent link nothing of it
+    // waits on the server, and the lost link is told with the window closed. The lists are in
+    // memory: emptying them reaches no connection.
+    const bool lost = ListConnection::end(m_connection, {}, ListConnection::End::Remove);
+    QPos_Main->clear();
+    Qpos_MaiD->clear();
     CDS_Mast->clear();
     close();
     if (lost)

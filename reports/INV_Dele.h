@@ -7,7 +7,7 @@
 class QCalendarWidget;
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
+class ListRows;
 class QStandardItemModel;
 class QTableView;
 class QWidget;
@@ -27,7 +27,7 @@ public:
               *Ed_Sal_Amt = nullptr, *EdKeyIn = nullptr;
     TwwDBGridEx *sGrid = nullptr, *wwDBGridEx1 = nullptr;
     QTableView* DBGrid2 = nullptr;
-    QSqlQueryModel *QPos_Main = nullptr, *Qpos_MaiD = nullptr;
+    ListRows *QPos_Main = nullptr, *Qpos_MaiD = nullptr;  // in memory
     QStandardItemModel* CDS_Mast = nullptr;
     QCalendarWidget* bsSkinMonthCalendar1 = nullptr;
     QWidget* Panel4 = nullptr;

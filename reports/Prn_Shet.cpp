@@ -11,13 +11,13 @@
 #include "platform/SilentRefusal.h"
 #include "reports/ReportWidgets.h"
 #include "sale/ListConnection.h"
+#include "sale/ListRows.h"
 #include "sale/UPos_Shet.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 #include <stdexcept>
@@ -78,7 +78,7 @@ TFPrn_Shet::TFPrn_Shet(QWidget* parent) : TKeyPreviewDialog(parent)
     auto* end = reportButton(this, "fcImageBtn20", QStringLiteral("結束"), 16, 340, 184, 60);
     connect(end, &QPushButton::clicked, this, [this] { runEvent([this] { fcImageBtn20Click(); }); });
 
-    Q_Main = new QSqlQueryModel(this);
+    Q_Main = new ListRows(this);
     Q_Main->setObjectName("Q_Main");
     wwDBGridEx3 = reportGrid(this, "wwDBGridEx3", Q_Main, 216, 12, 408, 396);
     watchChildren();

@@ -2,7 +2,7 @@
 #include "core/ui/KeyPreviewDialog.h"
 
 class QLineEdit;
-class QSqlQueryModel;
+class ListRows;
 class TwwDBGridEx;
 
 // The reprint dialog of the report window: the cashier picks a saved sale (from the list or by
@@ -17,7 +17,7 @@ public:
     QLineEdit *ED_Sal_Date = nullptr, *ED_SAL_NO = nullptr, *Ed_Mch_No = nullptr, *Ed_Class_No = nullptr,
               *ED_Man_Code = nullptr;
     TwwDBGridEx* wwDBGridEx3 = nullptr;
-    QSqlQueryModel* Q_Main = nullptr;  // the sale list
+    ListRows* Q_Main = nullptr;  // the sale list, in memory
 
     void FormShow();
     void wwDBGridEx3KeyDown();

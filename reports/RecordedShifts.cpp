@@ -1,8 +1,9 @@
 #include "reports/RecordedShifts.h"
 
+#include "sale/ListRows.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 namespace RecordedShifts {
@@ -14,7 +15,7 @@ QString sql()
         "GROUP BY SAL_DATE, CLASS_NO, MAN_CODE, MCH_NO ORDER BY SAL_DATE, CLASS_NO, MAN_CODE, MCH_NO");
 }
 
-bool load(QSqlDatabase db, QSqlQueryModel* model, QString* error)
+bool load(QSqlDatabase db, ListRows* model, QString* error)
 {
     QSqlQuery q(db);
     if (!q.exec(sql())) {
@@ -22,16 +23,14 @@ bool load(QSqlDatabase db, QSqlQueryModel* model, QString* error)
         model->clear();
         return false;
     }
-    model->setQuery(std::move(q));
-    while (model->canFetchMore())
-        model->fetchMore();
+    model->take(q);
     const char* captions[] = {"日期", "收銀員", "班別", "機號", "筆數"};
     for (int i = 0; i < 5; ++i)
         model->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(captions[i]));
     return true;
 }
 
-Row rowAt(const QSqlQueryModel* model, int row)
+Row rowAt(const ListRows* model, int row)
 {
     if (row < 0 || row >= model->rowCount())
         return {};

@@ -5,7 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class QSqlQueryModel;
+class ListRows;
 
 namespace RecordedShifts {
 
@@ -15,10 +15,10 @@ struct Row {
 
 // The grouped statement (no parameters).
 QString sql();
-// Fills the model with every row (fetched to the end, so its last row is the latest shift).
-// false + *error on a database error.
-bool load(QSqlDatabase db, QSqlQueryModel* model, QString* error);
-// The row's values; empty values for a row outside the model.
-Row rowAt(const QSqlQueryModel* model, int row);
+// Fills the list with every row (read to the end into memory, so its last row is the latest
+// shift and nothing of it stays open on the connection). false + *error on a database error.
+bool load(QSqlDatabase db, ListRows* model, QString* error);
+// The row's values; empty values for a row outside the list.
+Row rowAt(const ListRows* model, int row);
 
 }  // namespace RecordedShifts

@@ -1,15 +1,19 @@
 #pragma once
-// The state of the line-by-line invoice kept from a sign-off to the next start: whether a head
-// is open on the paper (Inv_Head_Done), whether its number went back to the roll (Inv_Del_Done)
-// and the number it took (Inv_Head_No).
+// The state of the line-by-line invoice paper, kept on disk for the next start: whether a head
+// is open on the paper (Inv_Head_Done), whether its number went back to the roll (Inv_Del_Done),
+// the number the paper ends with (Inv_Head_No), whether items of a sale are on it
+// (Inv_OnLine_Open), its page and whether a sign-off left it.
 //
-// The three are one record in Prn_HeadNo.TXT, written whole before the one-line files
-// Prn_Head.TXT and Prn_DEL.TXT, and the start trusts the record over them: a sign-off that
-// writes some of the files and not the others leaves nothing the next start half-applies.
-// The record holds only while the program does not sell on: once a sale can change the head
-// (a sign-off refused, the next sign-on) it is emptied, and a start then finds no head open.
-// A head open on the paper is then ended by nothing and its number is on no sale; no number
-// goes on two sales or two papers.
+// The record, Prn_HeadNo.TXT, is written whole through the checked whole-file routine before
+// each change of the paper goes to the printer (the head, its first item, a new number, the
+// end), so a station stopped in any way (the window closed, a signal, a kill, a power cut) tells
+// its next start what the paper holds. The next start ends a paper that holds a sale's items,
+// or a head that a sign-off did not leave, with the interrupted-sale end, before any new head;
+// a head alone left by a sign-off goes on under the next sales.
+//
+// The sign-off also writes the one-line files Prn_Head.TXT and Prn_DEL.TXT after the record.
+// The start trusts the record over them; they are read only in a folder without a record of
+// the present or the earlier three-line form (an older version's).
 #include <QString>
 
 namespace HeadFiles {
@@ -17,19 +21,36 @@ namespace HeadFiles {
 struct State {
     int headDone = 0;
     int delDone = 0;
-    QString headNo;  // empty unless a head is open
+    QString headNo;     // empty unless a head is open
+    int itemsOn = 0;    // 1 once an item of a sale is printed under the head
+    int page = 0;       // the paper's page (1 for a head alone); 0 unless a head is open
+    bool kept = false;  // left by a sign-off (and unchanged since)
 };
 
-// What the last sign-off kept. Without a record of this form (a folder of an earlier version)
-// the one-line files and the number line are read as they were written then.
+// The paper's state as the print globals hold it now (never "kept").
+State current();
+
+// Whether the next start ends the paper (a sale's items on it, or a head no sign-off left).
+bool mustEnd(const State& s);
+
+// What the record says; without a record of either form (a folder of an earlier version) the
+// one-line files and the number line are read as they were written then, as left by a sign-off.
+// The state read is also what `keepCurrent` compares with from then on.
 State load();
 
-// Writes the record, then Prn_Head.TXT and Prn_DEL.TXT, and stops at the first refused file;
-// on a refusal the record is emptied (`forget`) and false returned.
-bool save(const State& state);
+// Brings the record to `current()` when the paper changed since it was last written. A write
+// the disk refuses is told to the cashier with its reason, once until a write reaches the disk
+// again; the station sells on (the record on disk stays as it was).
+void keepCurrent();
 
-// Empties the record in place (a full disk still allows it) and syncs it: the next start finds
-// no head open. False, with the reason in `*error`, when the file cannot be opened or synced.
-bool forget(QString* error = nullptr);
+// The sign-off: the record as `current()` marked kept, then Prn_Head.TXT and Prn_DEL.TXT. False
+// at the first refused file; the record then stays (or is put back to) the state of a paper not
+// left by a sign-off, since the cashier stays signed on and sells on.
+bool saveAtSignOff();
+
+// After a sign-off whose later steps were refused: the record back to the state of a paper
+// not left by a sign-off; emptied in place (a full disk still allows that) when even that is
+// refused, so the next start finds no head open rather than one wrongly kept.
+void undoSignOff();
 
 }  // namespace HeadFiles

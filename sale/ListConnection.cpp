@@ -4,6 +4,7 @@
 #include "core/StationDb.h"
 #include "core/StationLink.h"
 #include "core/dm_POS.h"
+#include "sale/ListRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,10 +50,13 @@ void remove(const QString& name)
     QSqlDatabase::removeDatabase(name);
 }
 
-void fill(QSqlQueryModel* model, QSqlDatabase db, const QString& sql, const QVariantList& binds)
+namespace {
+
+// Each list runs in a transaction of its own, started for the statement, so it sees what the
+// data module's connection has committed up to then.
+template <typename Model>
+QSqlQuery run(Model* model, QSqlDatabase db, const QString& sql, const QVariantList& binds)
 {
-    // Each list runs in a transaction of its own, started for the statement, so it sees what
-    // the data module's connection has committed up to then.
     if (DM)
         DM->Event_Link_Check();
     QSqlQuery q(db);
@@ -61,9 +65,22 @@ void fill(QSqlQueryModel* model, QSqlDatabase db, const QString& sql, const QVar
         model->clear();
         throw std::runtime_error(error.toStdString());
     }
-    model->setQuery(std::move(q));
+    return q;
+}
+
+}  // namespace
+
+void fill(QSqlQueryModel* model, QSqlDatabase db, const QString& sql, const QVariantList& binds)
+{
+    model->setQuery(run(model, db, sql, binds));
     while (model->canFetchMore())
         model->fetchMore();
+}
+
+void fill(ListRows* list, QSqlDatabase db, const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = run(list, db, sql, binds);
+    list->take(q);
 }
 
 bool end(const QString& name, const QList<QSqlQueryModel*>& models, End how)

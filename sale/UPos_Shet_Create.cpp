@@ -75,6 +75,19 @@ void TFPos_Shet::FormCreate()
     Order_Page_Size = 7;
     Inv_Out_Msg = 1;
 
+    // A paper the last run left with a sale's items on it, or with the head of a sale that did
+    // not end there (the station stopped by its close, a signal, a kill or a power cut), is
+    // ended now as a void ends it, before any head of this run: no sale's items go onto the next
+    // customer's invoice, and the head's number ends on its own paper.
+    if (HeadFiles::mustEnd(head)) {
+        Inv_OnLine_Open = head.itemsOn;
+        Inv_Page = head.page;
+        Edit10->setText(head.headNo);
+        Inv_End_Interrupted(false);
+        Inv_Page = 0;  // the next head counts its own pages
+        showInvoiceNo();
+    }
+
     // 10. Sign-on 100 ms from now; the starting pages.
     Timer_Open->start();
     bsSkinPageControl1->setCurrentIndex(0);

@@ -20,6 +20,7 @@
 #include "output/InvoicePrint.h"
 #include "output/InvoicePrint3.h"
 #include "output/InvoiceText.h"
+#include "sale/HeadFiles.h"
 #include "sale/ShetLinks.h"
 
 #include <QComboBox>
@@ -99,6 +100,9 @@ InvSale TFPos_Shet::savedInvoiceSale(QString* error) const
 
 void TFPos_Shet::queueInvoice(const char* table, const QList<PrintQueue::Line>& lines)
 {
+    // What these lines make of the line-by-line paper is on disk before they go out.
+    if (table == PrintQueue::First)
+        HeadFiles::keepCurrent();
     if (table == PrintQueue::First && Inv_Prin_App_Hook) {
         for (const PrintQueue::Line& l : lines)
             Inv_Prin_App_Hook(l.text, QString(), l.echo);
@@ -168,6 +172,7 @@ void TFPos_Shet::Inv_PrinLQ()
     Inv_Head_Done = 0;
     Inv_Prn_Busy = 0;
     Inv_OnLine_Open = 0;
+    HeadFiles::keepCurrent();
     nextInvoiceNo();
 }
 

@@ -13,6 +13,7 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
+#include "sale/HeadFiles.h"
 #include "sale/LineCodes.h"
 #include "sale/OpenSaleTable.h"
 #include "sale/PosAudit.h"
@@ -262,6 +263,7 @@ void TFPos_Shet::deleteLine()
                 Inv_Del_Done = 1;
                 Inv_Step = 9;
                 Edit10->setText(Get_InvNo(Edit6->text(), Edit3->text()));
+                HeadFiles::keepCurrent();
             }
         }
         Show_TOT();

@@ -257,6 +257,8 @@ void TFPos_Shet::led4Click()
         return;
     // The server link is checked before the shift's ports close.
     DM->Event_Link_Check();
+    // A looked-up save's file whose removal was refused goes now, if the folder allows it.
+    FPOS_Rcv->Retry_Kept_Save_Removal();
 
     // 3-4. Ports of the shift; an error while closing one is of no consequence.
     for (QSerialPort* p : {ScanCom, Disp_Com_FJ, MCH_Com})
@@ -266,10 +268,10 @@ void TFPos_Shet::led4Click()
     Timer_chg_app->start();
 
     // 5-6. Until the end time is recorded the cashier is still signed on: a failure here is told
-    // and leaves the station signed on with its scanner open again, and the head's state just
-    // written emptied, since the sales that follow change it. A head left open keeps the number
-    // it took for the next sign-on, also after a restart.
-    if (!HeadFiles::save({Inv_Head_Done, Inv_Del_Done, Inv_Head_Done == 1 ? Inv_Head_No : QString()})) {
+    // and leaves the station signed on with its scanner open again, and the head's state no
+    // longer marked as left by a sign-off, since the sales that follow change it. A head left
+    // open keeps the number it took for the next sign-on, also after a restart.
+    if (!HeadFiles::saveAtSignOff()) {
         Msg_Box(QStringLiteral("發票狀態檔(Prn_Head.TXT/Prn_DEL.TXT)無法寫入, 未登出.\r\r請按 [Enter] 鍵繼續."));
         openScanner();
         return;
@@ -282,7 +284,7 @@ void TFPos_Shet::led4Click()
         q.addBindValue(Sign_Man);
         q.addBindValue(Sign_Time);
         if (!q.exec()) {
-            HeadFiles::forget();
+            HeadFiles::undoSignOff();
             Msg_Box(QStringLiteral("登出時間存檔失敗, 未登出: ") + q.lastError().text());
             openScanner();
             return;

@@ -5,7 +5,6 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/StationValues.h"
-#include "core/TellThenLog.h"
 #include "core/dm_POS.h"
 #include "office/UPOS_CHEK.h"
 #include "platform/Clock.h"
@@ -13,7 +12,6 @@
 #include "platform/SerialOpen.h"
 #include "platform/SilentRefusal.h"
 #include "platform/StationSettings.h"
-#include "sale/HeadFiles.h"
 #include "sale/PosAudit.h"
 #include "sale/ShetRules.h"
 
@@ -43,11 +41,6 @@ void TFPos_Shet::Timer_OpenTimer()
         auto signOn = std::make_unique<TFPos_Check>(this);
         showModal(signOn.get());
     }
-    // The head's state the last sign-off kept is now the program's own and changes with the
-    // sales to come: a station stopped before the next sign-off must not take it up again.
-    QString error;
-    if (!HeadFiles::forget(&error))
-        Log_Err_Told(error);
     Ini_Data();
     // The cashier types the first code as soon as the sign-on closes: it goes to the entry
     // field, which no control had before (the window had never had a focused control).

@@ -65,8 +65,8 @@ TEST_F(VipInquWindowTest, AClickOnALineOfTheMembersSalePicksTheMember)
     win.FormShow();
     win.pickMember(0);
     win.bsSkinPageControl1->setCurrentIndex(1);
-    auto* lines = qobject_cast<QSqlQueryModel*>(win.wwDBGridEx3->model());
-    ASSERT_EQ(qobject_cast<QSqlQueryModel*>(win.wwDBGridEx1->model())->rowCount(), 1) << dlg.texts().join("|").toStdString();
+    QAbstractItemModel* lines = win.wwDBGridEx3->model();
+    ASSERT_EQ(win.wwDBGridEx1->model()->rowCount(), 1) << dlg.texts().join("|").toStdString();
     ASSERT_EQ(lines->rowCount(), 1) << dlg.texts().join("|").toStdString();
     win.GradBtn3Click();
     win.EdKeyIn->clear();

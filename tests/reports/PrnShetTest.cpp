@@ -7,6 +7,7 @@
 #include "platform/Companions.h"
 #include "reports/DayClassA.h"
 #include "reports/Prn_Shet.h"
+#include "sale/ListRows.h"
 #include "sale/UPos_Shet.h"
 #include "tests/coreui/ModalDriver.h"
 #include "tests/reports/ReportSales.h"

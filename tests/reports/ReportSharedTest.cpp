@@ -8,11 +8,12 @@
 #include "reports/ReportViews.h"
 #include "core/dm_POS.h"
 #include "platform/Text950.h"
+#include "sale/ListRows.h"
 #include "tests/reports/ReportSales.h"
 #include "tests/support/StationFixture.h"
 
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QSqlQuery>
 
 using ReportText::Number;
 
@@ -223,11 +224,17 @@ TEST_F(ReportSalesTest, NamesOfCashiersAndShifts)
     EXPECT_EQ(name, "********");
 }
 
+// The shifts are kept in memory: the statement that read them has ended with its transaction.
 TEST_F(ReportSalesTest, RecordedShiftsEndOnTheLatestDay)
 {
-    QSqlQueryModel m;
+    ListRows m;
     QString error;
     ASSERT_TRUE(RecordedShifts::load(db(), &m, &error)) << qPrintable(error);
+    QSqlQuery open(db());
+    ASSERT_TRUE(open.exec("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                          "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION") &&
+                open.next());
+    EXPECT_EQ(open.value(0).toInt(), 0);
     ASSERT_EQ(m.rowCount(), 4);  // day 1: 001/1, 002/2 on two registers; day 2: 001/1
     const RecordedShifts::Row last = RecordedShifts::rowAt(&m, m.rowCount() - 1);
     EXPECT_EQ(last.SAL_DATE, ReportSales::Day2);

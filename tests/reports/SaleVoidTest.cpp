@@ -2,6 +2,7 @@
 // offscreen over the saved-sales fixture.
 #include "reports/INV_Dele.h"
 #include "reports/SaleVoidRules.h"
+#include "sale/ListRows.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"

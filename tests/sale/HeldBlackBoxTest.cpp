@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "sale/Chk_MchIP.h"
 #include "sale/UPos_Shet.h"
+#include "tests/sale/ChildStation.h"
 #include "tests/support/StationFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,18 +64,9 @@ TEST(HeldBlackBoxStation, Step)
     if (home.isEmpty())
         GTEST_SKIP() << "run as a child of HeldBlackBox.HoldEndRestartRecallAndVoid";
     const QString step = qEnvironmentVariable(kStepVar);
-    ProgramFolder::setHomeOverride(home);
-    ScriptedDialogs dlg;
-    setDialogs(&dlg);
-    FakeClock clock;
-    setPosClock(&clock);
-    DM = new TDM();
-    int code = 0;
-    ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
-    Sign_Date = QStringLiteral("115/12/15");
-    Sign_Man = QStringLiteral("001");
-    Sign_Mch = QStringLiteral("0001");
-    Sign_Class = QStringLiteral("1");
+    ChildStation station(home);
+    ASSERT_TRUE(station.loaded) << qPrintable(DM->lastError());
+    ScriptedDialogs& dlg = station.dlg;
     QStringList modals;
     std::function<void(QDialog*)> onModal;
     TFPos_Shet::Shet_ShowModal = [&](QDialog* d) {
@@ -126,11 +118,6 @@ TEST(HeldBlackBoxStation, Step)
     delete w;
     FPos_Shet = nullptr;
     TFPos_Shet::Shet_ShowModal = nullptr;
-    delete DM;
-    DM = nullptr;
-    setDialogs(nullptr);
-    setPosClock(nullptr);
-    ProgramFolder::setHomeOverride(QString());
 }
 
 TEST(HeldBlackBox, HoldEndRestartRecallAndVoid)

@@ -2,7 +2,7 @@
 // window of the reports, the order inquiry, the voucher page) meet the link gone silent: each key
 // and each close is told within the link-check bound, none waits on the silent link, and once the
 // link answers again the station voids and settles as before.
-#include "tests/sale/ServerShetFixture.h"
+#include "tests/sale/SilentLinkStation.h"
 
 #include "core/StationLink.h"
 #include "core/dm_POS.h"
@@ -38,39 +38,8 @@ struct SilentAtTheConfirmation : ScriptedDialogs {
     }
 };
 
-class OwnConnectionsSilentLink : public ServerShetFixture {
+class OwnConnectionsSilentLink : public SilentLinkStation {
 protected:
-    void SetUp() override
-    {
-        ServerShetFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        stationData();
-        param(QStringLiteral("K09"), QStringLiteral("Y"));
-        exec("UPDATE OR INSERT INTO PERS_USE (LAB_NO, PG_NO, APP_C) VALUES ('001', '005', 'Y') MATCHING (LAB_NO, PG_NO)");
-        openScreen();
-        w->Edit4->setText(QStringLiteral("001"));
-        ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Database/LinkCheckSeconds"), QStringLiteral("1")));
-    }
-    void TearDown() override
-    {
-        TFPos_Shet::Shet_ShowModal = nullptr;
-        setDialogs(&dlg);
-        ServerShetFixture::TearDown();
-    }
-    // A sale of one drink, settled and stored: its sale number.
-    QString sell()
-    {
-        type(QStringLiteral("S"));
-        payByCard();
-        settle();
-        EXPECT_EQ(Sal_New, 1) << qPrintable(dlg.texts().join(" | "));
-        return scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString();
-    }
-    int stored(const QString& table, const QString& salNo)
-    {
-        return onServer(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SAL_NO = '%2'").arg(table, salNo));
-    }
     // The act meets the link silent (it silences the link itself, or the link is silenced
     // before it): it ends well before the silence does and tells the lost link, and nothing else.
     void toldWithinTheBound(const char* name, const std::function<void()>& act, bool silenceFirst = true)
@@ -88,13 +57,6 @@ protected:
         EXPECT_LT(ms, kSilentMs - 1000) << name << ": did not wait the whole silence";
         EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()})
             << name << ": " << qPrintable(dlg.texts().join(" | "));
-    }
-    void clickTab(const QString& caption)
-    {
-        QTabBar* bar = w->bsSkinPageControl2->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabText(i) == caption)
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
     }
 };
 

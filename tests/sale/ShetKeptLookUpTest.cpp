@@ -17,6 +17,11 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <thread>
 
@@ -332,3 +337,142 @@ TEST_F(ShetKeptLookUpFile, AnotherRegistersFileIsToldAndLeftAsItIs)
     EXPECT_EQ(scalar("SELECT CO_NAME FROM LOC_MAST WHERE SAL_NO LIKE '0001%'").toString().trimmed(), "AB00000100");
     EXPECT_EQ(readFile("Save_Check.TXT"), kept);
 }
+
+namespace {
+
+// While alive, the path (a folder or a file) carries the immutable flag: a folder refuses new
+// names and removals, as a read-only folder refuses them (its files can still be written in
+// place); a file refuses every change. ok() is false where the system does not allow the flag.
+class Immutable {
+public:
+    explicit Immutable(const QString& path) : m_path(path.toLocal8Bit()) { m_ok = set(true); }
+    ~Immutable()
+    {
+        if (m_ok)
+            set(false);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool set(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    QByteArray m_path;
+    bool m_ok = false;
+};
+
+using ShetKeptLookUpRemoval = ServerShetFixture;
+
+}  // namespace
+
+// A settle stored over the server link whose look-up file the program folder, or the file itself,
+// refuses to remove after the commit: the cashier is told at once in the words the log has, and
+// the sale prints as stored. The removal is tried again at the next settle and at the sign-off;
+// a file still there at the next start is not told as a sale whose papers never printed: the
+// words say they may have, and ask for the invoice to be looked for before a reprint.
+TEST_F(ShetKeptLookUpRemoval, ARefusedRemovalIsToldTriedAgainAndNotToldUnprintedAtTheNextStart)
+{
+    stationData();
+    param("B01", "N");
+    writeFile("MCH_NO.TXT", "0001\r\n");
+    writeFile("ErrMessage.TXT", "");  // the log is written in place in a folder that refuses new names
+    openScreen();
+    const QString kept = file("Save_Check.TXT");
+    // One sale of 55 settled in cash, the removal of its look-up refused by the folder or by
+    // the file made immutable as the commit goes out; returns its sale and invoice numbers.
+    std::optional<Immutable> refusing;
+    const auto refusedSale = [&](bool fileItself) {
+        dlg.shown.clear();
+        printed.clear();
+        type("M");
+        type("S");
+        const QString salNo = w->Edit6->text() + w->Edit2->text(), number = w->Edit10->text();
+        w->Ed_ID->setText("55");
+        TFPOS_Rcv::Save_Pause_Hook = [&](const QString& point) {
+            if (point == QLatin1String("commit"))
+                refusing.emplace(fileItself ? kept : home());
+        };
+        key(Qt::Key_F10);
+        TFPOS_Rcv::Save_Pause_Hook = nullptr;
+        EXPECT_EQ(Sal_New, 1) << qPrintable(dlg.texts().join(" | "));
+        EXPECT_TRUE(paper().contains(QStringLiteral("CO:%1\n").arg(number)));
+        return std::pair{salNo, number};
+    };
+    const auto toldAtOnce = [&] {
+        ASSERT_EQ(boxes().size(), 1) << qPrintable(boxes().join(" | "));
+        const QString words = boxes().first();
+        EXPECT_TRUE(words.startsWith(QStringLiteral("存檔待查檔無法刪除 %1: ").arg(kept)) &&
+                    words.endsWith(QStringLiteral("; 下次啟動時將再查詢一次") + kEnter))
+            << qPrintable(words);
+        EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT")).contains(QString(words).remove(kEnter)));
+    };
+    const auto nextStartTellsItMayHavePrinted = [&](const QString& salNo, const QString& number) {
+        restartIn(home(), relay->port());
+        dlg.shown.clear();
+        openScreen();
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("上次的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
+                                                      "本筆的發票、出單、標簽及儲值卡存根可能已列印, 補印前請先找出發票 %2.\r"
+                                                      "發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; "
+                                                      "出單請手寫.")
+                                           .arg(salNo, number) +
+                                       kEnter});
+        EXPECT_FALSE(QFile::exists(kept));
+        EXPECT_FALSE(QFile::exists(file("Save_Check_Printed.TXT")));
+    };
+
+    for (const bool fileItself : {false, true}) {
+        SCOPED_TRACE(fileItself ? "the file refuses" : "the folder refuses");
+        const auto [salNo, number] = refusedSale(fileItself);
+        if (!refusing || !refusing->ok())
+            GTEST_SKIP() << "the immutable flag is not allowed here";
+        toldAtOnce();
+        refusing.reset();
+        nextStartTellsItMayHavePrinted(salNo, number);
+    }
+
+    // Tried again at the next settle: still refused, then taken.
+    refusedSale(false);
+    refusing.reset();
+    refusing.emplace(home());
+    dlg.shown.clear();
+    type("S");
+    w->Ed_ID->setText("25");
+    key(Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1) << qPrintable(dlg.texts().join(" | "));
+    // Logged, not told again (this settle's own look-up, refused too, is told as it is today).
+    EXPECT_FALSE(boxes().join('|').contains(QStringLiteral("存檔待查檔無法刪除"))) << qPrintable(boxes().join(" | "));
+    EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT")).contains(QStringLiteral("存檔待查檔仍無法刪除 %1").arg(kept)));
+    EXPECT_TRUE(QFile::exists(kept));
+    refusing.reset();
+    type("S");
+    w->Ed_ID->setText("25");
+    // Gone before this settle's own save writes a look-up of its own.
+    bool goneBeforeTheSave = false;
+    TFPOS_Rcv::Save_Pause_Hook = [&](const QString& point) {
+        if (point == QLatin1String("header"))
+            goneBeforeTheSave = !QFile::exists(kept);
+    };
+    key(Qt::Key_F10);
+    TFPOS_Rcv::Save_Pause_Hook = nullptr;
+    ASSERT_EQ(Sal_New, 1) << qPrintable(dlg.texts().join(" | "));
+    EXPECT_TRUE(goneBeforeTheSave);
+    EXPECT_FALSE(QFile::exists(kept));
+
+    // Tried again at the sign-off.
+    refusedSale(false);
+    refusing.reset();
+    dlg.shown.clear();
+    key(Qt::Key_F11);
+    EXPECT_TRUE(w->Timer_Open->isActive()) << qPrintable(boxes().join(" | "));
+    EXPECT_FALSE(QFile::exists(kept));
+}
+

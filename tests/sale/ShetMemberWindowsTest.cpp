@@ -131,7 +131,7 @@ TEST_F(ShetMemberWindows, InquiryAddsChangesDeletesAndHandsOver)
     create();
     TFVip_Inqu win(w);
     win.FormShow();
-    auto* list = qobject_cast<QSqlQueryModel*>(win.wwDBGridEx2->model());
+    QAbstractItemModel* list = win.wwDBGridEx2->model();
     ASSERT_EQ(list->rowCount(), 2);
 
     // "確定" with an empty number and a typed name adds the member and hands it to the sale.

@@ -12,21 +12,32 @@
 #include "reports/VoidedSales.h"
 #include "sale/Chk_MchIP.h"
 #include "office/UVip_Inqu.h"
+#include "tests/sale/ChildStation.h"
 #include "tests/sale/EntryFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/InvoicePapers.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
+
+// The bar code of item i of the fixture's products.
+QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 class ShetOnLineInvoice : public EntryFixture {
 protected:
@@ -61,7 +72,7 @@ protected:
         Tab_Mast = Sign_Tab_Mast = QStringLiteral("Loc_Mast");
         EntryFixture::TearDown();
     }
-    static QString code(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QString code(int i) { return itemCode(i); }
     // Signs on as the sign-on timer does, without arming it again.
     void signOn()
     {
@@ -364,7 +375,8 @@ TEST_F(ShetOnLineInvoice, AHeadLeftOpenKeepsItsNumberForTheSalesAfter)
         QTest::keyClick(w->Ed_ID, Qt::Key_F11);
         ASSERT_TRUE(w->Timer_Open->isActive()) << boxes().join('|').toStdString();
         EXPECT_EQ(readFile("Prn_Head.TXT"), QByteArray("1\r\n"));
-        EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "1\r\n0\r\n" + Inv_Head_No.toLatin1() + "\r\n");
+        // The head alone, on page 1, left by the sign-off.
+        EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "1\r\n0\r\n" + Inv_Head_No.toLatin1() + "\r\n0\r\n1\r\n1\r\n");
     };
     struct Case {
         const char* name;
@@ -425,8 +437,9 @@ TEST_F(ShetOnLineInvoice, AHeadLeftOpenKeepsItsNumberForTheSalesAfter)
 }
 
 // The open head's state kept in part, or kept at a sign-off and gone stale as the shift sold on,
-// then the station switched off and started again: each sale after is stored under the number
-// on its own paper, and no number is on two sales or two papers. Roads: the number's file
+// then the station switched off and started again: the held head ends on its own paper at the
+// start, each sale after is stored under the number on its own paper, and no number is on two
+// sales or two papers. Roads: the number's file
 // refused at the sign-off (the counters fit), Prn_DEL.TXT refused, the same with a sale and a
 // new head held after the refusal, and a sign-off and sign-on with a sale and a new head after.
 TEST_F(ShetOnLineInvoice, AHeadsStateKeptInPartOrGoneStalePutsNoNumberOnTwoSalesAfterARestart)
@@ -505,11 +518,190 @@ TEST_F(ShetOnLineInvoice, AHeadsStateKeptInPartOrGoneStalePutsNoNumberOnTwoSales
         Inv_Head_Done = Inv_Del_Done = 0;  // what a new process knows before it reads its files
         Inv_Head_No.clear();
         start();
+        // The held head, which no sign-off left, ends on its own paper under its own number.
+        const QString ended = paper();
+        const QStringList co = coLines(ended);
+        ASSERT_EQ(co.size(), 1) << text(ended);
+        EXPECT_EQ(int(ended.count(QStringLiteral("*(中段交易)作廢發票*"))), 1) << text(ended);
+        EXPECT_FALSE(used.contains(co.first().mid(3))) << text(co.first()) << " on two papers";
+        used << co.first().mid(3);
         signOn();
         sellOne();
         sellOne();
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+namespace {
+
+const char* const kStopHomeVar = "POS_ONLINE_STOP_HOME";
+const char* const kStopItemsVar = "POS_ONLINE_STOP_ITEMS";
+
+}  // namespace
+
+// The station killed by the test below: the sale screen on that test's folder, its items typed
+// (the head on the paper, and item 1 with two items), the paper sent to the printer; then it
+// waits to be killed.
+TEST(ShetOnLineInvoiceStopChild, TypesItemsThenWaitsToBeKilled)
+{
+    const QString home = qEnvironmentVariable(kStopHomeVar);
+    if (home.isEmpty())
+        GTEST_SKIP() << "run by ShetOnLineInvoice.AStationStoppedWithItsPaperOpenEndsItAtTheNextStart";
+    ChildStation station(home);
+    ASSERT_TRUE(station.loaded) << qPrintable(DM->lastError());
+    RecordingSound snd;
+    setSound(&snd);
+    TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
+    auto* w = new TFPos_Shet();
+    FPos_Shet = w;
+    w->Timer_Open->stop();
+    w->show();
+    for (int i = 1; i <= qEnvironmentVariableIntValue(kStopItemsVar); ++i) {
+        w->Ed_ID->setFocus();
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    }
+    w->Timer_PrinTimer();
+    std::fputs(qPrintable(QStringLiteral("READY %1 %2\n").arg(w->Edit10->text(), station.dlg.texts().join('|'))), stdout);
+    std::fflush(stdout);
+    QThread::sleep(60);  // the parent kills the process here; the sleep only bounds a lost parent
+    std::_Exit(3);
+}
+
+// A station stopped with its line-by-line paper open, started again and signed on: killed for
+// real (a station child process, SIGKILL) and closed by its window, each with the head and item 1
+// on the paper and with the head alone. The start ends that paper as a void ends it, under the
+// number its head took, before any new head; the plain sale after has a paper of its own (its
+// item alone, its total, one number) and is stored with that number, the roll moving on by one.
+TEST_F(ShetOnLineInvoice, AStationStoppedWithItsPaperOpenEndsItAtTheNextStart)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    int rounds = 0;
+    // The station ends in a child process killed with SIGKILL once its items are typed.
+    const auto kill = [&](int items) {
+        delete w;
+        w = nullptr;
+        FPos_Shet = nullptr;
+        delete DM;  // the child opens the database alone
+        DM = nullptr;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kStopHomeVar, home());
+        env.insert(kStopItemsVar, QString::number(items));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The killed process's engine locks stay in a folder of its own.
+        const QString lock = file(QStringLiteral("lock%1").arg(++rounds));
+        QDir().mkpath(lock);
+        env.insert("FIREBIRD_LOCK", lock);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        const auto ready = [&out] { return out.contains("READY") && out.indexOf('\n', out.indexOf("READY")) > 0; };
+        for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;)
+            if (child.waitForReadyRead(100))
+                out += child.readAllStandardOutput();
+        child.kill();  // SIGKILL
+        child.waitForFinished(10000);
+        ASSERT_TRUE(ready()) << out.constData();
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        // The head took its number, and its record was written (no refusal told).
+        EXPECT_TRUE(out.contains("READY " + no(base).toLatin1() + " ")) << out.constData();
+        EXPECT_FALSE(out.contains(QStringLiteral("發票狀態檔").toUtf8())) << out.constData();
+        DM = new TDM();
+        int code = 0;
+        ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
+    };
+    // The window closed with its items typed, confirmed as the cashier confirms it.
+    const auto close = [&](int items) {
+        for (int i = 1; i <= items; ++i)
+            type(code(i));
+        w->Timer_PrinTimer();
+        QPointer<TFPos_Shet> screen(w);
+        w->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }, 5000)) << text(boxes().join('|'));
+        w = nullptr;
+        delete DM;  // the close disconnected it; the next start connects anew
+        DM = new TDM();
+        int code = 0;
+        ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(int)> stop;
+        int items;
+    };
+    const Case cases[] = {
+        {"killed, item 1 on the paper", kill, 2},
+        {"killed, the head alone", kill, 1},
+        {"closed, item 1 on the paper", close, 2},
+        {"closed, the head alone", close, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paper();
+        c.stop(c.items);
+        if (HasFatalFailure())
+            return;
+        // Started again as a new process starts: nothing of the paper known but its files.
+        Inv_Head_Done = Inv_Del_Done = Inv_OnLine_Open = Inv_Page = 0;
+        Inv_Head_No.clear();
+        dlg.shown.clear();
+        start();
+        signOn();
+        type(code(3));
+        const QString seq = w->Edit2->text();
+        settle("500");
+
+        QStringList papers = paper().split(QStringLiteral("\x0c\n"));
+        ASSERT_EQ(papers.size(), 3) << text(papers.join("|<page>|"));
+        const QString& ended = papers[0];
+        EXPECT_EQ(printed(ended, code(1)), c.items == 2 ? 1 : 0) << text(ended);
+        EXPECT_EQ(printed(ended, code(2)), 0) << text(ended);
+        EXPECT_EQ(text(coLines(ended).join('|')), text("CO:" + no(base))) << text(ended);
+        EXPECT_EQ(int(ended.count(banner)), 1) << text(ended);
+        const QString& next = papers[1];
+        EXPECT_EQ(printed(next, code(3)), 1) << text(next);
+        EXPECT_EQ(printed(next, code(1)) + printed(next, code(2)), 0) << text(next);
+        EXPECT_EQ(int(next.count(QStringLiteral("銷貨合計:"))), 1) << text(next);
+        EXPECT_EQ(text(coLines(next).join('|')), text("CO:" + no(base + 1))) << text(next);
+        EXPECT_EQ(int(next.count(banner)), 0) << text(next);
+        EXPECT_EQ(text(stored(seq).join(' ')), text(no(base + 1)));
+        EXPECT_EQ(text(roll()), text(no(base + 2)));
+        EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+        base += 2;
+    }
+}
+
+// The record refused as the head goes out (a folder where the file should be): told once with
+// its reason, though the record of the sale's first item on the paper is refused too, and the
+// sale is printed and stored as any other. Once the disk takes the record again, the next head
+// and the end of its paper are on it.
+TEST_F(ShetOnLineInvoice, ARecordTheDiskRefusesIsToldOnceAndTheSaleGoesOn)
+{
+    const QString path = file("Prn_HeadNo.TXT");
+    ASSERT_TRUE(QDir().mkpath(path));
+    type(code(1));
+    type(code(2));  // the head, then item 1
+    settleUnder(2, no(0));
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    const QString told = boxes().first();
+    const QString head = QStringLiteral("發票狀態檔無法寫入: ") + path + QStringLiteral(": ");
+    EXPECT_TRUE(told.startsWith(head) && told.size() > head.size() + kEnter.size()) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(kEnter)) << told.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT")).contains(head)) << readFile("ErrMessage.TXT").constData();
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    dlg.shown.clear();
+    type(code(1));
+    EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "1\r\n0\r\n" + no(1).toLatin1() + "\r\n0\r\n1\r\n0\r\n");
+    settleUnder(1, no(1));
+    EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "0\r\n0\r\n\r\n0\r\n0\r\n0\r\n");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
 
 // The order inquiry and the points exchange start a new sale: over an open sale whose invoice is

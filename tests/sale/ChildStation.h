@@ -1,0 +1,41 @@
+#pragma once
+// A station run by a child process of a test program on the parent's program folder: the
+// folder, scripted dialogs, a fixed clock, the data module connected and a cashier signed on
+// (the values the sign-on sets). Undone in reverse when it goes.
+#include "core/Globals.h"
+#include "core/ScriptedDialogs.h"
+#include "core/dm_POS.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+
+#include <QString>
+
+struct ChildStation {
+    explicit ChildStation(const QString& home)
+    {
+        ProgramFolder::setHomeOverride(home);
+        setDialogs(&dlg);
+        setPosClock(&clock);
+        DM = new TDM();
+        int code = 0;
+        loaded = DM->Load(&code);
+        Sign_Date = QStringLiteral("115/12/15");
+        Sign_Man = QStringLiteral("001");
+        Sign_Mch = QStringLiteral("0001");
+        Sign_Class = QStringLiteral("1");
+    }
+    ~ChildStation()
+    {
+        delete DM;
+        DM = nullptr;
+        setDialogs(nullptr);
+        setPosClock(nullptr);
+        ProgramFolder::setHomeOverride(QString());
+    }
+    ChildStation(const ChildStation&) = delete;
+    ChildStation& operator=(const ChildStation&) = delete;
+
+    ScriptedDialogs dlg;
+    FakeClock clock;
+    bool loaded = false;  // the data module connected (DM->lastError() says why not)
+};
