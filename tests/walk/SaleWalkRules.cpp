@@ -253,7 +253,10 @@ void SaleWalk::checkHandover()
         return m.hasMatch() ? m.captured(1) : QStringLiteral("(none)");
     };
     const QString sales = figure(QStringLiteral("來客數:\\s*(\\d+) 人次"));
-    const QString amount = figure(QStringLiteral("合  計:\\s*(-?[\\d.]+)"));
+    QString amount = figure(QStringLiteral("合  計:\\s*(-?[\\d.]+)"));
+    // A shift without sales prints no totals.
+    if (sales == QLatin1String("0") && amount == QLatin1String("(none)"))
+        amount = QStringLiteral("0");
     int invoices = 0;
     for (const QRegularExpressionMatch& m :
          QRegularExpression(QStringLiteral("[A-Z]{2}\\d{8}->\\d{0,3}\\s+(\\d+) 張")).globalMatch(text))
