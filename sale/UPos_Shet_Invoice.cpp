@@ -262,6 +262,22 @@ void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
 
 void TFPos_Shet::Inv_End_Interrupted(bool withNewest)
 {
+    // The next page's number was taken for lines that were deleted before they were printed: no
+    // page comes for it, so it goes back to the roll, and the paper ends with its own page's
+    // number, the one its last printed line carries.
+    if (Prn_Mode == 1 && Inv_Next_Taken == 1 && !Line_Co_Name.trimmed().isEmpty()) {
+        QSqlQuery q(DM->Tmp_Database());
+        QString error;
+        if (execBound(q, QStringLiteral("SELECT COUNT(*) FROM Pos_Data WHERE PRN_Code <> 'Y' OR PRN_Code IS NULL"), {},
+                      &error) &&
+            q.next() && q.value(0).toInt() == 0) {
+            q.finish();
+            Inv_Step = 9;
+            ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text());
+            Inv_Next_Taken = 0;
+            Edit10->setText(Line_Co_Name);
+        }
+    }
     Inv_End_Mode = 2;
     Inv_Prin_OnLine(withNewest ? Line_No : 0);  // no line is numbered 0
     // The ended paper's lines fill no page of the next invoice.

@@ -256,8 +256,10 @@ void TFPos_Shet::deleteLine()
         if (left > 0) {
             clear_Sub();
         } else {
-            if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1) {
-                // The open line-by-line invoice has no item left: its number goes back.
+            if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && Inv_Head_Done == 1 && Inv_Del_Done == 0) {
+                // The open line-by-line invoice has no item left: its number goes back. Only a
+                // number its head took goes back, and only once: a sale that opened no head (its
+                // kind prints no line-by-line invoice) took none.
                 Inv_Del_Done = 1;
                 Inv_Step = 9;
                 Edit10->setText(Get_InvNo(Edit6->text(), Edit3->text()));

@@ -15,6 +15,7 @@
 #include "tests/sale/ChildStation.h"
 #include "tests/sale/EntryFixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/InvoicePapers.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -65,13 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        Inv_Port = 0;
-        Inv_Kind = 0;
-        Prn_Mode = 0;
-        Inv_Next_Taken = 0;
-        Inv_Del_Done = 0;
-        Inv_Head_Done = 0;
-        Inv_Head_No.clear();
+        InvoicePapers::forgetPrinterState();
         Chg_Mode = 0;
         Tab_Main = Sign_Tab_Main = QStringLiteral("Loc_Main");
         Tab_Mast = Sign_Tab_Mast = QStringLiteral("Loc_Mast");
@@ -129,22 +124,10 @@ protected:
     QString paper()
     {
         w->Timer_PrinTimer();
-        QByteArray bytes = readFile("LPT1_DOC.TXT");
-        QFile::remove(file("LPT1_DOC.TXT"));
-        return Text950::decode(bytes.replace(Prn_Drawer, QByteArray()));
+        return InvoicePapers::take(file("LPT1_DOC.TXT"));
     }
-    static QStringList coLines(const QString& paper)
-    {
-        QStringList r;
-        for (const QString& l : paper.split('\n'))
-            if (l.startsWith(QLatin1String("CO:")))
-                r << l;
-        return r;
-    }
-    static int printed(const QString& paper, const QString& barCode)
-    {
-        return int(paper.count(QRegularExpression(QStringLiteral("(^|\n)\\*?") + barCode + QStringLiteral(" "))));
-    }
+    static QStringList coLines(const QString& paper) { return InvoicePapers::coLines(paper); }
+    static int printed(const QString& paper, const QString& barCode) { return InvoicePapers::printed(paper, barCode); }
     // Settles the open sale of items 1 to n on cash (stored under seq, else the sale's own
     // number): each item is printed once on a paper that ends with the one number, which every
     // stored line carries.
@@ -261,7 +244,7 @@ TEST_F(ShetOnLineInvoice, AVoidOrHoldOfAFullPageTakesNoNumberForAPageToCome)
         QString p = paper();
         EXPECT_EQ(printed(p, code(7)), 1) << c.name << text(p);
         EXPECT_EQ(text(coLines(p).join('|')), text("CO:" + no(base))) << c.name << text(p);
-        EXPECT_EQ(int(p.count(QStringLiteral("*(中段交易)作廢發票*"))), 1) << c.name << text(p);
+        EXPECT_EQ(int(p.count(InvoicePapers::kInterrupted)), 1) << c.name << text(p);
         EXPECT_EQ(text(roll()), text(no(base + 1))) << c.name;
         EXPECT_EQ(text(w->Edit10->text()), text(no(base + 1))) << c.name;
 
@@ -896,7 +879,7 @@ protected:
         EXPECT_EQ(coLines(p).join('|').toStdString(), ("CO:" + no(n)).toStdString()) << p.toStdString();
         EXPECT_EQ(int(p.count(kBanner)), 0) << p.toStdString();
     }
-    static inline const QString kBanner = QStringLiteral("*(中段交易)作廢發票*");
+    static inline const QString kBanner = InvoicePapers::kInterrupted;
     // As the cashier picks the invoice kind from the list.
     void pick(const QString& kind)
     {
@@ -961,7 +944,7 @@ TEST_P(ShetOnLineInvoiceSettle, ThePaperEndsWithItsOwnSale)
     QStringList papers = paper().split(QStringLiteral("\x0c\n"));
     ASSERT_EQ(papers.size(), 3) << text(papers.join("|<page>|"));
     EXPECT_EQ(text(papers.takeLast()), "");
-    const QString banner = QStringLiteral("*(中段交易)作廢發票*");
+    const QString banner = InvoicePapers::kInterrupted;
     // With one item typed none of the sale is on the paper: it ends with the head alone.
     EXPECT_EQ(printed(papers[0], code(1)), c.items == 2 ? 1 : 0) << text(papers[0]);
     EXPECT_EQ(printed(papers[0], code(2)), c.items == 2 ? 1 : 0) << text(papers[0]);

@@ -1,0 +1,131 @@
+// Numbers given back to the roll on a line-by-line invoice station. A paper whose first page is
+// full, the next page's number taken for the item after it, and that item deleted: however the
+// paper ends (a hold, a void, a settle on the second printer's kind), it ends with its own page's
+// number, and the number taken for the page that never came goes back to the roll.
+#include "tests/walk/SaleWalk.h"
+
+#include "tests/support/InvoicePapers.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class NumberGiveBack : public SaleWalk {};
+
+}  // namespace
+
+TEST_F(NumberGiveBack, ThePaperEndsWithItsOwnNumberAndTheNextGoesBack)
+{
+    setUpStation(Station::LineByLine);
+    const auto item = [this](int i) {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    };
+    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
+    struct Road {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Road roads[] = {
+        {"hold", [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
+        {"void", [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
+        {"settle on the second printer's kind",
+         [this] {
+             QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
+             ASSERT_EQ(w->Ed_Inv3_SW->currentText(), "8");
+             w->Ed_ID->setText("1000");
+             QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+             ASSERT_EQ(Sal_New, 1);
+         }},
+    };
+    int base = 100;  // the roll's next number
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        // Seven two-line items fill the page; the eighth prints the seventh and takes the next
+        // page's number; the eighth is deleted.
+        for (int i = 0; i < 8; ++i)
+            item(1 + i % 6);
+        ASSERT_EQ(roll(), rollNumber(base + 2).toStdString());
+        QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+        ASSERT_EQ(saleLines().size(), 7);
+        r.end();
+        w->Timer_PrinTimer();
+        const QString paper = InvoicePapers::take(file("LPT1_DOC.TXT"));
+        EXPECT_EQ(InvoicePapers::coNumbers(paper).join(',').toStdString(), rollNumber(base).toStdString())
+            << paper.toStdString();
+        EXPECT_EQ(int(paper.count(InvoicePapers::kInterrupted)), 1) << paper.toStdString();
+        EXPECT_EQ(roll(), rollNumber(base + 1).toStdString());
+        // The sale after takes that number.
+        item(1);
+        w->Ed_ID->setText("100");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        w->Timer_PrinTimer();
+        const QString next = InvoicePapers::take(file("LPT1_DOC.TXT"));
+        EXPECT_EQ(InvoicePapers::coNumbers(next).join(',').toStdString(), rollNumber(base + 1).toStdString())
+            << next.toStdString();
+        base += 2;
+        // A kind chosen for a held or voided sale stays for the next one.
+        w->Ed_Inv3_SW->setCurrentText("7");
+        emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+    }
+}
+
+// The last line deleted of a sale that opened no line-by-line head (its kind, chosen before its
+// first item, prints on no roll) gives no number back: the roll stays past the numbers already
+// on paper, and the next invoice takes the next one. Deleted twice over a number already given
+// back, it gives none back again.
+TEST_F(NumberGiveBack, ALineDeleteGivesBackOnlyANumberAHeadTook)
+{
+    setUpStation(Station::LineByLine);
+    const auto item = [this](int i) {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    };
+    const auto settle = [this]() -> std::string {
+        w->Ed_ID->setText("500");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        EXPECT_EQ(Sal_New, 1);
+        w->Timer_PrinTimer();
+        return InvoicePapers::coNumbers(InvoicePapers::take(file("LPT1_DOC.TXT"))).join(',').toStdString();
+    };
+    const auto kind = [this](const char* k) {
+        w->Ed_Inv3_SW->setCurrentText(QString::fromLatin1(k));
+        emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+    };
+    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
+    item(1);
+    EXPECT_EQ(settle(), rollNumber(100).toStdString());
+
+    // A hand-written kind before the first item: no head, no number; the delete gives none back.
+    kind("2");
+    item(2);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_TRUE(saleLines().isEmpty());
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+    item(3);
+    settle();
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+
+    // A head's number given back by a delete, then a line that prints nothing (the switch off)
+    // deleted too: the number goes back once.
+    item(4);
+    ASSERT_EQ(roll(), rollNumber(102).toStdString());
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+    w->Ed_ID->setText("N1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    ASSERT_EQ(w->Edit3->text(), "N");
+    item(5);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_TRUE(saleLines().isEmpty());
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+
+    // The invoice keyed next takes the next number, which no paper has yet.
+    w->Ed_ID->setText("Y1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    item(6);
+    EXPECT_EQ(settle(), rollNumber(101).toStdString());
+    EXPECT_EQ(roll(), rollNumber(102).toStdString());
+}
