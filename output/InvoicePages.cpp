@@ -77,15 +77,21 @@ QList<int> Inv_Line_Pages(InvDoc doc, const InvSale& sale, const InvParams& para
     return pages;
 }
 
-QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params)
+namespace {
+
+int pageCount(const QList<int>& pages)
 {
-    const QList<int> pages = Inv_Line_Pages(doc, sale, params);
     int count = 0;
     for (int p : pages)
         count = qMax(count, p);
+    return count;
+}
+
+// Appends count numbers taken from the roll to *numbers; the refusal that must fail the save.
+QString takeNumbers(int count, QStringList* numbers)
+{
     const QString refused = QStringLiteral("<發票異常>.. 不可結帳\r\r");
     const QString enter = QStringLiteral(" \r\r請按 [Enter] 鍵繼續.");
-    QStringList numbers;
     try {
         for (int i = 0; i < count; ++i) {
             const InvTaken t = Inv_Take_Core();
@@ -93,14 +99,41 @@ QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params)
                 return refused + QStringLiteral("發票已用完.<請換發票>...") + enter;
             if (t.status == InvTaken::NoRoll)
                 return refused + QStringLiteral("機器之發票 <未設定>...") + enter;
-            numbers << t.number;
+            *numbers << t.number;
         }
     } catch (const std::exception& e) {
         return refused + QString::fromUtf8(e.what()) + enter;
     }
+    return {};
+}
+
+}  // namespace
+
+QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params)
+{
+    const QList<int> pages = Inv_Line_Pages(doc, sale, params);
+    const int count = pageCount(pages);
+    QStringList numbers;
+    if (const QString refusal = takeNumbers(count, &numbers); !refusal.isEmpty())
+        return refusal;
     for (int i = 0; i < sale.lines.size() && count > 0; ++i) {
         const int p = pages.value(i);
         sale.lines[i].Co_Name = numbers.at((p > 0 ? p : count) - 1);
     }
+    return {};
+}
+
+QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const QString& takenAhead)
+{
+    const QList<int> pages = Inv_Line_Pages(InvDoc::Roll, sale, params);
+    const int count = pageCount(pages);
+    QStringList numbers;
+    if (count > 0 && !takenAhead.isEmpty())
+        numbers << takenAhead;
+    if (const QString refusal = takeNumbers(count - int(numbers.size()), &numbers); !refusal.isEmpty())
+        return refusal;
+    for (int i = 0; i < sale.lines.size(); ++i)
+        if (const int p = pages.value(i); p > 0)
+            sale.lines[i].Co_Name = numbers.at(p - 1);
     return {};
 }

@@ -19,3 +19,10 @@ QList<int> Inv_Line_Pages(InvDoc doc, const InvSale& sale, const InvParams& para
 // last page's. Returns an empty text, or the refusal that must fail the save (the caller rolls
 // back, then shows it). A sale with no printed line takes nothing.
 QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params);
+
+// Line by line: the settle prints the lines not on the paper yet, on from the open page. Each
+// page it opens takes a number of its own, and the lines printed on it are stored with that
+// number; the lines on the paper or on the open page keep theirs. takenAhead is the number
+// taken when the open page filled (empty if none was): the first page opened uses it. Returns
+// an empty text or the refusal that must fail the save, as Inv_Take_Pages.
+QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const QString& takenAhead);

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 void tellQuietly(const QString& text)
@@ -126,13 +128,17 @@ void TFPos_Shet::Inv_Prin()
         Inv_Prin_Hook();
         return;
     }
-    // A number taken ahead for the next page of a voided line-by-line invoice goes back.
-    if (Prn_Mode == 1 && Inv_Next_Taken == 1 && Sal_Voided == 1) {
+    QString error;
+    InvSale s = savedInvoiceSale(&error);
+    // A number taken ahead for the next page of a line-by-line invoice goes back when no line
+    // is left for that page (the ones after the full page were deleted).
+    const bool allOnPaper =
+        std::all_of(s.lines.cbegin(), s.lines.cend(), [](const InvLine& l) { return l.Prn_Code == QLatin1String("Y"); });
+    if (Prn_Mode == 1 && Inv_Next_Taken == 1 && error.isEmpty() && allOnPaper) {
         Inv_Step = 9;
         Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+        s.nextInvNo = Edit10->text();
     }
-    QString error;
-    const InvSale s = savedInvoiceSale(&error);
     if (!error.isEmpty())
         tellQuietly(QStringLiteral("發票列印資料讀取失敗: %1 %2").arg(Edit2->text(), error));
     queueInvoice(PrintQueue::First, InvoiceComposer(s, Inv_Params()).invoice());
@@ -216,9 +222,9 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     if (!rollInUse)
         return {};
     InvDoc doc = InvDoc::Roll;
+    const bool lineByLine = how == InvoicePrint::Inv_Prin && Prn_Mode == 1;
     if (how == InvoicePrint::Inv_Prin) {
-        // Line by line, the numbers were taken while the items were printed.
-        if (Inv_Kind != 0 || Prn_Mode != 0)
+        if (Inv_Kind != 0)
             return {};
     } else {
         doc = how == InvoicePrint::Inv_PrinLQ ? InvDoc::DotMatrix : InvDoc::ThreePart;
@@ -231,7 +237,11 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
         s.rules << InvRule{r.text(QStringLiteral("masterbillid")), r.text(QStringLiteral("A_Qty")),
                            r.text(QStringLiteral("B_Price"))};
     s.saleLineCount = int(s.lines.size());
-    const QString refusal = Inv_Take_Pages(doc, s, Inv_Params());
+    // Line by line, the numbers of the pages on the paper were taken as they opened; the settle
+    // takes those of the pages it opens itself (lines keyed while the switch was off are
+    // printed at once then, over one page or more).
+    const QString refusal = lineByLine ? Inv_Take_Line_Pages(s, Inv_Params(), Inv_Next_Taken == 1 ? Edit10->text() : QString())
+                                       : Inv_Take_Pages(doc, s, Inv_Params());
     if (!refusal.isEmpty())
         return refusal;
     for (int i = 0; i < snap.lines.size() && i < s.lines.size(); ++i)

@@ -1451,3 +1451,86 @@ INSTANTIATE_TEST_SUITE_P(Stations, ShetOnLineInvoiceUnnumbered, ::testing::Value
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return std::string("PRN") + i.param;
                          });
+
+// Items keyed while a member's switch took the invoice off are not printed as they are keyed: once
+// the switch is back on, the settle prints them all at once, over one page or more. Every page of
+// that paper carries a number of its own (the one taken ahead when the page before filled, the
+// others taken by the settle), each line is stored with its page's number, and the next customer's
+// invoice starts on the number after. A number taken ahead goes back only when no line is left for
+// its page.
+TEST_F(ShetOnLineInvoiceRoads, ItemsKeyedWithTheSwitchOffPrintAtTheSettleOnPagesOfTheirOwn)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    for (int i = 9; i <= 16; ++i)
+        product(QStringLiteral("P%1").arg(i), code(i), 35, QStringLiteral("品%1").arg(i));
+    const auto member = [this](const char* id) {
+        w->Ed_ID->setText(QString::fromLatin1(id));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10, Qt::AltModifier);
+    };
+    const auto items = [this](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            type(code(i));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> keys;  // the sale up to its settle
+        int lines;                   // lines in the sale
+        QList<int> pages;            // lines stored per page, one number each from AB00000100 on
+    };
+    const Case cases[] = {
+        {"off, on, off over more than a page",
+         [&] {
+             member("N1");
+             items(1, 3);
+             member("Y1");
+             items(4, 4);  // the head, and items 1 to 3 under it
+             member("N1");
+             items(5, 12);
+             member("Y1");
+         },
+         12, {7, 5}},
+        {"a full page, then off over two pages",
+         [&] {
+             items(1, 8);  // a full page, the next page's number taken ahead
+             member("N1");
+             items(9, 16);
+             member("Y1");
+         },
+         16, {7, 7, 2}},
+        {"a full page, then off, the newest line deleted",
+         [&] {
+             items(1, 8);
+             member("N1");
+             items(9, 10);
+             w->Key_Fun(4003);
+             member("Y1");
+         },
+         9, {7, 2}},
+    };
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.keys();
+        ASSERT_EQ(lines().size(), c.lines);
+        const QString seq = w->Edit2->text();
+        settle("1000");
+        QStringList want, co;
+        for (int page = 0; page < c.pages.size(); ++page) {
+            want += QStringList(c.pages.at(page), no(base + page));
+            co << "CO:" + no(base + page);
+        }
+        if (c.pages.size() > 1)
+            co.last() += QStringLiteral(" 共:%1 頁").arg(c.pages.size(), 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(text(stored(seq).join(' ')), text(want.join(' ')));
+        const QString p = paper();
+        EXPECT_EQ(text(coLines(p).join('|')), text(co.join('|'))) << text(p);
+        for (int i = 1; i <= c.lines; ++i)
+            EXPECT_EQ(printed(p, code(i)), 1) << i << text(p);
+        EXPECT_EQ(int(p.count(kBanner)), 0) << text(p);
+        base += int(c.pages.size());
+        EXPECT_EQ(text(roll()), text(no(base)));
+        nextSaleOnItsOwnPaper(base);
+        ++base;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
