@@ -86,7 +86,10 @@ bool recall(QSqlDatabase tmp, const QString& date, const QString& order, const Q
     if (*lines == 0)
         return true;
     QVariantMap fixed = {{"Sal_date", salDate}, {"Sal_No", salNo}};
-    if (lineByLine && level->Co_Code == QLatin1String("Y"))
+    // The held sale's paper was ended at the hold: none of its lines is on the recalled sale's
+    // paper yet, whatever the invoice switch was when they were held (a member who takes no
+    // invoice may have been keyed after the first ones were printed).
+    if (lineByLine)
         fixed.insert(QStringLiteral("PRN_Code"), QStringLiteral("N"));
     return inTransaction(tmp, error, [&] {
         return ScratchTables::copyRowsByName(tmp, QStringLiteral("Ord_Mast"), QStringLiteral("Pos_Data"), error,

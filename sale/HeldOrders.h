@@ -38,8 +38,8 @@ bool lineCount(QSqlDatabase tmp, const QString& date, const QString& order, int*
 // Appends the held order's lines to the (emptied) open sale under the given date and sale
 // sequence; *level gets the sale-level values of the first line, *lines the line count and
 // *lastOrdNo the Ord_No of the last line. With lineByLine (invoices printed as lines are
-// entered) an order with an invoice (Co_Code "Y") comes back with every line unprinted
-// (PRN_Code "N"), as new lines: the paper they were on was ended at the hold. One transaction.
+// entered) every line comes back unprinted (PRN_Code "N"), as new lines, whatever the order's
+// invoice switch: the paper they were on was ended at the hold. One transaction.
 bool recall(QSqlDatabase tmp, const QString& date, const QString& order, const QString& salDate,
             const QString& salNo, bool lineByLine, SaleLevel* level, int* lines, int* lastOrdNo, QString* error);
 

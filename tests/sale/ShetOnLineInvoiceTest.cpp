@@ -1124,6 +1124,62 @@ INSTANTIATE_TEST_SUITE_P(
                       KindRoad{"MemberUCleared", Road::MemberU, Past::MemberCleared}),
     [](const ::testing::TestParamInfo<KindRoad>& i) { return std::string(i.param.name); });
 
+// A sale held after a member who takes no line-by-line invoice ("U", "N") was keyed over its
+// printed first item, recalled (the member comes back with it), and brought back to the invoice by
+// clearing or replacing that member: every line goes onto the recalled sale's own paper once, with
+// its total, under the one number its lines are stored with. The held paper's marks of printed
+// lines do not pass into it.
+TEST_F(ShetOnLineInvoiceRoads, ARecalledSaleBroughtBackToTheInvoicePrintsEveryLine)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    const auto member = [this](const char* id) {
+        w->Ed_ID->setText(QString::fromLatin1(id));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10, Qt::AltModifier);
+    };
+    const auto clearMember = [this] {
+        const auto others = TFPos_Shet::Shet_ShowModal;
+        TFPos_Shet::Shet_ShowModal = [](QDialog* d) {
+            if (auto* inq = dynamic_cast<TFVip_Inqu*>(d))
+                inq->Inqu_Publ();  // confirmed with no code: the sale has no member
+            return 0;
+        };
+        QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+        TFPos_Shet::Shet_ShowModal = others;
+    };
+    struct Case {
+        const char* name;
+        const char* held;  // the member keyed before the hold
+        bool cleared;      // after the recall: cleared, else replaced by an ordinary member
+    };
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : {Case{"U cleared", "U1", true}, Case{"N cleared", "N1", true},
+                          Case{"U replaced", "U1", false}, Case{"N replaced", "N1", false}}) {
+        SCOPED_TRACE(c.name);
+        type(code(1));
+        type(code(2));  // the head and item 1 on the paper
+        member(c.held);
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        endedPaper(2, base);
+
+        QTest::mouseClick(w->OrderInq[1], Qt::LeftButton);
+        ASSERT_EQ(lines().size(), 2) << text(boxes().join('|'));
+        ASSERT_EQ(w->Edit13->text(), QString::fromLatin1(c.held));
+        if (c.cleared)
+            clearMember();
+        else
+            member("Y1");
+        ASSERT_EQ(w->Edit3->text(), "Y");
+        const QString seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(2, no(base + 1)).join(' ')));
+        ownInvoice(paper(), {1, 2}, base + 1);
+        nextSaleOnItsOwnPaper(base + 2);
+        base += 3;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
 // Within one sale the kind follows the member only while the member set it: a member replaced or
 // cleared takes the kind it set with it, and the next member's setting applies from "7"; a kind
 // the cashier chose (Ctrl+F12, the list) stays over any change of member.
