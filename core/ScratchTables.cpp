@@ -244,6 +244,15 @@ bool recreate(QSqlDatabase db, const Layout& l, QString* error)
     return run(db, create, error) && ScratchWidths::installTriggers(db, QString::fromLatin1(l.table), error);
 }
 
+bool keepOrRenew(QSqlDatabase db, const Layout& l, const QString& why, QString* error)
+{
+    const QString stored = storedCreateSql(db, QString::fromLatin1(l.table));
+    if (!stored.isEmpty() && stored == createSql(l))
+        return true;
+    logRows(db, QString::fromLatin1(l.table), why);
+    return recreate(db, l, error);
+}
+
 void logRows(QSqlDatabase db, const QString& table, const QString& why,
              const std::function<bool(const QSqlRecord&)>& skip)
 {
@@ -490,9 +499,9 @@ bool TDM::NewTable_StartUp()
     QSqlDatabase db = Tmp_Database();
     if (!db.isOpen())
         return false;
-    // What a restart throws away is kept in the error log: the lines of a sale left open and
-    // the print lines never sent. The lines of the last sale stay in the open-sale table after
-    // its save until the next entry: a sale that is stored lost nothing and is not logged.
+    // What a restart throws away is kept in the error log: the lines of a sale left open. The
+    // lines of the last sale stay in the open-sale table after its save until the next entry:
+    // a sale that is stored lost nothing and is not logged.
     // The start runs before the sign-on: the sale numbers are the station's own register's.
     QSqlDatabase station = Database1();
     const QString mchNo = Read_MchNo();
@@ -506,14 +515,17 @@ bool TDM::NewTable_StartUp()
             it = stored.insert(key, saleStored(station, mchNo, date, seq));
         return it.value();
     });
-    ScratchTables::logRows(db, "Prn_Data", QStringLiteral("未列印資料捨棄"));
-    ScratchTables::logRows(db, "Prn_Data3", QStringLiteral("未列印資料捨棄"));
 
     bool ok = NewTable_KeyMap_Sub() && NewTable_VipInqu_Sub() && NewTable_MMS_Data() && NewTable_MMS_Data1()
-        && NewTable_Pos_Data() && NewTable_Pos_Data1() && NewTable_Prn_Data() && NewTable_Prn_Data3()
-        && NewTable_Ord_Data();
+        && NewTable_Pos_Data() && NewTable_Pos_Data1() && NewTable_Ord_Data();
     if (!ok)
         return false;
+    // The print lines an earlier run queued and did not send go out after the sign-on: the
+    // invoice numbers on them were taken from the roll, and the line-by-line paper's record
+    // counts them as printed. Only a queue of an older layout is dropped (and logged).
+    for (const char* queue : {"Prn_Data", "Prn_Data3"})
+        if (!ScratchTables::keepOrRenew(db, *ScratchTables::find(queue), QStringLiteral("未列印資料捨棄"), &m_lastError))
+            return false;
     // Held orders survive while at least one is held; a count that cannot be taken ends the
     // start rather than drop orders that may be held.
     QString countError;

@@ -48,6 +48,9 @@ int rowCount(QSqlDatabase db, const QString& table, QString* error = nullptr);
 bool recreate(QSqlDatabase db, const Layout& l, QString* error);
 // Creates the table only when it is missing.
 bool createIfMissing(QSqlDatabase db, const Layout& l, QString* error);
+// Keeps the table and its rows when it has the layout's very statement; a table of another
+// layout (an earlier version's) has its rows logged with why and is made again, empty.
+bool keepOrRenew(QSqlDatabase db, const Layout& l, const QString& why, QString* error);
 // Writes every row of table to the error log, one line per row (non-empty fields only); with
 // skip, the rows it answers true for are left out.
 void logRows(QSqlDatabase db, const QString& table, const QString& why,

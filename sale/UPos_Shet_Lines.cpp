@@ -256,6 +256,10 @@ void TFPos_Shet::deleteLine()
         if (left > 0) {
             clear_Sub();
         } else {
+            // No line of the sale is left on a line-by-line head (a printed line cannot be
+            // deleted): the next line goes under that head as a first line does, and takes a
+            // number again when the head's went back.
+            m_saleOnPaper = false;
             if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && Inv_Head_Done == 1 && Inv_Del_Done == 0) {
                 // The open line-by-line invoice has no item left: its number goes back. Only a
                 // number its head took goes back, and only once: a sale that opened no head (its

@@ -8,6 +8,7 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "office/UStr_Publ.h"
+#include "output/PrintQueue.h"
 #include "platform/StationSettings.h"
 #include "sale/ShetLinks.h"
 #include "sale/ShetRules.h"
@@ -138,6 +139,10 @@ void TFPos_Shet::Ini_Data()
         m_invFlag = QStringLiteral("N");
     StatusBar1->setPanel(2, ShetRules::invoiceStatusText(Inv_Port, Inv_Kind));
     Timer_Prin->start();
+    // Three-part lines a run before left queued go out now; the drain stops once none wait.
+    QString queueError;
+    if (PrintQueue::head(DM->Tmp_Database(), QString::fromLatin1(PrintQueue::Three), &queueError).has_value())
+        Timer_Prin3->start();
     StatusBar1->setPanel(3, Disp_Type > 0 ? QStringLiteral("客顯器") : QStringLiteral("無客顯器"));
 
     // 15. A new sale.

@@ -117,7 +117,7 @@ TEST_F(ScratchTablesTest, ScratchFilesAreTheStationUsersOnly)
     }
 }
 
-TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndLogsWhatItDrops)
+TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndUnsentPrintLinesAndLogsWhatItDrops)
 {
     ASSERT_TRUE(DM->NewTable_StartUp());
     run("INSERT INTO Pos_Data (Ord_No, Pdc_No, Amt) VALUES ('001', 'P1', '35')");
@@ -136,13 +136,25 @@ TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndLogsWhatItDrops)
     const struct {
         const char* table;
         int rows;
-    } after[] = {{"Pos_Data", 0}, {"Prn_Data", 0},  {"Prn_Data3", 0}, {"Bar_Prin", 0},
+    } after[] = {{"Pos_Data", 0}, {"Prn_Data", 1},  {"Prn_Data3", 1}, {"Bar_Prin", 0},
                  {"Ord_Main", 2}, {"Ord_Mast", 3},  {"DisRol", 1},    {"Pdc_Type", 1}};
     for (const auto& a : after)
         EXPECT_EQ(rows(a.table), a.rows) << a.table;
-    const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
-    for (const char* dropped : {"Pdc_No=P1", "TXT_data=INVOICE LINE", "TXT_data=THREE PART"})
-        EXPECT_TRUE(log.contains(dropped)) << dropped << qPrintable(log);
+    // The print lines never sent are kept for the printers (their numbers were taken), not
+    // dropped.
+    QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+    EXPECT_TRUE(log.contains("Pdc_No=P1")) << qPrintable(log);
+    for (const char* kept : {"TXT_data=INVOICE LINE", "TXT_data=THREE PART"})
+        EXPECT_FALSE(log.contains(kept)) << kept << qPrintable(log);
+    // A queue of an older layout is made again, its lines logged.
+    run("DROP TABLE Prn_Data");
+    run("CREATE TABLE Prn_Data (id INTEGER, TXT_data TEXT)");
+    run("INSERT INTO Prn_Data (id, TXT_data) VALUES (1, 'OLD LAYOUT LINE')");
+    ASSERT_TRUE(DM->NewTable_StartUp()) << qPrintable(DM->lastError());
+    EXPECT_EQ(rows("Prn_Data"), 0);
+    EXPECT_EQ(rows("Prn_Data3"), 1);
+    log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+    EXPECT_TRUE(log.contains("TXT_data=OLD LAYOUT LINE")) << qPrintable(log);
 
     // No order held: both held-order tables start afresh.
     run("DELETE FROM Ord_Main");

@@ -129,3 +129,129 @@ TEST_F(NumberGiveBack, ALineDeleteGivesBackOnlyANumberAHeadTook)
     EXPECT_EQ(settle(), rollNumber(101).toStdString());
     EXPECT_EQ(roll(), rollNumber(102).toStdString());
 }
+
+// The last line deleted gives the head's number back; the sale keyed on under that head takes
+// a number again before any of its lines goes onto the paper, whichever road brings it there:
+// the next item, a member who turns the invoice on, or the settle that turns kind "0" into "7".
+// The paper and the stored lines carry the number taken, and the next sale takes the one after.
+TEST_F(NumberGiveBack, ASaleKeyedOnUnderAHeadWhoseNumberWentBackTakesOneAgain)
+{
+    setUpStation(Station::LineByLine);
+    const auto item = [this](int i) {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    };
+    const auto member = [this](const char* m) {
+        w->Ed_ID->setText(QString::fromLatin1(m));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    };
+    const auto kind = [this](const char* k) {
+        w->Ed_Inv3_SW->setCurrentText(QString::fromLatin1(k));
+        emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+    };
+    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
+    struct Road {
+        const char* name;
+        std::function<void()> keyOn;  // after the delete, up to the settle
+    };
+    const Road roads[] = {
+        {"the next item", [&] { item(4); }},
+        {"kind 0, an item, then a member who takes the invoice", [&] {
+             kind("0");
+             item(4);
+             member("Y1");
+         }},
+        {"a member who takes none, an item, then one who takes it", [&] {
+             member("N1");
+             item(4);
+             member("Y1");
+         }},
+    };
+    int next = 100;
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        item(6);
+        ASSERT_EQ(roll(), rollNumber(next + 1).toStdString());
+        QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+        ASSERT_TRUE(saleLines().isEmpty());
+        ASSERT_EQ(roll(), rollNumber(next).toStdString());
+        r.keyOn();
+        const QString salNo = w->Edit6->text() + w->Edit2->text();
+        w->Ed_ID->setText("100");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        ASSERT_EQ(Sal_New, 1);
+        w->Timer_PrinTimer();
+        const QString paper = InvoicePapers::take(file("LPT1_DOC.TXT"));
+        EXPECT_EQ(InvoicePapers::coNumbers(paper).join(',').toStdString(), rollNumber(next).toStdString())
+            << paper.toStdString();
+        EXPECT_EQ(InvoicePapers::printed(paper, itemCode(4)), 1) << paper.toStdString();
+        EXPECT_EQ(scalar("SELECT CO_NAME FROM LOC_MAST WHERE SAL_NO = ?", {salNo.right(9)}).toString().trimmed(),
+                  rollNumber(next));
+        EXPECT_EQ(roll(), rollNumber(next + 1).toStdString());
+        ++next;
+    }
+}
+
+// A station stopped with lines queued for the printer and not sent (a head its next start
+// ended, or the head of a sale whose number went back) sends them after its next sign-on: every
+// number the roll handed out is on a paper, once, and the head the last sign-off left open
+// carries the sale keyed under it.
+TEST_F(NumberGiveBack, LinesQueuedBeforeAStopArePrintedAfterTheNextStart)
+{
+    setUpStation(Station::LineByLine);
+    const auto item = [this](int i) {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    };
+    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
+    // A head printed, its only line deleted (the number back to the roll), then two stops in a
+    // row: the first start ends the head, taking its number again; the second sends that end.
+    item(6);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_EQ(roll(), rollNumber(100).toStdString());
+    restart();
+    restart();
+    item(3);
+    item(2);
+    w->Ed_ID->setText("100");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1);
+    w->Timer_PrinTimer();
+    QString rest;
+    QStringList papers = InvoicePapers::split(InvoicePapers::take(file("LPT1_DOC.TXT")), &rest);
+    ASSERT_EQ(papers.size(), 2) << papers.join("\n----\n").toStdString();
+    EXPECT_EQ(InvoicePapers::coNumbers(papers.at(0)).join(',').toStdString(), rollNumber(100).toStdString())
+        << papers.at(0).toStdString();
+    EXPECT_TRUE(papers.at(0).contains(InvoicePapers::kInterrupted)) << papers.at(0).toStdString();
+    EXPECT_EQ(InvoicePapers::coNumbers(papers.at(1)).join(',').toStdString(), rollNumber(101).toStdString())
+        << papers.at(1).toStdString();
+    EXPECT_EQ(roll(), rollNumber(102).toStdString());
+
+    // A head's number given back, the sign-off leaving the head open, a stop: the next sale goes
+    // under that head (queued before the stop), takes the number again and ends the paper.
+    item(5);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_EQ(roll(), rollNumber(102).toStdString());
+    QTest::keyClick(w->Ed_ID, Qt::Key_F11);
+    ASSERT_TRUE(w->Timer_Open->isActive());
+    w->Timer_OpenTimer();
+    w->Timer_Open->stop();
+    restart();
+    item(3);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);  // held over the head alone
+    ASSERT_EQ(roll(), rollNumber(103).toStdString());
+    item(1);
+    w->Ed_ID->setText("100");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1);
+    w->Timer_PrinTimer();
+    const QString text = InvoicePapers::take(file("LPT1_DOC.TXT"));
+    papers = InvoicePapers::split(text, &rest);
+    ASSERT_EQ(papers.size(), 1) << text.toStdString();
+    EXPECT_TRUE(rest.isEmpty()) << text.toStdString();
+    EXPECT_EQ(InvoicePapers::coNumbers(papers.at(0)).join(',').toStdString(), rollNumber(102).toStdString())
+        << papers.at(0).toStdString();
+    EXPECT_EQ(InvoicePapers::printed(papers.at(0), itemCode(1)), 1) << papers.at(0).toStdString();
+    EXPECT_EQ(InvoicePapers::printed(papers.at(0), itemCode(3)), 0) << papers.at(0).toStdString();
+    EXPECT_EQ(roll(), rollNumber(103).toStdString());
+}

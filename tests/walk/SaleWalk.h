@@ -34,6 +34,9 @@ protected:
     // Keys `sales` sales (settled, held or voided) from the seed; stops at the first sale that
     // breaks a rule, after saying which, with the seed, the sale's count and its roads.
     void walk(quint64 seed, int sales, const std::string& replay);
+    // A new screen made as a new process makes it: what the process held in memory is gone, and
+    // nothing queued was sent to the printers before it stopped.
+    void restart();
 
 private:
     // What a road is taken on.
@@ -66,7 +69,6 @@ private:
     End recall();
     End voidSale();
     End settle();
-    void restart();
     void signOffAndOn();
     void refusedKey();
     void answerAtOnce();
