@@ -170,16 +170,19 @@ void SaleWalk::checkRoll()
         if (it.value() > 1)
             failOnce("2", QStringLiteral("number %1 on %2 papers").arg(it.key()).arg(it.value()));
     const int next = rollIndex(scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed());
+    // The pages of the paper still being printed (a held head's sale goes on under it) carry
+    // their numbers already; they count once the paper ends.
+    const QStringList onOpenPaper = InvoicePapers::coNumbers(m_receiptRest);
     QStringList missing;
     for (int n = m_rollStart; n < next; ++n) {
         const QString no = QStringLiteral("AB%1").arg(n, 8, 10, QLatin1Char('0'));
-        if (!m_onPapers.contains(no))
+        if (!m_onPapers.contains(no) && !onOpenPaper.contains(no))
             missing << no;
     }
     for (auto it = m_onPapers.cbegin(); it != m_onPapers.cend(); ++it)
         if (rollIndex(it.key()) >= next || rollIndex(it.key()) < m_rollStart)
             failOnce("2", QStringLiteral("number %1 on a paper but not taken from the roll").arg(it.key()));
-    // The head printed and not yet ended holds one number taken.
+    // The page of the paper still open holds one number taken, printed at its end.
     const int open = m_receiptRest.isEmpty() ? 0 : 1;
     if (missing.size() > open)
         for (const QString& n : missing)
