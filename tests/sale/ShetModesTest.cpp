@@ -8,11 +8,13 @@
 #include "platform/SilentRefusal.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -133,6 +135,31 @@ TEST_F(ShetModes, PointsExchangeOnAndOffKeepsTheMemberAndReturnsToTheSignOnPair)
     IC_Card_No = "IC1";
     EXPECT_FALSE(run(3001));
     EXPECT_EQ(Chg_Mode, 0);
+}
+
+// The exchange empties an open sale: the invoice kind chosen for that sale ends with it. A kind
+// chosen before any item is for the sale to come, and stays.
+TEST_F(ShetModes, PointsExchangeEndsTheKindOfTheSaleItEmptiesOnly)
+{
+    create();
+    const auto chooseKind8 = [this] {
+        w->Ed_Inv3_SW->setCurrentText("8");
+        emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+        ASSERT_EQ(w->Ed_Inv3_SW->currentText(), "8");
+    };
+    chooseKind8();
+    QSqlQuery q(DM->Tmp_Database());
+    ASSERT_TRUE(q.exec("INSERT INTO Pos_Data (Ord_No, Bar_Code, Sal_Qty, Amt) VALUES ('01', '4710000000011', '1', '35')"));
+    Sal_New = 0;
+    ASSERT_TRUE(run(3001));
+    EXPECT_EQ(Chg_Mode, 1);
+    EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "7");
+    clock.advanceSecs(1);
+    ASSERT_TRUE(run(3001));
+    chooseKind8();
+    clock.advanceSecs(1);
+    ASSERT_TRUE(run(3001));
+    EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "8");
 }
 
 TEST_F(ShetModes, InstitutionSaleOnAndOffAndTheIndicatorsBlinkTickByTick)

@@ -1006,8 +1006,9 @@ namespace {
 // The roads past a sale whose invoice kind a member or the cashier changed: the held order
 // deleted (the void that asks nothing), a saved order reprinted and dropped by the clear timer
 // (the void that records nothing), the recall over the open sale, and, before the first item,
-// the member replaced or cleared.
-enum class Past { HeldOrderDeleted, ReprintCleared, Recall, MemberReplaced, MemberCleared };
+// the member replaced or cleared, and the order inquiry opened over the open sale, which empties
+// it.
+enum class Past { HeldOrderDeleted, ReprintCleared, Recall, MemberReplaced, MemberCleared, OrderInquiry };
 struct KindRoad {
     const char* name;
     Road kind;
@@ -1105,6 +1106,17 @@ TEST_P(ShetOnLineInvoicePastAKind, TheNextCustomerIsHandedAValidInvoice)
         QTest::keyClick(w->Ed_ID, Qt::Key_F2);  // the member window, with no code typed
         ASSERT_EQ(w->Edit13->text(), "");
         break;
+    case Past::OrderInquiry:
+        param("K09", "Y");
+        w->Ini_Data();
+        take(c.kind);
+        type(code(2));
+        ASSERT_NE(w->Edit3->text(), "Y");  // a sale keyed off the line-by-line paper
+        TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };  // closed with no order chosen
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        EXPECT_TRUE(coLines(paper()).isEmpty());
+        break;
     }
     nextSaleOnItsOwnPaper(next);
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
@@ -1121,7 +1133,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KindRoad{"RecallKind2", Road::Kind2, Past::Recall},
                       KindRoad{"RecallKind3", Road::Kind3, Past::Recall},
                       KindRoad{"MemberUReplaced", Road::MemberU, Past::MemberReplaced},
-                      KindRoad{"MemberUCleared", Road::MemberU, Past::MemberCleared}),
+                      KindRoad{"MemberUCleared", Road::MemberU, Past::MemberCleared},
+                      KindRoad{"OrderInquiryMemberU", Road::MemberU, Past::OrderInquiry},
+                      KindRoad{"OrderInquiryMemberN", Road::MemberN, Past::OrderInquiry}),
     [](const ::testing::TestParamInfo<KindRoad>& i) { return std::string(i.param.name); });
 
 // A sale held after a member who takes no line-by-line invoice ("U", "N") was keyed over its

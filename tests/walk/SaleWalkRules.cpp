@@ -182,12 +182,11 @@ void SaleWalk::checkRoll()
     for (auto it = m_onPapers.cbegin(); it != m_onPapers.cend(); ++it)
         if (rollIndex(it.key()) >= next || rollIndex(it.key()) < m_rollStart)
             failOnce("2", QStringLiteral("number %1 on a paper but not taken from the roll").arg(it.key()));
-    // The page of the paper still open holds one number taken, printed at its end.
-    const int open = m_receiptRest.isEmpty() ? 0 : 1;
-    if (missing.size() > open)
-        for (const QString& n : missing)
-            if (n != missing.last() || !open)
-                failOnce("2", QStringLiteral("number %1 taken but on no paper").arg(n));
+    // The page of the paper still open holds one number taken, printed at its end; a full page
+    // holds the next page's number too, taken ahead.
+    const int open = m_receiptRest.isEmpty() ? 0 : 1 + (Inv_Next_Taken == 1 ? 1 : 0);
+    for (qsizetype i = 0; i + open < missing.size(); ++i)
+        failOnce("2", QStringLiteral("number %1 taken but on no paper").arg(missing.at(i)));
     QSqlQuery q(db());
     q.exec("SELECT CO_NAME, COUNT(DISTINCT SAL_NO) FROM LOC_MAST WHERE CO_NAME <> '' GROUP BY CO_NAME "
            "HAVING COUNT(DISTINCT SAL_NO) > 1");
