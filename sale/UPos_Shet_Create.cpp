@@ -10,10 +10,12 @@
 #include "core/StationParams.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "core/ScratchTables.h"
 #include "core/SqlExec.h"
 #include "office/StaffStore.h"
 #include "office/UStr_Publ.h"
 #include "office/UWin_EmpA.h"
+#include "output/PrintQueue.h"
 #include "platform/Clock.h"
 #include "platform/StationSettings.h"
 #include "sale/HeadFiles.h"
@@ -74,6 +76,19 @@ void TFPos_Shet::FormCreate()
     Pdc_Page_Size = 5;
     Order_Page_Size = 7;
     Inv_Out_Msg = 1;
+
+    // Print lines an earlier run left queued go out after the sign-on; those queued for a printer
+    // this station has no more (no port, or dot-matrix invoices through the spooler) never could,
+    // and are dropped into the error log.
+    for (const auto& [queue, none] : {std::pair{PrintQueue::First, Inv_Port <= 0 || Inv_Kind == 3},
+                                      std::pair{PrintQueue::Three, Inv3_Port <= 0}}) {
+        if (!none)
+            continue;
+        QString dropError;
+        ScratchTables::logRows(DM->Tmp_Database(), QString::fromLatin1(queue), QStringLiteral("未列印資料捨棄"));
+        if (!ShetLinks::emptyScratch(QString::fromLatin1(queue), &dropError))
+            Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(queue)) + dropError);
+    }
 
     // A paper the last run left with a sale's items on it, or with the head of a sale that did
     // not end there (the station stopped by its close, a signal, a kill or a power cut), is

@@ -5,6 +5,7 @@
 #include "office/UStr_Publ.h"
 #include "platform/StationSettings.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QLineEdit>
@@ -184,4 +185,38 @@ TEST_F(ShetRestart, AStoredSalesLinesAreNotLoggedAsDiscarded)
     EXPECT_EQ(scalar("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '000100002'").toInt(), 70);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000100002'").toInt(), 2);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// Print lines a run left queued and never sent: the next start keeps those for a printer the
+// station has, to go out after the sign-on, and drops those of a printer it has not (no port),
+// which could never print, into the error log.
+TEST_F(ShetRestart, QueuedPrintLinesStayOnlyForAPrinterTheStationHas)
+{
+    const struct {
+        const char *a08, *a45;
+        int first, three;
+    } cases[] = {{"7", "7", 1, 1}, {"0", "7", 0, 1}, {"7", "0", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("A08 ") + c.a08 + ", A45 " + c.a45);
+        param("A08", c.a08);
+        param("A45", c.a45);
+        QFile::remove(file("ErrMessage.TXT"));
+        create();
+        ASSERT_TRUE(DM->Tmp_Database().exec("INSERT INTO Prn_Data (id, TXT_data) VALUES (1, 'FIRST LINE')").isActive());
+        ASSERT_TRUE(DM->Tmp_Database().exec("INSERT INTO Prn_Data3 (id, TXT_data) VALUES (1, 'THREE LINE')").isActive());
+        delete w;
+        w = nullptr;
+        FPos_Shet = nullptr;
+        create();
+        EXPECT_EQ(tmp("SELECT COUNT(*) FROM Prn_Data").toInt(), c.first);
+        EXPECT_EQ(tmp("SELECT COUNT(*) FROM Prn_Data3").toInt(), c.three);
+        const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+        EXPECT_EQ(log.contains("TXT_data=FIRST LINE"), c.first == 0) << qPrintable(log);
+        EXPECT_EQ(log.contains("TXT_data=THREE LINE"), c.three == 0) << qPrintable(log);
+        delete w;
+        w = nullptr;
+        FPos_Shet = nullptr;
+        ASSERT_TRUE(DM->Tmp_Database().exec("DELETE FROM Prn_Data").isActive());
+        ASSERT_TRUE(DM->Tmp_Database().exec("DELETE FROM Prn_Data3").isActive());
+    }
 }
