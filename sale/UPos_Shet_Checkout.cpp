@@ -182,9 +182,17 @@ void TFPos_Shet::GradBtn76Click(QPushButton* pressed)
     }
     Take_Type->setText(pressed->text());
     if (pressed == GradBtn77) {
-        // Picked up: no member for this sale, and no member lookup.
+        // Picked up: no member for this sale, and no member lookup. The invoice switch and the
+        // kind a member set go with him; a kind the cashier chose stays. A sale that comes to
+        // print line by line goes onto the paper now.
+        const bool hadMember = !Edit13->text().trimmed().isEmpty();
         for (QLineEdit* e : {Edit13, Edit14, Edit15, Ed_Phone, ED_Service_ID, Ed_Address, ED_MENE, ED_CELL})
             e->clear();
+        if (hadMember) {
+            dropMemberKind();
+            Edit3->setText(m_invFlag);
+            Inv_Prin_Loaded();
+        }
         return;
     }
     for (int i = 0; i < bsSkinPageControl3->count(); ++i)

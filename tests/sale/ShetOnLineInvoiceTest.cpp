@@ -1241,6 +1241,35 @@ TEST_F(ShetOnLineInvoiceRoads, AKindGoesWithTheMemberWhoSetItAndTheCashiersStays
 // invoice keyed before its first item, or its one item of a kind printed apart) settled: the head's paper ends with the head and the
 // interrupted-sale end alone, the sale is stored with no number, and the sale after is printed
 // and stored under the next number.
+// The pick-up button takes the member off the sale without a look-up: the invoice switch and the
+// kind he set go with him, so the customer is handed an invoice of his own, printed line by line
+// from there. A kind the cashier chose before the member stays.
+TEST_F(ShetOnLineInvoiceRoads, ThePickUpButtonTakesTheMembersInvoiceSettingWithHim)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    take(Road::MemberU);
+    ASSERT_EQ(w->Edit3->text(), "U");
+    ASSERT_EQ(w->Ed_Inv3_SW->currentText(), "2");
+    type(code(1));
+    EXPECT_TRUE(paper().isEmpty());
+    QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
+    EXPECT_EQ(w->Edit13->text(), "");
+    EXPECT_EQ(w->Edit3->text(), "Y");
+    EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "7");
+    EXPECT_EQ(text(sell(0).join(' ')), text(no(0)));
+    ownInvoice(paper(), {1}, 0);
+
+    // The kind chosen first stays: a hand-written invoice, no roll number.
+    take(Road::KindList2);
+    take(Road::MemberU);
+    type(code(2));
+    QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
+    EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "2");
+    EXPECT_EQ(text(sell(0).join(' ')), "");
+    EXPECT_EQ(roll().toStdString(), no(1).toStdString());
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
 TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfItsItems)
 {
     const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure

@@ -129,11 +129,6 @@ void SaleWalk::walk(quint64 seed, int sales, const std::string& replay)
     m_replay = replay;
     m_rng.seed(seed);
     m_trace = env("POS_WALK_TRACE") == QLatin1String("1");
-    m_avoidOpenFaults = env("POS_WALK_AVOID_OPEN_FAULTS") == QLatin1String("1");
-    if (m_avoidOpenFaults)
-        std::printf("sale walk: POS_WALK_AVOID_OPEN_FAULTS leaves out hand-written invoices (member U1, kinds 2 "
-                    "and 3), a switch or kind that comes to print line by line over the lines, the kind of a held "
-                    "or voided sale kept for the next, and the restart over a head left open\n");
     m_roadClock.start();
     const bool keepGoing = env("POS_WALK_ALL") == QLatin1String("1");
     int broken = 0;
@@ -144,11 +139,6 @@ void SaleWalk::walk(quint64 seed, int sales, const std::string& replay)
             continue;
         ++m_sale;
         checkEnd(end);
-        // Left out: a kind chosen for a sale that was held or voided passing into the next.
-        if (m_avoidOpenFaults && end != End::Settled) {
-            w->Ed_Inv3_SW->setCurrentText(QStringLiteral("7"));
-            emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
-        }
         if (!m_failures.isEmpty()) {
             ++broken;
             ADD_FAILURE() << "sale " << m_sale << " ("
@@ -249,7 +239,7 @@ SaleWalk::End SaleWalk::step()
         choices << Choice{5, [this] { return voidSale(); }};
         choices << Choice{25, [this] { return settle(); }};
     } else {
-        choices << Choice{m_avoidOpenFaults && !m_receiptRest.isEmpty() ? 0 : 2, plain([this] { restart(); })};
+        choices << Choice{2, plain([this] { restart(); })};
         choices << Choice{2, plain([this] { signOffAndOn(); })};
     }
     int total = 0;
@@ -325,50 +315,24 @@ void SaleWalk::member()
 {
     // A code that finds no member clears the member.
     static const char* const kMembers[] = {"N1", "Y1", "X9", "U1"};
-    // Left out: the switch turned back to "Y" over lines keyed while it was not.
-    const bool noYes = m_avoidOpenFaults && saleOpen() && w->Edit3->text().trimmed() != QLatin1String("Y");
-    const QString m = QString::fromLatin1(kMembers[noYes ? 0 : pick(m_avoidOpenFaults ? 3 : 4)]);
+    const QString m = QString::fromLatin1(kMembers[pick(4)]);
     road(m == QLatin1String("X9") ? QStringLiteral("member cleared") : QStringLiteral("member %1").arg(m));
     w->Ed_ID->setText(m);
     key(Qt::Key_F2);
 }
 
-// A hand-written invoice: the switch "U" or the kinds "2" and "3".
-static bool handWritten(TFPos_Shet* w)
-{
-    const QString k = w->Ed_Inv3_SW->currentText().trimmed();
-    return w->Edit3->text().trimmed() == QLatin1String("U") || k == QLatin1String("2") || k == QLatin1String("3");
-}
-
 void SaleWalk::invoiceKind()
 {
-    // Left out: a switch or kind that comes to print line by line over lines keyed while they did
-    // not. Over an open sale that prints line by line only the second printer's kind is chosen.
-    if (m_avoidOpenFaults && saleOpen()) {
-        const QString k = w->Ed_Inv3_SW->currentText().trimmed();
-        if (w->Edit3->text().trimmed() != QLatin1String("Y") || (k != QLatin1String("7") && k != QLatin1String("0")))
-            return;
-        for (int i = 0; i < 5 && w->Ed_Inv3_SW->currentText().trimmed() != QLatin1String("8"); ++i) {
-            road(QStringLiteral("Ctrl+F12 to 8"));
-            key(Qt::Key_F12, Qt::ControlModifier);
-        }
-        return;
-    }
     if (chance(60)) {
         // From "7": once "8", twice "0", three times "2", four times "3".
-        const int n = 1 + pick(m_avoidOpenFaults ? 2 : 4);
+        const int n = 1 + pick(4);
         road(QStringLiteral("Ctrl+F12 x%1").arg(n));
         for (int i = 0; i < n; ++i)
             key(Qt::Key_F12, Qt::ControlModifier);
-        // Left out, the hand-written kinds are pressed past, as a cashier presses on.
-        for (int i = 0; m_avoidOpenFaults && i < 4 && handWritten(w); ++i) {
-            road(QStringLiteral("Ctrl+F12 past %1").arg(w->Ed_Inv3_SW->currentText()));
-            key(Qt::Key_F12, Qt::ControlModifier);
-        }
         return;
     }
     static const char* const kKinds[] = {"0", "7", "8", "2", "3"};
-    const QString k = QString::fromLatin1(kKinds[pick(m_avoidOpenFaults ? 3 : 5)]);
+    const QString k = QString::fromLatin1(kKinds[pick(5)]);
     road(QStringLiteral("kind list %1").arg(k));
     w->Ed_Inv3_SW->setCurrentText(k);
     emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());

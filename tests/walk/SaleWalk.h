@@ -95,8 +95,6 @@ private:
     QStringList m_roads;     // keyed in the sale now open
     QStringList m_failures;  // the rules broken by the sale that just ended
     bool m_trace = false;
-    // POS_WALK_AVOID_OPEN_FAULTS: roads whose faults are being mended are left out (off by default).
-    bool m_avoidOpenFaults = false;
     QElapsedTimer m_roadClock;
 
     // What the sale now open was keyed with: every code that was on it (also deleted or moved),
