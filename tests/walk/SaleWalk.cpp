@@ -79,7 +79,7 @@ void SaleWalk::setUpStation(Station station)
     for (const auto& [c, v] :
          {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"},
           {"K08", "Y"}, {"A45", "2"}, {"K13", "1"}, {"K10", "Y"}, {"K21", "Y"}, {"K22", "Y"}, {"K23", "Y"},
-          {"K25", "Y"}, {"CA1", "1"}, {"B01", "N"}})
+          {"K25", "Y"}, {"CA1", "1"}, {"B01", "N"}, {"K09", "Y"}})
         param(QString::fromLatin1(c), QString::fromLatin1(v));
     param("PRN", station == Station::LineByLine ? "1" : "0");
     // One roll long enough for any walk, its first number the first one handed out.
@@ -229,6 +229,7 @@ SaleWalk::End SaleWalk::step()
     choices << Choice{5, plain([this] { member(); })};
     choices << Choice{5, plain([this] { invoiceKind(); })};
     choices << Choice{3, plain([this] { refusedKey(); })};
+    choices << Choice{2, [this] { return orderInquiry(); }};
     if (heldOrders(w) > 0)
         choices << Choice{open ? 1 : 8, [this] { return recall(); }};
     if (open) {
@@ -313,9 +314,17 @@ void SaleWalk::deleteLine()
 
 void SaleWalk::member()
 {
-    // A code that finds no member clears the member.
-    static const char* const kMembers[] = {"N1", "Y1", "X9", "U1"};
-    const QString m = QString::fromLatin1(kMembers[pick(4)]);
+    // A code that finds no member clears the member; the pick-up button takes him off unasked.
+    static const char* const kMembers[] = {"N1", "Y1", "X9", "U1", ""};
+    const QString m = QString::fromLatin1(kMembers[pick(5)]);
+    if (m.isEmpty()) {
+        road(QStringLiteral("pick-up"));
+        QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
+        for (const auto& s : dlg.shown)
+            m_messages << s.text.simplified();
+        dlg.shown.clear();
+        return;
+    }
     road(m == QLatin1String("X9") ? QStringLiteral("member cleared") : QStringLiteral("member %1").arg(m));
     w->Ed_ID->setText(m);
     key(Qt::Key_F2);
@@ -407,6 +416,25 @@ SaleWalk::End SaleWalk::voidSale()
     if (saleOpen()) {
         if (!(snapshot() == m_beforeEnd))
             fail(QStringLiteral("refusal"), QStringLiteral("a refused void changed the sale"));
+        return End::None;
+    }
+    return End::Voided;
+}
+
+SaleWalk::End SaleWalk::orderInquiry()
+{
+    // The order inquiry, closed with no order chosen: it empties an open sale (the sale ends
+    // unpaid, as a void ends it), or is refused over lines on the paper and leaves it as it was.
+    const bool open = saleOpen();
+    m_beforeEnd = snapshot();
+    m_saleNo = w->Edit6->text() + w->Edit2->text();
+    road(open ? QStringLiteral("order inquiry over the sale") : QStringLiteral("order inquiry"));
+    key(Qt::Key_F11, Qt::ControlModifier);
+    if (!open)
+        return End::None;
+    if (saleOpen()) {
+        if (!(snapshot() == m_beforeEnd))
+            fail(QStringLiteral("refusal"), QStringLiteral("a refused order inquiry changed the sale"));
         return End::None;
     }
     return End::Voided;

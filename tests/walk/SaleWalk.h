@@ -68,6 +68,7 @@ private:
     End hold();
     End recall();
     End voidSale();
+    End orderInquiry();
     End settle();
     void signOffAndOn();
     void refusedKey();
