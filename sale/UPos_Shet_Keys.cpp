@@ -232,10 +232,12 @@ void TFPos_Shet::orderInquiry()
 {
     if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
-    // An open sale emptied here ends: its kind is not the next sale's. A kind chosen before the
-    // first item stays.
-    if (Sal_New == 0 && hasLines())
+    // An open sale emptied here ends, as a void ends it: its kind is not the next sale's, and
+    // nothing of it holds the sign-off back. A kind chosen before the first item stays.
+    if (Sal_New == 0 && hasLines()) {
         Inv_Kind_Reset();
+        Sal_Busy = 0;
+    }
     clearClick();
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);

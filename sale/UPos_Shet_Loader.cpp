@@ -139,7 +139,8 @@ void TFPos_Shet::Ini_Data()
         m_invFlag = QStringLiteral("N");
     StatusBar1->setPanel(2, ShetRules::invoiceStatusText(Inv_Port, Inv_Kind));
     Timer_Prin->start();
-    // Three-part lines a run before left queued go out now; the drain stops once none wait.
+    // Three-part lines waiting (a run before may have left them queued) go out now; the drain
+    // stops itself once none wait.
     QString queueError;
     if (PrintQueue::head(DM->Tmp_Database(), QString::fromLatin1(PrintQueue::Three), &queueError).has_value())
         Timer_Prin3->start();
