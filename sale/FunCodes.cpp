@@ -17,6 +17,7 @@ constexpr Check kLines{G::Lines};
 constexpr Check kExOff{G::ExchangeOff};
 constexpr Check kNoCard{G::NoCard};
 constexpr Check kLbl{G::LineByLineOff};
+constexpr Check kUnprinted{G::OpenLineNotPrinted};
 constexpr Check P(const char* code) { return {G::Param, code}; }
 
 const Entry kTable[] = {
@@ -28,8 +29,8 @@ const Entry kTable[] = {
     {1006, {kSale, kExOff}, F::Tender},
     {1007, {kSale, kExOff}, F::Tender},
     {1008, {kSale, kExOff}, F::Tender},
-    {1009, {kSale, kExOff, kLines, P("K11")}, F::Line},
-    {1011, {kSale, kExOff, kLines, {G::NotLinkedGift}}, F::Line},
+    {1009, {kSale, kExOff, kLines, P("K11"), kUnprinted}, F::Line},
+    {1011, {kSale, kExOff, kLines, {G::NotLinkedGift}, kUnprinted}, F::Line},
     {1012, {}, F::Drawer},
     {2001, {{G::ContentKind}}, F::ContentMode},
     {2002, {kSale}, F::Tender},
@@ -38,7 +39,7 @@ const Entry kTable[] = {
     {2005, {P("K16"), kLines}, F::Tender},
     {2006, {P("K01"), kLines}, F::Tender},
     {2007, {kSale}, F::Tender},
-    {2008, {kSale}, F::Line},
+    {2008, {kSale, kUnprinted}, F::Line},
     {2009, {kSale, P("K10")}, F::Line},
     {2010, {kSale, P("K07")}, F::Line},
     {2011, {P("K09")}, F::OrderInquiry},
@@ -68,10 +69,10 @@ const Entry kTable[] = {
     {400901, {P("K24")}, F::Line},
     {4010, {kSale, kLines}, F::Tender},
     {4011, {}, F::SignOff},
-    {4012, {{G::NotSaved29}, kLines}, F::Line},
-    {4021, {kSale, P("K21")}, F::Line},
-    {4022, {kSale, P("K22")}, F::Line},
-    {4023, {kSale, P("K23")}, F::Line},
+    {4012, {{G::NotSaved29}, kLines, kUnprinted}, F::Line},
+    {4021, {kSale, P("K21"), kUnprinted}, F::Line},
+    {4022, {kSale, P("K22"), kUnprinted}, F::Line},
+    {4023, {kSale, P("K23"), kUnprinted}, F::Line},
     {4024, {kSale, kLbl}, F::Line},
     {4025, {kSale, kLbl}, F::Line},
     {4026, {kSale}, F::Line},
@@ -128,6 +129,7 @@ bool holds(const Check& c, const State& s)
     case G::NoCard: return !s.cardRead;
     case G::LineByLineOff: return s.prnMode != 1;
     case G::LineNotPrinted: return s.linePrnCode != QLatin1String("Y");
+    case G::OpenLineNotPrinted: return !s.saleOpen || s.linePrnCode != QLatin1String("Y");
     case G::NotLinkedGift: return s.lineSendOrdNo.trimmed().isEmpty() || s.lineSalCode != QStringLiteral("贈");
     case G::ContentKind: return s.invKind == QLatin1String("8");
     case G::SecondPrinter: return s.secondPort != 0;

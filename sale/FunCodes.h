@@ -18,6 +18,9 @@ enum class Guard {
     NoCard,          // no stored-value card was read in this sale
     LineByLineOff,   // the invoice is not printed line by line
     LineNotPrinted,  // the current line was not printed on the invoice yet
+    // No sale open, or its current line not on the line-by-line paper yet: a line on the paper
+    // keeps what it was printed with.
+    OpenLineNotPrinted,
     NotLinkedGift,   // the current line is not a gift belonging to another line
     ContentKind,     // the invoice kind is "8" (e-invoice with content modes)
     SecondPrinter,   // the second printer's port is set
@@ -53,7 +56,7 @@ enum class Family {
 
 struct Entry {
     int code;
-    Check checks[4];
+    Check checks[5];
     Family family;
 };
 

@@ -383,8 +383,9 @@ TEST_F(ShetKeys, KeypadTypesIntoTheEntryField)
 }
 
 // The guards of the dispatcher as the window reads them: the line moves in line-by-line
-// invoicing, the line codes on a gift that belongs to another line, the content mode outside
-// invoice kind 8, the amount of a just-saved "29" line, and the invoice kind with its printer.
+// invoicing, the line codes on a gift that belongs to another line or on a line already on the
+// line-by-line paper, the content mode outside invoice kind 8, the amount of a just-saved "29"
+// line, and the invoice kind with its printer.
 TEST_F(ShetKeys, DispatcherGuardsReadTheWindow)
 {
     for (const char* k : {"K08", "K21", "K22", "K23"})
@@ -406,6 +407,11 @@ TEST_F(ShetKeys, DispatcherGuardsReadTheWindow)
         q.exec();
     };
     const auto giftLine = [gift] { gift("01"); };
+    // Line 02 (current) on the line-by-line paper already: what it was printed with stays.
+    const auto printedLine = [] {
+        Prn_Mode = 1;
+        QSqlQuery(DM->Tmp_Database()).exec("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = '02'");
+    };
     const Case cases[] = {
         {"up, line by line", 4024, [] { Prn_Mode = 1; }, false},
         {"down, line by line", 4025, [] { Prn_Mode = 1; }, false},
@@ -417,6 +423,13 @@ TEST_F(ShetKeys, DispatcherGuardsReadTheWindow)
         {"plus one on a linked gift", 4022, giftLine, false},
         {"minus one on a linked gift", 4023, giftLine, false},
         {"sale/return on a gift of its own", 1011, [gift] { gift(""); }, true},
+        {"quantity of a printed line", 4021, printedLine, false},
+        {"plus one on a printed line", 4022, printedLine, false},
+        {"minus one on a printed line", 4023, printedLine, false},
+        {"amount of a printed line", 4012, printedLine, false},
+        {"gift of a printed line", 1009, printedLine, false},
+        {"sale/return of a printed line", 1011, printedLine, false},
+        {"stamp price of a printed line", 2008, printedLine, false},
         {"content mode, kind 7", 2001, [this] { w->Ed_Inv3_SW->setCurrentText("7"); }, false},
         {"content mode, kind 8", 2001, [this] { w->Ed_Inv3_SW->setCurrentText("8"); }, true},
         {"amount of a saved 29 line", 4012, [this] { Sal_New = 1; w->Ed_Pdc_No->setText("2901"); }, false},

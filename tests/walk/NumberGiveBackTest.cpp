@@ -255,3 +255,47 @@ TEST_F(NumberGiveBack, LinesQueuedBeforeAStopArePrintedAfterTheNextStart)
     EXPECT_EQ(InvoicePapers::printed(papers.at(0), itemCode(3)), 0) << papers.at(0).toStdString();
     EXPECT_EQ(roll(), rollNumber(103).toStdString());
 }
+
+// The newest line deleted from under a full page leaves a printed line current: the line keys
+// leave it as it was printed (a quantity typed or stepped is refused), and the settle hands the
+// customer the paper of what he pays, stored with its one number; the number taken ahead for
+// the page that never came goes back, and the next sale takes it.
+TEST_F(NumberGiveBack, APrintedLineMadeCurrentByADeleteKeepsWhatItWasPrintedWith)
+{
+    setUpStation(Station::LineByLine);
+    const auto item = [this](int i) {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    };
+    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
+    for (int i = 0; i < 8; ++i)
+        item(1 + i % 6);
+    ASSERT_EQ(roll(), rollNumber(102).toStdString());
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_EQ(saleLines().size(), 7);
+    const QString due = w->Ed_AccTOT->text();
+    QTest::keyClick(w->Ed_ID, Qt::Key_Right);
+    w->Ed_ID->setText("2");
+    QTest::keyClick(w->Ed_ID, Qt::Key_Insert);
+    QTest::keyClick(w->Ed_ID, Qt::Key_Left);
+    EXPECT_EQ(w->Ed_AccTOT->text(), due);
+    const QString salNo = w->Edit6->text() + w->Edit2->text();
+    w->Ed_ID->setText("1000");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1);
+    w->Timer_PrinTimer();
+    const QString paper = InvoicePapers::take(file("LPT1_DOC.TXT"));
+    EXPECT_EQ(InvoicePapers::coNumbers(paper).join(',').toStdString(), rollNumber(100).toStdString())
+        << paper.toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = ? AND CO_NAME = ?", {salNo.right(9), rollNumber(100)})
+                  .toInt(),
+              7);
+    EXPECT_EQ(scalar("SELECT SUM(CAST(SAL_QTY AS INTEGER)) FROM LOC_MAST WHERE SAL_NO = ?", {salNo.right(9)}).toInt(), 7);
+    EXPECT_EQ(roll(), rollNumber(101).toStdString());
+    item(2);
+    w->Ed_ID->setText("100");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    w->Timer_PrinTimer();
+    const QString next = InvoicePapers::take(file("LPT1_DOC.TXT"));
+    EXPECT_EQ(InvoicePapers::coNumbers(next).join(',').toStdString(), rollNumber(101).toStdString()) << next.toStdString();
+}
