@@ -10,10 +10,8 @@ for s in scripts/test-services.d/*.sh; do
   bash "$s"
 done
 export QT_QPA_PLATFORM=offscreen
-# The suite's sale walk replays one seed (a clean walk of 150 sales on each station kind) while
-# the long walks' open rule breaks are mended; POS_WALK_SEED given to this script replaces it,
-# and test_walk run by hand takes its seed from the clock.
-export POS_WALK_SEED="${POS_WALK_SEED:-71}"
+# The suite's sale walk takes its seed from POS_WALK_SEED when it is given, else from the clock;
+# it prints the seed first, and a failure prints the command that replays it.
 cd build
 start=$(date +%s)
 rc=0

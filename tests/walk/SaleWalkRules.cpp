@@ -135,6 +135,23 @@ void SaleWalk::checkPapers(End end)
             if (coNumbers(paper) != distinct || distinct.contains(QString()))
                 fail("1", QStringLiteral("his invoice has the numbers %1, his lines are stored with %2:\n%3")
                               .arg(coNumbers(paper).join(','), stored.join(','), paper));
+            // The items' amounts as printed add up to the goods' total printed: no line changed
+            // after it went onto the paper.
+            const QStringList rows = paper.split('\n');
+            qint64 items = 0;
+            for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+                for (const QString& c : everyCode())
+                    if (rows.at(i).startsWith(c + QLatin1Char(' '))) {
+                        const QRegularExpressionMatch m =
+                            QRegularExpression(QStringLiteral("(-?\\d+)\\D?\\s*$")).match(rows.at(i + 1));
+                        items += m.hasMatch() ? m.captured(1).toLongLong() : 0;
+                    }
+            const QRegularExpressionMatch goods =
+                QRegularExpression(QStringLiteral("銷貨合計:\\s*(-?\\d+)")).match(paper);
+            if (!goods.hasMatch() || goods.captured(1).toLongLong() != items)
+                fail("1", QStringLiteral("his invoice's items come to %1, its goods' total says %2:\n%3")
+                              .arg(items)
+                              .arg(goods.captured(1), paper));
             // The total: the goods' total, or after an allowance the amount after it.
             QString total;
             for (const QRegularExpressionMatch& m :
