@@ -111,9 +111,16 @@ const QString& updateSql()
 {
     static const QString s = [] {
         QStringList sets;
-        for (const Column& c : columns())
-            if (!c.newOnly)
+        for (const Column& c : columns()) {
+            if (c.newOnly)
+                continue;
+            // A line on the line-by-line paper keeps the number of the page it is printed on,
+            // whatever the sale's number field shows by now (the next page's, taken ahead).
+            if (qstrcmp(c.name, "Co_Name") == 0)
+                sets << QStringLiteral("\"Co_Name\" = CASE WHEN PRN_Code = 'Y' THEN \"Co_Name\" ELSE ? END");
+            else
                 sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.name));
+        }
         return QStringLiteral("UPDATE Pos_Data SET %1 WHERE Ord_No = ?").arg(sets.join(", "));
     }();
     return s;

@@ -6,6 +6,7 @@
 
 #include "tests/support/InvoicePapers.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -257,7 +258,8 @@ TEST_F(NumberGiveBack, LinesQueuedBeforeAStopArePrintedAfterTheNextStart)
 }
 
 // The newest line deleted from under a full page leaves a printed line current: the line keys
-// leave it as it was printed (a quantity typed or stepped is refused), and the settle hands the
+// leave it as it was printed (a quantity typed or stepped is refused), an allowance written
+// through it leaves its page's number, and the settle hands the
 // customer the paper of what he pays, stored with its one number; the number taken ahead for
 // the page that never came goes back, and the next sale takes it.
 TEST_F(NumberGiveBack, APrintedLineMadeCurrentByADeleteKeepsWhatItWasPrintedWith)
@@ -279,6 +281,10 @@ TEST_F(NumberGiveBack, APrintedLineMadeCurrentByADeleteKeepsWhatItWasPrintedWith
     QTest::keyClick(w->Ed_ID, Qt::Key_Insert);
     QTest::keyClick(w->Ed_ID, Qt::Key_Left);
     EXPECT_EQ(w->Ed_AccTOT->text(), due);
+    // An allowance on the whole sale writes the current line again: it keeps its page's number.
+    dlg.inputAnswers = {QStringLiteral("37")};
+    QTest::keyClick(w->Ed_ID, Qt::Key_F9, Qt::ControlModifier);
+    dlg.inputAnswers.clear();
     const QString salNo = w->Edit6->text() + w->Edit2->text();
     w->Ed_ID->setText("1000");
     QTest::keyClick(w->Ed_ID, Qt::Key_F10);
@@ -287,6 +293,7 @@ TEST_F(NumberGiveBack, APrintedLineMadeCurrentByADeleteKeepsWhatItWasPrintedWith
     const QString paper = InvoicePapers::take(file("LPT1_DOC.TXT"));
     EXPECT_EQ(InvoicePapers::coNumbers(paper).join(',').toStdString(), rollNumber(100).toStdString())
         << paper.toStdString();
+    EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("折讓額:\\s*37\n")))) << paper.toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = ? AND CO_NAME = ?", {salNo.right(9), rollNumber(100)})
                   .toInt(),
               7);
