@@ -13,18 +13,23 @@
 
 namespace {
 
-class NumberGiveBack : public SaleWalk {};
+class NumberGiveBack : public SaleWalk {
+protected:
+    // An item typed and entered, as a cashier keys it.
+    void item(int i)
+    {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    }
+    // The roll's next number.
+    std::string roll() { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); }
+};
 
 }  // namespace
 
 TEST_F(NumberGiveBack, ThePaperEndsWithItsOwnNumberAndTheNextGoesBack)
 {
     setUpStation(Station::LineByLine);
-    const auto item = [this](int i) {
-        w->Ed_ID->setText(itemCode(i));
-        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    };
-    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
     struct Road {
         const char* name;
         std::function<void()> end;
@@ -80,10 +85,6 @@ TEST_F(NumberGiveBack, ThePaperEndsWithItsOwnNumberAndTheNextGoesBack)
 TEST_F(NumberGiveBack, ALineDeleteGivesBackOnlyANumberAHeadTook)
 {
     setUpStation(Station::LineByLine);
-    const auto item = [this](int i) {
-        w->Ed_ID->setText(itemCode(i));
-        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    };
     const auto settle = [this]() -> std::string {
         w->Ed_ID->setText("500");
         QTest::keyClick(w->Ed_ID, Qt::Key_F10);
@@ -95,7 +96,6 @@ TEST_F(NumberGiveBack, ALineDeleteGivesBackOnlyANumberAHeadTook)
         w->Ed_Inv3_SW->setCurrentText(QString::fromLatin1(k));
         emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
     };
-    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
     item(1);
     EXPECT_EQ(settle(), rollNumber(100).toStdString());
 
@@ -138,10 +138,6 @@ TEST_F(NumberGiveBack, ALineDeleteGivesBackOnlyANumberAHeadTook)
 TEST_F(NumberGiveBack, ASaleKeyedOnUnderAHeadWhoseNumberWentBackTakesOneAgain)
 {
     setUpStation(Station::LineByLine);
-    const auto item = [this](int i) {
-        w->Ed_ID->setText(itemCode(i));
-        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    };
     const auto member = [this](const char* m) {
         w->Ed_ID->setText(QString::fromLatin1(m));
         QTest::keyClick(w->Ed_ID, Qt::Key_F2);
@@ -150,7 +146,6 @@ TEST_F(NumberGiveBack, ASaleKeyedOnUnderAHeadWhoseNumberWentBackTakesOneAgain)
         w->Ed_Inv3_SW->setCurrentText(QString::fromLatin1(k));
         emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
     };
-    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
     struct Road {
         const char* name;
         std::function<void()> keyOn;  // after the delete, up to the settle
@@ -200,11 +195,6 @@ TEST_F(NumberGiveBack, ASaleKeyedOnUnderAHeadWhoseNumberWentBackTakesOneAgain)
 TEST_F(NumberGiveBack, LinesQueuedBeforeAStopArePrintedAfterTheNextStart)
 {
     setUpStation(Station::LineByLine);
-    const auto item = [this](int i) {
-        w->Ed_ID->setText(itemCode(i));
-        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    };
-    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
     // A head printed, its only line deleted (the number back to the roll), then two stops in a
     // row: the first start ends the head, taking its number again; the second sends that end.
     item(6);
@@ -265,11 +255,6 @@ TEST_F(NumberGiveBack, LinesQueuedBeforeAStopArePrintedAfterTheNextStart)
 TEST_F(NumberGiveBack, APrintedLineMadeCurrentByADeleteKeepsWhatItWasPrintedWith)
 {
     setUpStation(Station::LineByLine);
-    const auto item = [this](int i) {
-        w->Ed_ID->setText(itemCode(i));
-        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    };
-    const auto roll = [this] { return scalar("SELECT INV_USE FROM LOC_WORD").toString().toStdString(); };
     for (int i = 0; i < 8; ++i)
         item(1 + i % 6);
     ASSERT_EQ(roll(), rollNumber(102).toStdString());
