@@ -4,17 +4,17 @@
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
-#include "platform/Text950.h"
-#include "reports/CashReport.h"
-#include "reports/ShiftHandover.h"
-#include "sale/ShetRules.h"
+#include "platform/SilentRefusal.h"
 #include "tests/support/InvoicePapers.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdio>
@@ -22,27 +22,26 @@
 
 namespace {
 
-// The items typed or scanned, at prices of their own so a line's amount tells them apart.
-constexpr int kItems = 6;
-const int kPrices[kItems] = {35, 20, 45, 15, 60, 25};
-// The drinks the touch panels enter.
-const QStringList kTouchCodes{"S", "M", "L", "N1"};
 const QString kRollHead = QStringLiteral("AB");
 constexpr int kRollFirst = 100;
 
-QString number(int n) { return kRollHead + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 qint64 whole(const QString& t) { return qRound64(t.trimmed().toDouble()); }
-QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
 }  // namespace
 
-QStringList SaleWalk::everyCode()
+const char* SaleWalk::stationName(Station s)
 {
-    QStringList r = kTouchCodes;
-    for (int i = 1; i <= kItems; ++i)
-        r << itemCode(i);
-    return r;
+    switch (s) {
+    case Station::LineByLine: return "LineByLine";
+    case Station::LineByLineTaxSums: return "LineByLineTaxSums";
+    case Station::Plain: return "Plain";
+    }
+    return "";
 }
+
+QString SaleWalk::env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+QStringList SaleWalk::everyCode() { return WalkProducts::itemCodes() + WalkProducts::drinkCodes(); }
 
 void SaleWalk::TearDown()
 {
@@ -75,36 +74,85 @@ quint64 SaleWalk::walkSeed()
 
 void SaleWalk::setUpStation(Station station)
 {
+    makeStation(station);
+    startScreen();
+}
+
+void SaleWalk::makeStation(Station station)
+{
     m_station = station;
+    const bool lineByLine = station != Station::Plain;
+    m_model = SaleModel(lineByLine);
+    m_before = m_model;
     for (const auto& [c, v] :
          {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"},
-          {"K08", "Y"}, {"A45", "2"}, {"K13", "1"}, {"K10", "Y"}, {"K21", "Y"}, {"K22", "Y"}, {"K23", "Y"},
-          {"K25", "Y"}, {"CA1", "1"}, {"B01", "N"}, {"K09", "Y"}})
+          {"K08", "Y"}, {"A45", "2"}, {"K13", "0"}, {"K10", "Y"}, {"K21", "Y"}, {"K22", "Y"}, {"K23", "Y"},
+          {"K25", "Y"}, {"CA1", "1"}, {"B01", "N"}, {"K09", "Y"}, {"K07", "Y"}, {"K05", "Y"}, {"A97", "N"},
+          {"CPD", "N"}, {"A96", "0"}})
         param(QString::fromLatin1(c), QString::fromLatin1(v));
-    param("PRN", station == Station::LineByLine ? "1" : "0");
+    param("PRN", lineByLine ? "1" : "0");
+    param("A59", station == Station::LineByLineTaxSums ? "Y" : "N");
     // One roll long enough for any walk, its first number the first one handed out.
     exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, INV_NO_INI, USE_KEY) "
          "VALUES (?, '12', ?, ?, ?, ?, 'NN')",
-         {QStringLiteral("115"), kRollHead, number(kRollFirst), number(99999999),
+         {QStringLiteral("115"), kRollHead, rollNumber(kRollFirst), rollNumber(99999999),
           QStringLiteral("%1").arg(kRollFirst, 8, 10, QLatin1Char('0'))});
-    for (int i = 1; i <= kItems; ++i)
-        product(QStringLiteral("P%1").arg(i), itemCode(i), kPrices[i - 1], QStringLiteral("品%1").arg(i));
-    drinks();
+    // The typed items: a card price, a member price, a threshold price, a health surcharge, a
+    // tax-free one.
+    int i = 0;
+    for (const QString& code : WalkProducts::itemCodes()) {
+        const WalkProducts::Product* p = WalkProducts::find(code);
+        ++i;
+        product(QStringLiteral("P%1").arg(i), code, int(p->price), QStringLiteral("品%1").arg(i),
+                {{QStringLiteral("VIP_PRICE"), p->member},
+                 {QStringLiteral("CR_PRICE"), p->card},
+                 {QStringLiteral("TAX_KIND"), p->taxFree ? QStringLiteral("免稅") : QStringLiteral("應稅")},
+                 {QStringLiteral("FREE_TAX"), p->surcharge}});
+    }
+    exec("INSERT INTO PROMOTION (MASTERBILLID, TEMPPRODID, INI_DATE, INI_TIME, END_DATE, END_TIME, PSALE_FLAG, "
+         "PSALE_PRICE, VIP_PRICE, OVER_AMT, SEC_DIS, REASON, POINT_YN, PLIMIT_QTY) VALUES "
+         "('T4', ?, '2026/12/01', '00:00', '2026/12/31', '23:59', '5A', ?, ?, ?, 'Y', '滿額', 'Y', 0)",
+         {WalkProducts::thresholdCode(), WalkProducts::kThresholdPrice, WalkProducts::kThresholdPrice,
+          WalkProducts::kThresholdOver});
+    // The touch panel's teas in three sizes and a milk tea, each with a priced topping and a
+    // free one; the large teas in a group "any 2 for 70".
+    ptype("01", QStringLiteral("茶類"), 1);
+    ptype("02", QStringLiteral("奶茶"), 2);
+    cls("C1", QStringLiteral("紅茶"), 1);
+    cls("C2", QStringLiteral("奶茶"), 2);
+    const char* const names[] = {"紅茶(小)", "紅茶(中)", "紅茶(大杯)", "奶茶"};
+    int sort = 0;
+    for (const QString& code : WalkProducts::drinkCodes()) {
+        const bool milk = code == QLatin1String("N1");
+        const QString name = QString::fromUtf8(names[sort]);
+        ++sort;
+        pdc(code, name, milk ? "02" : "01", milk ? "C2" : "C1", int(WalkProducts::find(code)->price), sort);
+        feed(code, "F01", QStringLiteral("珍珠"), int(WalkProducts::kToppingPrice), 60);
+        feed(code, "F02", QStringLiteral("多多"), 0, 0);
+    }
+    exec("INSERT INTO PTSALE (MASTERBILLID, TEMPPRODID, INI_DATE, END_DATE, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE) "
+         "VALUES ('G2', ?, '2026/12/01', '2026/12/31', ?, ?, ?)",
+         {WalkProducts::groupCode(), WalkProducts::kGroupQty, WalkProducts::kGroupPrice, WalkProducts::kGroupPrice});
     // Members who take the station's invoice, a hand-written one, and none.
     for (const auto& [id, name, tax] : {std::tuple{"Y1", "一般", "Y"}, {"U1", "手開", "U"}, {"N1", "不開", "N"}})
         exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES (?, ?, ?, ?)",
              {QString::fromLatin1(id), QString::fromLatin1(id), QString::fromUtf8(name), QString::fromLatin1(tax)});
+    m_rollStart = kRollFirst;
+}
+
+void SaleWalk::startScreen()
+{
     open();
     w->Ini_Data();
     EDC1_Port = "1";
     answerAtOnce();
     QApplication::setActiveWindow(w);
     QApplication::processEvents();
-    m_rollStart = kRollFirst;
 }
 
 // The card terminal and the stored-value card window answer at once (set after each creation
-// of the screen, which sets the card window's own).
+// of the screen, which sets the card window's own); the member pad is answered with the member
+// the road keys.
 void SaleWalk::answerAtOnce()
 {
     TFPOS_Rcv::EDC_Show_Hook = [this] {
@@ -120,6 +168,12 @@ void SaleWalk::answerAtOnce()
         IC_Rtn_No = "C1";
         IC_Rtn_Amt = "900";
     };
+    TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
+        modals << QStringLiteral("%1|%2").arg(QString::fromLatin1(d->metaObject()->className()), d->windowTitle());
+        if (QLatin1String(d->metaObject()->className()) == QLatin1String("TFVip_InquA") && w)
+            w->Edit13->setText(m_padMember);
+        return 0;
+    };
 }
 
 // ---- the walk --------------------------------------------------------------------------------
@@ -132,88 +186,134 @@ void SaleWalk::walk(quint64 seed, int sales, const std::string& replay)
     m_roadClock.start();
     const bool keepGoing = env("POS_WALK_ALL") == QLatin1String("1");
     int broken = 0;
+    const auto report = [&](const char* how) {
+        ++broken;
+        ADD_FAILURE() << "sale " << m_sale + 1 << " (" << how << " as " << qPrintable(m_saleNo)
+                      << "), roads: " << qPrintable(m_roads.join(QStringLiteral(", ")))
+                      << "\n  model: " << qPrintable(m_before.describe())
+                      << "\n  told: " << qPrintable(m_messages.join(QStringLiteral(" | ")))
+                      << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")))
+                      << "\n  replay: " << m_replay;
+    };
     // A bound on the steps too: a walk stuck on refused roads ends.
     for (int steps = 0; m_sale < sales && steps < sales * 60; ++steps) {
         const End end = step();
-        if (end == End::None)
+        if (end == End::None) {
+            m_before = m_model;
+            checkLines(End::None);
+            if (!m_failures.isEmpty()) {
+                report("still open");
+                if (!keepGoing)
+                    return;
+                m_failures.clear();
+            }
             continue;
-        ++m_sale;
+        }
         checkEnd(end);
         if (!m_failures.isEmpty()) {
-            ++broken;
-            ADD_FAILURE() << "sale " << m_sale << " ("
-                          << (end == End::Settled ? "settled" : end == End::Held ? "held" : "voided") << " as "
-                          << qPrintable(m_saleNo) << "), roads: " << qPrintable(m_roads.join(QStringLiteral(", ")))
-                          << "\n  told: " << qPrintable(m_messages.join(QStringLiteral(" | ")))
-                          << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")))
-                          << "\n  replay: " << m_replay;
+            report(end == End::Settled ? "settled" : end == End::Held ? "held" : "voided");
             if (!keepGoing)
                 return;
         }
+        ++m_sale;
         m_failures.clear();
         m_roads.clear();
         m_messages.clear();
-        m_codesKeyed = m_nextCodes;
-        m_nextCodes.clear();
     }
+    // The roll once more after the last sale, with a paper still open.
+    checkRoll();
+    if (!m_failures.isEmpty())
+        report("after the last sale");
     EXPECT_EQ(m_sale, sales) << "the walk ended " << sales - m_sale << " sales short";
     std::printf("sale walk: %d sales, %d broke a rule, roll at %s\n", m_sale, broken,
                 qPrintable(scalar("SELECT INV_USE FROM LOC_WORD").toString()));
 }
 
-void SaleWalk::road(const QString& name)
+void SaleWalk::road(const QString& name, const QStringList& events)
 {
     if (m_trace && !m_roads.isEmpty() && m_roadClock.elapsed() > 300)
         std::printf("  (road %s took %lld ms)\n", qPrintable(m_roads.last()), m_roadClock.elapsed());
     m_roadClock.start();
     if (m_trace)
-        std::printf("  road %s (roll %s, head %d %s, lines %lld)\n", qPrintable(name),
+        std::printf("  road %s (roll %s, head %d %s, lines %lld) %s\n", qPrintable(name),
                     qPrintable(scalar("SELECT INV_USE FROM LOC_WORD").toString()), Inv_Head_Done,
-                    qPrintable(Inv_Head_No), static_cast<long long>(saleLines().size()));
+                    qPrintable(Inv_Head_No), static_cast<long long>(saleLines().size()),
+                    qPrintable(events.join(QStringLiteral("; "))));
     m_roads << name;
+    if (onRoad)
+        onRoad(name, events);
+    for (const QString& e : events)
+        model(e);
 }
 
-void SaleWalk::key(Qt::Key k, Qt::KeyboardModifiers m)
+void SaleWalk::model(const QString& event)
 {
-    w->Ed_ID->setFocus();
-    QTest::keyClick(w->Ed_ID, k, m);
+    if (!m_model.apply(event))
+        fail(QStringLiteral("walk"), QStringLiteral("the model knows no key \"%1\"").arg(event));
+}
+
+SaleWalk::End SaleWalk::ended(End end)
+{
+    if (onEnd)
+        onEnd(end, m_saleNo);
+    return end;
+}
+
+void SaleWalk::collect()
+{
     for (const auto& s : dlg.shown)
         if (s.kind.startsWith(QLatin1String("Msg_Box")) || s.kind == QLatin1String("Con_Form"))
             m_messages << s.text.simplified();
     dlg.shown.clear();
 }
 
+void SaleWalk::key(Qt::Key k, Qt::KeyboardModifiers m)
+{
+    w->Ed_ID->setFocus();
+    QTest::keyClick(w->Ed_ID, k, m);
+    collect();
+}
+
+void SaleWalk::click(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton);
+    collect();
+    w->Ed_ID->setFocus();
+}
+
+void SaleWalk::fun(int code)
+{
+    runEvent([this, code] { w->Key_Fun(code); });
+    collect();
+}
+
 // A sale is open from its first item to its end; a settled sale stays on the screen until the
 // next item starts a new one.
 bool SaleWalk::saleOpen() { return Sal_New == 0 && !saleLines().isEmpty(); }
 
-qint64 SaleWalk::due() { return whole(w->Ed_AccTOT->text()); }
-
-SaleWalk::Snapshot SaleWalk::snapshot()
-{
-    Snapshot s;
-    QSqlQuery q(DM->Tmp_Database());
-    q.exec("SELECT Bar_Code, Sal_Qty, Amt FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)");
-    while (q.next())
-        s.lines << Line{q.value(0).toString().trimmed(), int(whole(q.value(1).toString())),
-                        whole(q.value(2).toString())};
-    s.member = w->Edit13->text().trimmed();
-    s.edit3 = w->Edit3->text().trimmed();
-    s.kind = w->Ed_Inv3_SW->currentText().trimmed();
-    s.due = w->Ed_AccTOT->text().trimmed();
-    return s;
-}
+qint64 SaleWalk::productDue() { return whole(w->Ed_AccTOT->text()); }
 
 // Held orders: every one, also those on a later page of the buttons.
-static int heldOrders(TFPos_Shet*)
+static int heldOrders()
 {
     QSqlQuery q(DM->Tmp_Database());
     return q.exec("SELECT COUNT(*) FROM Ord_Main") && q.next() ? q.value(0).toInt() : 0;
 }
 
+static QStringList heldOrderNumbers()
+{
+    QSqlQuery q(DM->Tmp_Database());
+    QStringList r;
+    q.exec("SELECT sOrder FROM Ord_Main");
+    while (q.next())
+        r << q.value(0).toString().trimmed();
+    return r;
+}
+
 SaleWalk::End SaleWalk::step()
 {
     const bool open = saleOpen();
+    const bool panel = w->Btn_PdcA[1] && !w->Btn_PdcA[1]->text().trimmed().isEmpty();
     struct Choice {
         int weight;
         std::function<End()> run;
@@ -226,16 +326,26 @@ SaleWalk::End SaleWalk::step()
     };
     QList<Choice> choices;
     choices << Choice{open ? 30 : 55, plain([this] { item(); })};
-    choices << Choice{5, plain([this] { member(); })};
+    choices << Choice{4, plain([this] { member(); })};
+    choices << Choice{2, plain([this] { memberPad(); })};
     choices << Choice{5, plain([this] { invoiceKind(); })};
     choices << Choice{3, plain([this] { refusedKey(); })};
     choices << Choice{2, [this] { return orderInquiry(); }};
-    if (heldOrders(w) > 0)
+    choices << Choice{1, plain([this] { cardCancel(); })};
+    if (panel) {
+        choices << Choice{6, plain([this] { sizeButton(); })};
+        choices << Choice{4, plain([this] { groupButton(); })};
+    }
+    if (heldOrders() > 0)
         choices << Choice{open ? 1 : 8, [this] { return recall(); }};
     if (open) {
         choices << Choice{8, plain([this] { quantity(); })};
         choices << Choice{5, plain([this] { deleteLine(); })};
-        choices << Choice{3, plain([this] { allowance(); })};
+        choices << Choice{5, plain([this] { touchLine(); })};
+        choices << Choice{5, plain([this] { topping(); })};
+        choices << Choice{4, plain([this] { allowance(); })};
+        choices << Choice{2, plain([this] { halfPrice(); })};
+        choices << Choice{2, plain([this] { cardPrices(); })};
         choices << Choice{6, [this] { return hold(); }};
         choices << Choice{5, [this] { return voidSale(); }};
         choices << Choice{25, [this] { return settle(); }};
@@ -259,40 +369,85 @@ void SaleWalk::item()
 {
     const int how = pick(10);
     if (how < 2) {
-        // A class button of the touch panel, then one of its sizes.
-        road(QStringLiteral("touch"));
+        // A class button of the touch panel: its large tea goes in.
+        road(QStringLiteral("touch"), {QStringLiteral("add L")});
         press("Btn_Pdc1");
-        if (chance(50)) {
-            const int size = 1 + pick(3);
-            road(QStringLiteral("touch size %1").arg(size));
-            press(QStringLiteral("Btn_PdcA%1").arg(size));
-        }
-        for (const QString& c : kTouchCodes)
-            m_codesKeyed << c;
+        collect();
         w->Ed_ID->setFocus();
         return;
     }
-    const QString c = itemCode(1 + pick(kItems));
-    m_codesKeyed << c;
+    const QString c = itemCode(1 + pick(6));
     if (how < 5) {
-        road(QStringLiteral("scan %1").arg(c.right(2)));
+        road(QStringLiteral("scan %1").arg(c.right(2)), {QStringLiteral("add ") + c});
         Scan_Target = 0;
         w->Scan_Deliver(c);
+        collect();
         return;
     }
-    road(QStringLiteral("type %1").arg(c.right(2)));
+    road(QStringLiteral("type %1").arg(c.right(2)), {QStringLiteral("add ") + c});
     w->Ed_ID->setText(c);
     key(Qt::Key_Return);
+}
+
+void SaleWalk::sizeButton()
+{
+    const int size = 1 + pick(3);
+    const QString code = WalkProducts::drinkCodes().at(size - 1);
+    road(QStringLiteral("size %1").arg(code), {QStringLiteral("size ") + code});
+    press(QStringLiteral("Btn_PdcA%1").arg(size));
+    collect();
+    w->Ed_ID->setFocus();
+}
+
+void SaleWalk::groupButton()
+{
+    // The group's entry joins the current large tea to the group, or keys a new one.
+    const int cur = m_model.current();
+    const auto& lines = m_model.lines();
+    if (m_model.open() && cur >= 0 && cur < lines.size() && lines[cur].code != WalkProducts::groupCode() &&
+        !lines[cur].topping)
+        return;  // an item of another price in the group leaves its split open: not keyed
+    road(QStringLiteral("group"), {QStringLiteral("group")});
+    press(QStringLiteral("Btn_PdcA4"));
+    collect();
+    w->Ed_ID->setFocus();
+}
+
+void SaleWalk::topping()
+{
+    const int cur = m_model.current();
+    const auto& lines = m_model.lines();
+    if (cur < 0 || cur >= lines.size() || !WalkProducts::find(lines[cur].code)->drink || !w->Btn_Tast[19] ||
+        w->Btn_Tast[19]->text().trimmed().isEmpty())
+        return;
+    road(QStringLiteral("topping on line %1").arg(cur + 1), {QStringLiteral("topping")});
+    press(QStringLiteral("Btn_Tast19"));
+    collect();
+    w->Ed_ID->setFocus();
+}
+
+void SaleWalk::touchLine()
+{
+    const int n = int(m_model.lines().size());
+    if (n == 0)
+        return;
+    const int row = pick(n);
+    road(QStringLiteral("touch line %1").arg(row + 1), {QStringLiteral("touch %1").arg(row)});
+    const QModelIndex i = w->DBGridEh1->model()->index(row, 0);
+    w->DBGridEh1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
+    emit w->DBGridEh1->clicked(i);
+    collect();
+    w->Ed_ID->setFocus();
 }
 
 void SaleWalk::quantity()
 {
     switch (pick(3)) {
-    case 0: road(QStringLiteral("qty +1")); key(Qt::Key_Right); break;
-    case 1: road(QStringLiteral("qty -1")); key(Qt::Key_Left); break;
+    case 0: road(QStringLiteral("qty +1"), {QStringLiteral("qty +1")}); key(Qt::Key_Right); break;
+    case 1: road(QStringLiteral("qty -1"), {QStringLiteral("qty -1")}); key(Qt::Key_Left); break;
     default: {
         const int q = 1 + pick(3);
-        road(QStringLiteral("qty %1").arg(q));
+        road(QStringLiteral("qty %1").arg(q), {QStringLiteral("qty %1").arg(q)});
         w->Ed_ID->setText(QString::number(q));
         key(Qt::Key_Insert);
         break;
@@ -302,14 +457,8 @@ void SaleWalk::quantity()
 
 void SaleWalk::deleteLine()
 {
-    const Snapshot before = snapshot();
-    road(QStringLiteral("delete line"));
+    road(QStringLiteral("delete line"), {QStringLiteral("delete")});
     key(Qt::Key_F3);
-    const Snapshot after = snapshot();
-    // Refused (a line on the paper cannot be deleted) it leaves the sale as it was; taken, it
-    // takes one line.
-    if (after.lines.size() != before.lines.size() - 1 && !(after == before))
-        fail(QStringLiteral("refusal"), QStringLiteral("the line delete neither took one line nor left the sale"));
 }
 
 void SaleWalk::member()
@@ -318,16 +467,28 @@ void SaleWalk::member()
     static const char* const kMembers[] = {"N1", "Y1", "X9", "U1", ""};
     const QString m = QString::fromLatin1(kMembers[pick(5)]);
     if (m.isEmpty()) {
-        road(QStringLiteral("pick-up"));
-        QTest::mouseClick(w->GradBtn77, Qt::LeftButton);
-        for (const auto& s : dlg.shown)
-            m_messages << s.text.simplified();
-        dlg.shown.clear();
+        road(QStringLiteral("pick-up"), {QStringLiteral("pick-up")});
+        click(w->GradBtn77);
         return;
     }
-    road(m == QLatin1String("X9") ? QStringLiteral("member cleared") : QStringLiteral("member %1").arg(m));
+    road(m == QLatin1String("X9") ? QStringLiteral("member cleared") : QStringLiteral("member %1").arg(m),
+         {QStringLiteral("member ") + m});
     w->Ed_ID->setText(m);
     key(Qt::Key_F2);
+}
+
+void SaleWalk::memberPad()
+{
+    static const char* const kMembers[] = {"N1", "Y1", "U1"};
+    m_padMember = QString::fromLatin1(kMembers[pick(3)]);
+    road(QStringLiteral("member pad %1").arg(m_padMember), {QStringLiteral("pad ") + m_padMember});
+    click(w->GradBtn9);
+}
+
+void SaleWalk::cardCancel()
+{
+    road(QStringLiteral("card cancel"), {QStringLiteral("card-cancel")});
+    fun(3004);
 }
 
 void SaleWalk::invoiceKind()
@@ -335,46 +496,77 @@ void SaleWalk::invoiceKind()
     if (chance(60)) {
         // From "7": once "8", twice "0", three times "2", four times "3".
         const int n = 1 + pick(4);
-        road(QStringLiteral("Ctrl+F12 x%1").arg(n));
+        road(QStringLiteral("Ctrl+F12 x%1").arg(n), QStringList(n, QStringLiteral("kind step")));
         for (int i = 0; i < n; ++i)
             key(Qt::Key_F12, Qt::ControlModifier);
         return;
     }
     static const char* const kKinds[] = {"0", "7", "8", "2", "3"};
     const QString k = QString::fromLatin1(kKinds[pick(5)]);
-    road(QStringLiteral("kind list %1").arg(k));
+    road(QStringLiteral("kind list %1").arg(k), {QStringLiteral("kind list ") + k});
     w->Ed_Inv3_SW->setCurrentText(k);
     emit w->Ed_Inv3_SW->activated(w->Ed_Inv3_SW->currentIndex());
+    collect();
 }
 
 void SaleWalk::allowance()
 {
-    const qint64 d = due();
-    if (d <= 0)
-        return;
-    const qint64 a = chance(30) ? d : 1 + qint64(pick(int(qMin<qint64>(d, 1000))));
-    road(QStringLiteral("allowance %1").arg(a));
-    dlg.inputAnswers = {QString::number(a)};
+    if (chance(50)) {
+        const qint64 d = m_model.due();
+        if (d <= 0)
+            return;
+        const qint64 a = chance(30) ? d : 1 + qint64(pick(int(qMin<qint64>(d, 1000))));
+        road(QStringLiteral("allowance %1").arg(a), {QStringLiteral("allowance %1").arg(a)});
+        dlg.inputAnswers = {QStringLiteral("1"), QString::number(a)};
+    } else {
+        const int cur = m_model.current();
+        if (cur < 0 || cur >= m_model.lines().size())
+            return;
+        const qint64 amount = SaleModel::plainAmount(m_model.lines()[cur]);
+        if (amount < 2)
+            return;
+        const qint64 a = 1 + pick(int(amount / 2));
+        road(QStringLiteral("line allowance %1 on line %2").arg(a).arg(cur + 1),
+             {QStringLiteral("line-allowance %1").arg(a)});
+        dlg.inputAnswers = {QStringLiteral("2"), QString::number(a)};
+    }
     key(Qt::Key_F9, Qt::ControlModifier);
     dlg.inputAnswers.clear();
 }
 
+void SaleWalk::halfPrice()
+{
+    road(QStringLiteral("half price"), {QStringLiteral("half")});
+    fun(2010);
+}
+
+void SaleWalk::cardPrices()
+{
+    road(QStringLiteral("card prices"), {QStringLiteral("card")});
+    fun(4026);
+}
+
 SaleWalk::End SaleWalk::hold()
 {
-    m_beforeEnd = snapshot();
+    m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
+    const QStringList before = heldOrderNumbers();
+    QString order = Hold_Order.trimmed();  // a recalled order is held again under its number
     road(QStringLiteral("hold"));
-    // A recalled order is held again under its own number.
-    const int held = heldOrders(w) + (Hold_Order.isEmpty() ? 1 : 0);
     key(Qt::Key_F1, Qt::ShiftModifier);
     if (saleOpen()) {
-        if (!(snapshot() == m_beforeEnd))
-            fail(QStringLiteral("refusal"), QStringLiteral("a refused hold changed the sale"));
-        return End::None;
+        fail(QStringLiteral("model"), QStringLiteral("the hold was refused: ") + m_messages.join('|'));
+        return ended(End::None);
     }
-    if (heldOrders(w) != held)
+    for (const QString& o : heldOrderNumbers())
+        if (!before.contains(o))
+            order = o;
+    if (order.isEmpty())
         fail(QStringLiteral("hold"), QStringLiteral("the sale left the screen but no held order came"));
-    return End::Held;
+    model(QStringLiteral("end held ") + order);
+    if (onRoad)
+        onRoad(QStringLiteral("held"), {QStringLiteral("end held ") + order});
+    return ended(End::Held);
 }
 
 SaleWalk::End SaleWalk::recall()
@@ -389,63 +581,58 @@ SaleWalk::End SaleWalk::recall()
     // Over an open sale the recall takes the held order's lines in place of the open ones: the
     // open sale ends there, as a void ends it.
     const bool open = saleOpen();
-    if (open) {
-        m_beforeEnd = snapshot();
-        m_saleNo = w->Edit6->text() + w->Edit2->text();
-    }
-    road(QStringLiteral("recall %1%2").arg(w->OrderInq[b]->text(), open ? QStringLiteral(" over the sale") : QString()));
-    QTest::mouseClick(w->OrderInq[b], Qt::LeftButton);
-    for (const auto& s : dlg.shown)
-        m_messages << s.text.simplified();
-    dlg.shown.clear();
-    // What the recalled order holds is keyed into the sale it starts.
-    for (const Line& l : snapshot().lines)
-        (open ? m_nextCodes : m_codesKeyed) << l.bar;
-    return open ? End::Voided : End::None;
+    m_before = m_model;
+    m_saleNo = w->Edit6->text() + w->Edit2->text();
+    const QString order = w->OrderInq[b]->text().trimmed();
+    road(QStringLiteral("recall %1%2").arg(order, open ? QStringLiteral(" over the sale") : QString()),
+         {QStringLiteral("recall ") + order});
+    click(w->OrderInq[b]);
+    return open ? ended(End::Voided) : End::None;
 }
 
 SaleWalk::End SaleWalk::voidSale()
 {
-    m_beforeEnd = snapshot();
+    m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
     road(QStringLiteral("void"));
-    QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton);
-    for (const auto& s : dlg.shown)
-        m_messages << s.text.simplified();
-    dlg.shown.clear();
+    click(w->sFunNum_4004);
     if (saleOpen()) {
-        if (!(snapshot() == m_beforeEnd))
-            fail(QStringLiteral("refusal"), QStringLiteral("a refused void changed the sale"));
+        fail(QStringLiteral("model"), QStringLiteral("the void was refused: ") + m_messages.join('|'));
         return End::None;
     }
-    return End::Voided;
+    model(QStringLiteral("end voided"));
+    if (onRoad)
+        onRoad(QStringLiteral("voided"), {QStringLiteral("end voided")});
+    return ended(End::Voided);
 }
 
 SaleWalk::End SaleWalk::orderInquiry()
 {
     // The order inquiry, closed with no order chosen: it empties an open sale (the sale ends
-    // unpaid, as a void ends it), or is refused over lines on the paper and leaves it as it was.
+    // unpaid, as a void ends it) and takes the member off, or is refused over a sale on the
+    // line-by-line paper's road and leaves it as it was.
     const bool open = saleOpen();
-    m_beforeEnd = snapshot();
+    m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
-    road(open ? QStringLiteral("order inquiry over the sale") : QStringLiteral("order inquiry"));
+    road(open ? QStringLiteral("order inquiry over the sale") : QStringLiteral("order inquiry"),
+         {QStringLiteral("inquiry")});
     key(Qt::Key_F11, Qt::ControlModifier);
     if (!open)
         return End::None;
-    if (saleOpen()) {
-        if (!(snapshot() == m_beforeEnd))
-            fail(QStringLiteral("refusal"), QStringLiteral("a refused order inquiry changed the sale"));
-        return End::None;
-    }
-    return End::Voided;
+    if (saleOpen() != m_model.open())
+        fail(QStringLiteral("model"), QStringLiteral("the order inquiry %1 the sale, the model expects it %2")
+                                          .arg(saleOpen() ? QStringLiteral("left") : QStringLiteral("emptied"),
+                                               m_model.open() ? QStringLiteral("kept") : QStringLiteral("emptied")));
+    return saleOpen() ? End::None : ended(End::Voided);
 }
 
 SaleWalk::End SaleWalk::settle()
 {
-    m_beforeEnd = snapshot();
+    m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
-    const qint64 d = due();
+    const qint64 d = productDue();
     const int terminals = m_terminals, cards = m_cardReads;
+    const qsizetype told = m_messages.size();
     const int how = d > 0 ? pick(10) : 0;
     if (how < 6) {
         static const qint64 kExtra[] = {0, 0, 5, 100, 500};
@@ -468,11 +655,12 @@ SaleWalk::End SaleWalk::settle()
         w->Ed_ID->clear();
         key(Qt::Key_F10);
     }
+    m_settleTold = m_messages.mid(told);
     const bool stored = Sal_New == 1 && !saleOpen() &&
                         scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = ?", {m_saleNo.right(9)}).toInt() == 1;
     if (!stored) {
-        // Not stored: a payment taken must have been told, and the sale is still there.
-        if ((m_terminals != terminals || m_cardReads != cards) && m_messages.isEmpty())
+        // Not stored: a payment taken must have been told by this settle, and the sale is still there.
+        if ((m_terminals != terminals || m_cardReads != cards) && m_settleTold.isEmpty())
             fail(QStringLiteral("4"), QStringLiteral("a payment was taken for a sale that was not stored, untold"));
         IC_Card_No.clear();
         return End::None;
@@ -481,12 +669,15 @@ SaleWalk::End SaleWalk::settle()
         ++m_paidTerminal;
     if (m_cardReads != cards)
         ++m_paidCard;
-    return End::Settled;
+    model(QStringLiteral("end settled"));
+    if (onRoad)
+        onRoad(QStringLiteral("settled"), {QStringLiteral("end settled")});
+    return ended(End::Settled);
 }
 
 void SaleWalk::restart()
 {
-    road(QStringLiteral("restart"));
+    road(QStringLiteral("restart"), {QStringLiteral("restart")});
     delete w;
     w = nullptr;
     FPos_Shet = nullptr;
@@ -499,6 +690,7 @@ void SaleWalk::restart()
     QApplication::setActiveWindow(w);
     w->Timer_OpenTimer();
     w->Timer_Open->stop();
+    collect();
 }
 
 void SaleWalk::signOffAndOn()
@@ -510,22 +702,23 @@ void SaleWalk::signOffAndOn()
         return;
     }
     checkHandover();
-    road(QStringLiteral("sign-on"));
+    road(QStringLiteral("sign-on"), {QStringLiteral("sign-on")});
     w->Timer_OpenTimer();
     w->Timer_Open->stop();
+    collect();
 }
 
 void SaleWalk::refusedKey()
 {
     // Keys a cashier cannot take now: whatever they answer, the sale stays as it was.
-    const Snapshot before = snapshot();
+    const QStringList before = saleLines();
     const bool open = saleOpen();
     if (!open) {
         switch (pick(4)) {
         case 0: road(QStringLiteral("hold with no sale")); key(Qt::Key_F1, Qt::ShiftModifier); break;
         case 1: road(QStringLiteral("settle with no sale")); key(Qt::Key_F10); break;
         case 2: road(QStringLiteral("delete with no sale")); key(Qt::Key_F3); break;
-        default: road(QStringLiteral("void with no sale")); QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); break;
+        default: road(QStringLiteral("void with no sale")); click(w->sFunNum_4004); break;
         }
     } else {
         road(QStringLiteral("sign-off over a sale"));
@@ -533,7 +726,6 @@ void SaleWalk::refusedKey()
         if (w->Timer_Open->isActive())
             fail(QStringLiteral("refusal"), QStringLiteral("signed off over an open sale"));
     }
-    dlg.shown.clear();
-    if (!(snapshot() == before))
+    if (saleLines() != before)
         fail(QStringLiteral("refusal"), QStringLiteral("a refused key changed the sale"));
 }

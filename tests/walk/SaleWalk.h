@@ -1,19 +1,25 @@
 #pragma once
 // The sale screen of one station keyed at random, road after road, as a cashier keys a day at
-// the till, with the papers and the stored rows checked after every sale that ends.
+// the till, with the papers and the stored rows checked after every sale that ends against what
+// the walk's own model of the keys expects (SaleModel, KindRules, PaperChecks).
 #include "tests/sale/TouchFixture.h"
+#include "tests/walk/PaperChecks.h"
+#include "tests/walk/SaleModel.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <random>
 #include <string>
 
 class SaleWalk : public TouchFixture {
 public:
-    enum class Station { LineByLine, Plain };
+    enum class Station { LineByLine, LineByLineTaxSums, Plain };
+    static const char* stationName(Station s);
 
 protected:
     void TearDown() override;
@@ -23,14 +29,18 @@ protected:
     static QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
     static QStringList everyCode();
     // The roll's number n (the roll starts at AB00000100).
-    static QString rollNumber(int n) { return QStringLiteral("AB%1").arg(n, 8, 10, QLatin1Char('0')); }
+    static QString rollNumber(int n) { return PaperChecks::rollNumber(n); }
 
     // Sales per station kind: POS_WALK_SALES, else `fallback`.
     static int walkSales(int fallback);
     // POS_WALK_SEED, else the clock.
     static quint64 walkSeed();
+    static QString env(const char* name);
 
+    // The station's parameters, products, members, roll, promotions; then the screen.
     void setUpStation(Station station);
+    void makeStation(Station station);
+    void startScreen();
     // Keys `sales` sales (settled, held or voided) from the seed; stops at the first sale that
     // breaks a rule, after saying which, with the seed, the sale's count and its roads.
     void walk(quint64 seed, int sales, const std::string& replay);
@@ -38,33 +48,54 @@ protected:
     // nothing queued was sent to the printers before it stopped.
     void restart();
 
-private:
-    // What a road is taken on.
-    struct Line {
-        QString bar;
-        int qty = 0;
-        qint64 amt = 0;
-        bool operator==(const Line&) const = default;
-    };
-    struct Snapshot {
-        QList<Line> lines;
-        QString member, edit3, kind, due;
-        bool operator==(const Snapshot&) const = default;
-    };
     enum class End { None, Settled, Held, Voided };
-
     // One step of the walk: picks a road fit for the screen's state and keys it.
     End step();
-    Snapshot snapshot();
-    qint64 due();
+    void seedWalk(quint64 seed) { m_rng.seed(seed); }
+    // Each road is reported here before its key is pressed (the stop walk's child process).
+    std::function<void(const QString& road, const QStringList& events)> onRoad;
+    std::function<void(End end, const QString& saleNo)> onEnd;
+
     bool saleOpen();
+    void answerAtOnce();
+    // The rules after a sale ended.
+    void checkEnd(End end);
+    QString receiptText();
+    QString secondText();
+    void fail(const QString& rule, const QString& what);
+
+    Station m_station = Station::LineByLine;
+    SaleModel m_model{true};
+    SaleModel m_before{true};  // the model as the sale stood before its end
+    QStringList m_failures;     // the rules broken by the sale that just ended
+    QStringList m_roads;        // keyed in the sale now open
+    QStringList m_messages;     // told to the cashier in the sale now open
+    QStringList m_settleTold;   // told by the settle that took a payment
+    QString m_saleNo;           // Edit6 + the sale's number, as stored
+    int m_sale = 0;             // sales ended so far
+    int m_rollStart = 100;
+    int m_terminals = 0, m_cardReads = 0;
+    int m_paidTerminal = 0, m_paidCard = 0;  // payments the walk saw stored
+    QString m_receiptRest;
+    QMap<QString, int> m_onPapers;
+
+private:
+    qint64 productDue();
     // The roads.
     void item();
     void quantity();
     void deleteLine();
+    void touchLine();
+    void topping();
+    void sizeButton();
+    void groupButton();
     void member();
+    void memberPad();
     void invoiceKind();
     void allowance();
+    void halfPrice();
+    void cardPrices();
+    void cardCancel();
     End hold();
     End recall();
     End voidSale();
@@ -72,49 +103,30 @@ private:
     End settle();
     void signOffAndOn();
     void refusedKey();
-    void answerAtOnce();
 
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
-    void road(const QString& name);
+    void click(QAbstractButton* b);
+    void fun(int code);
+    void collect();
+    // Names the road, applies its words to the model and reports both, before the key.
+    void road(const QString& name, const QStringList& events = {});
+    void model(const QString& event);
     int pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
     bool chance(int percent) { return pick(100) < percent; }
+    End ended(End end);
 
-    // The rules after a sale ended.
-    void checkEnd(End end);
     void checkPapers(End end);
+    void checkLines(End end);
     void checkRoll();
     void checkPayments(End end);
     void checkHandover();
-    void fail(const QString& rule, const QString& what);
     void failOnce(const QString& rule, const QString& what);
-    QString receiptText();
 
-    Station m_station = Station::LineByLine;
     std::mt19937_64 m_rng;
     std::string m_replay;  // the command that replays the walk
-    int m_sale = 0;          // sales ended so far
-    QStringList m_roads;     // keyed in the sale now open
-    QStringList m_failures;  // the rules broken by the sale that just ended
     bool m_trace = false;
     QElapsedTimer m_roadClock;
-
-    // What the sale now open was keyed with: every code that was on it (also deleted or moved),
-    // the lines as they stood before its end, what its settle was asked to pay.
-    QSet<QString> m_codesKeyed, m_nextCodes;
-    Snapshot m_beforeEnd;
-    QString m_saleNo;  // Edit1 + the sale's number, as stored
-    int m_terminals = 0, m_cardReads = 0;
-    int m_paidTerminal = 0, m_paidCard = 0;  // payments the walk saw stored
-
-    // The papers: the text printed after the last whole paper, the numbers on every ended paper
-    // (number -> papers), the numbers on valid invoices of settled sales.
-    QString m_receiptRest;
-    QMap<QString, int> m_onPapers;
-    int m_rollStart = 0;
+    QString m_padMember;  // what the member pad is answered with
     // The shift's sales as the walk settled them.
-    int m_shiftSales = 0;
-    qint64 m_shiftAmount = 0;
-    QSet<QString> m_shiftNumbers;  // on their invoices
-    QStringList m_messages;  // told to the cashier in the sale now open
-    QSet<QString> m_told;    // what the rules on the roll and the stored numbers said already
+    QSet<QString> m_told;  // what the rules on the roll and the stored numbers said already
 };

@@ -1,21 +1,28 @@
 // A day at the till keyed at random: a seeded walk over the sale screen's own keys (items typed,
-// scanned and touched, quantities, line deletes, members, invoice kinds, allowances, hold,
-// recall, void, the settle on cash, card and stored-value card, a restart, a sign-off and
-// sign-on), and after every sale that ends the papers and the stored rows checked against the
-// rules that must always hold:
-//   1. a settled sale whose switch and kind print an invoice is handed a paper of its own: his
-//      lines alone, his total, his numbers, no interrupted end, stored with those numbers; one
-//      that prints on the second printer has no receipt paper of its own; one that prints none
-//      is stored with no number;
+// scanned and touched, sizes, the priced topping, the group of large teas, lines touched on the
+// grid, quantities, line deletes, members by code, by the pad and by the pick-up button, the card
+// cancel, invoice kinds, the whole-sale and the single-line allowance, the half price, the card
+// prices, hold, recall, void, the order inquiry, the settle on cash, card and stored-value card,
+// a restart, a sign-off and sign-on), and after every key and every sale that ends the papers and
+// the stored rows checked against what the walk's own model of those keys expects:
+//   the model: the open sale's lines, their amounts and its due are the model's;
+//   1. a settled sale whose switch and kind (as the model has them) print an invoice on the roll
+//      is handed a paper of his own: his lines alone, each line's items and differences adding up
+//      to its goods' total, which is his, his total, his health surcharge and tax sums, his
+//      numbers, no interrupted end, stored with those numbers; one that prints on the second
+//      printer has no roll paper of its own; one that prints none is stored with no number;
 //   2. every number taken from the roll is on exactly one paper and on at most one sale, and the
-//      roll stands at the count of numbers taken;
-//   3. a paper ended as interrupted lists only items of the sale that ended it;
-//   4. what the customer paid is stored once with the sale, and no payment is taken for a sale
-//      that is not stored unless the cashier is told;
-//   5. at each sign-off the shift handover report's sales, amount and invoice count equal the
-//      sales the walk settled.
+//      roll stands at the count of numbers taken (checked once more after the last sale);
+//   3. a paper ended as interrupted lists only lines (codes and quantities) of the sale that
+//      ended it;
+//   4. what the customer paid is the model's due, stored once with the sale; each charge of a
+//      device is stored with one sale, and no payment is taken for a sale that is not stored
+//      unless the settle that took it told the cashier;
+//   5. at each sign-off the shift handover report's sales, amount and invoices equal the stored
+//      rows, and each stored number is in a range it prints.
 // POS_WALK_SEED replays a walk (the seed is printed at its start), POS_WALK_SALES sets the
-// sales per station kind.
+// sales per station kind, POS_WALK_ALL=1 goes on past a broken rule, POS_WALK_TRACE=1 prints
+// every road and paper.
 #include "tests/walk/SaleWalk.h"
 
 #include <gtest/gtest.h>
@@ -29,22 +36,23 @@ class SaleWalkTest : public SaleWalk, public ::testing::WithParamInterface<SaleW
 TEST_P(SaleWalkTest, EverySaleKeepsTheRules)
 {
     const Station station = GetParam();
-    // The suite's run: 150 sales on each kind of station.
-    const int sales = walkSales(150);
+    // The suite's run: 100 sales on each kind of station.
+    const int sales = walkSales(100);
     const quint64 base = walkSeed();
-    const quint64 seed = base + (station == Station::Plain ? 1 : 0);
+    const quint64 seed = base + quint64(station);
     const std::string replay = "POS_WALK_SEED=" + std::to_string(base) + " POS_WALK_SALES=" +
                                std::to_string(sales) + " test_walk --gtest_filter='*" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "'";
-    std::printf("sale walk on the %s station: seed %llu, %d sales; replay: %s\n",
-                station == Station::LineByLine ? "line-by-line invoice" : "plain invoice",
+    std::printf("sale walk on the %s station: seed %llu, %d sales; replay: %s\n", stationName(station),
                 static_cast<unsigned long long>(seed), sales, replay.c_str());
     std::fflush(stdout);
     setUpStation(station);
     walk(seed, sales, replay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stations, SaleWalkTest, ::testing::Values(SaleWalk::Station::LineByLine, SaleWalk::Station::Plain),
+INSTANTIATE_TEST_SUITE_P(Stations, SaleWalkTest,
+                         ::testing::Values(SaleWalk::Station::LineByLine, SaleWalk::Station::LineByLineTaxSums,
+                                           SaleWalk::Station::Plain),
                          [](const ::testing::TestParamInfo<SaleWalk::Station>& i) {
-                             return std::string(i.param == SaleWalk::Station::LineByLine ? "LineByLine" : "Plain");
+                             return std::string(SaleWalk::stationName(i.param));
                          });

@@ -1,0 +1,271 @@
+#include "tests/walk/PaperChecks.h"
+
+#include "tests/support/InvoicePapers.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace PaperChecks {
+
+namespace {
+
+const QRegularExpression& trailingAmount()
+{
+    static const QRegularExpression re(QStringLiteral("(-?\\d+)[^\\d\\s]*\\s*$"));
+    return re;
+}
+
+qint64 figure(const QString& text, const QString& label, bool last = false)
+{
+    qint64 v = -1;
+    const QRegularExpression re(QRegularExpression::escape(label) + QStringLiteral("\\s*(-?\\d+)"));
+    for (const QRegularExpressionMatch& m : re.globalMatch(text)) {
+        v = m.captured(1).toLongLong();
+        if (!last)
+            break;
+    }
+    return v;
+}
+
+// Counts of each text in a list.
+QMap<QString, int> counts(const QStringList& l)
+{
+    QMap<QString, int> r;
+    for (const QString& s : l)
+        ++r[s];
+    return r;
+}
+
+}  // namespace
+
+QStringList Paper::lines() const
+{
+    QStringList r;
+    for (const Item& i : items)
+        r << QStringLiteral("%1 x %2").arg(i.code).arg(i.qty);
+    return r;
+}
+
+qint64 Paper::itemSum() const
+{
+    qint64 s = 0;
+    for (const Item& i : items)
+        s += i.amount;
+    for (qint64 d : differences)
+        s += d;
+    return s;
+}
+
+Paper read(const QString& text, const QStringList& codes)
+{
+    Paper p;
+    p.text = text;
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    static const QRegularExpression qtyRow(QStringLiteral("(\\d+) X\\s+-?\\d+\\s+(-?\\d+)"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString& row = rows.at(i);
+        if (row.startsWith(QStringLiteral("  差額"))) {
+            const QRegularExpressionMatch m = trailingAmount().match(row);
+            if (m.hasMatch())
+                p.differences << m.captured(1).toLongLong();
+            continue;
+        }
+        for (const QString& c : codes) {
+            QString r = row;
+            if (r.startsWith(QLatin1Char('*')))
+                r.remove(0, 1);
+            if (!r.startsWith(c + QLatin1Char(' ')))
+                continue;
+            Item item;
+            item.code = c;
+            const QString next = i + 1 < rows.size() ? rows.at(i + 1) : QString();
+            const QRegularExpressionMatch q = qtyRow.match(next);
+            if (q.hasMatch()) {
+                item.qty = q.captured(1).toInt();
+                item.amount = q.captured(2).toLongLong();
+            } else {
+                const QRegularExpressionMatch m = trailingAmount().match(next);
+                item.amount = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+            }
+            p.items << item;
+            break;
+        }
+    }
+    p.goods = figure(text, QStringLiteral("銷貨合計:"));
+    static const QRegularExpression totals(QStringLiteral("(?:銷貨合計|折後金額):\\s*(-?\\d+)"));
+    for (const QRegularExpressionMatch& m : totals.globalMatch(text))
+        p.total = m.captured(1).toLongLong();
+    p.surcharge = std::max<qint64>(0, figure(text, QStringLiteral("含健康捐:")));
+    p.taxed = figure(text, QStringLiteral("應稅:"), true);
+    p.taxFree = figure(text, QStringLiteral("未稅:"), true);
+    p.numbers = InvoicePapers::coNumbers(text);
+    p.interrupted = text.contains(InvoicePapers::kInterrupted);
+    p.pages = int(text.count(InvoicePapers::kContinued)) + 1;
+    return p;
+}
+
+QStringList checkOwn(const QList<Paper>& own, const Expected& e)
+{
+    QStringList f;
+    if (own.isEmpty())
+        return {QStringLiteral("a paid customer was handed no invoice of his own")};
+    if (own.size() > 1)
+        f << QStringLiteral("%1 papers for one customer").arg(own.size());
+    const Paper& p = own.first();
+    const auto paperLines = counts(p.lines()), saleLines = counts(e.lines);
+    if (paperLines != saleLines)
+        f << QStringLiteral("his invoice lists %1, his lines are %2")
+                 .arg(p.lines().join(QStringLiteral(", ")), e.lines.join(QStringLiteral(", ")));
+    if (p.goods < 0 || p.itemSum() != p.goods)
+        f << QStringLiteral("his invoice's items and differences come to %1, its goods' total says %2")
+                 .arg(p.itemSum())
+                 .arg(p.goods);
+    if (p.goods != e.storedGoods)
+        f << QStringLiteral("his invoice's goods' total %1, his stored lines come to %2").arg(p.goods).arg(e.storedGoods);
+    if (e.goods >= 0 && p.goods != e.goods)
+        f << QStringLiteral("his invoice's goods' total %1, expected %2").arg(p.goods).arg(e.goods);
+    if (p.total != e.due)
+        f << QStringLiteral("his invoice's total %1, he paid %2").arg(p.total).arg(e.due);
+    if (p.surcharge != e.surcharge)
+        f << QStringLiteral("his invoice's health surcharge %1, his items hold %2").arg(p.surcharge).arg(e.surcharge);
+    if (e.taxSums && e.goods >= 0 && (p.taxed != e.taxed || p.taxFree != e.taxFree))
+        f << QStringLiteral("his invoice's tax sums %1 and %2, his items %3 and %4")
+                 .arg(p.taxed)
+                 .arg(p.taxFree)
+                 .arg(e.taxed)
+                 .arg(e.taxFree);
+    QStringList distinct;
+    for (const QString& n : e.stored)
+        if (!distinct.contains(n))
+            distinct << n;
+    if (p.interrupted)
+        f << QStringLiteral("his invoice ends as an interrupted sale");
+    if (p.numbers != distinct || distinct.contains(QString()))
+        f << QStringLiteral("his invoice has the numbers %1, his lines are stored with %2")
+                 .arg(p.numbers.join(QLatin1Char(',')), e.stored.join(QLatin1Char(',')));
+    if (!f.isEmpty())
+        f.last() += QStringLiteral(":\n") + p.text;
+    return f;
+}
+
+QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const QStringList& mustList)
+{
+    QStringList f;
+    const auto listed = counts(p.lines()), own = counts(saleLines), must = counts(mustList);
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        if (it.value() > own.value(it.key()))
+            f << QStringLiteral("an interrupted paper lists %1 %2 times, the sale that ended it had it %3 times")
+                     .arg(it.key())
+                     .arg(it.value())
+                     .arg(own.value(it.key()));
+    for (auto it = must.cbegin(); it != must.cend(); ++it)
+        if (listed.value(it.key()) < it.value())
+            f << QStringLiteral("an interrupted paper lists %1 %2 times, %3 were printed on it")
+                     .arg(it.key())
+                     .arg(listed.value(it.key()))
+                     .arg(it.value());
+    if (p.numbers.size() != p.pages || (!p.items.isEmpty() && p.numbers.contains(QString())))
+        f << QStringLiteral("an interrupted paper of %1 pages with the numbers \"%2\"")
+                 .arg(p.pages)
+                 .arg(p.numbers.join(QLatin1Char(',')));
+    if (!f.isEmpty())
+        f.last() += QStringLiteral(":\n") + p.text;
+    return f;
+}
+
+QString rollNumber(int n) { return QStringLiteral("AB%1").arg(n, 8, 10, QLatin1Char('0')); }
+int rollIndex(const QString& number) { return number.mid(2).toInt(); }
+
+QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, int openMay)
+{
+    QStringList f;
+    for (auto it = onPapers.cbegin(); it != onPapers.cend(); ++it) {
+        if (it.value() > 1)
+            f << QStringLiteral("number %1 on %2 papers").arg(it.key()).arg(it.value());
+        if (rollIndex(it.key()) >= next || rollIndex(it.key()) < first)
+            f << QStringLiteral("number %1 on a paper but not taken from the roll").arg(it.key());
+    }
+    QStringList missing;
+    for (int n = first; n < next; ++n)
+        if (!onPapers.contains(rollNumber(n)))
+            missing << rollNumber(n);
+    for (qsizetype i = 0; i + openMay < missing.size(); ++i)
+        f << QStringLiteral("number %1 taken but on no paper").arg(missing.at(i));
+    return f;
+}
+
+QStringList checkPayment(const Payment& s, qint64 due)
+{
+    if (s.cash + s.card + s.storedValue + s.vouchers - s.change == due)
+        return {};
+    return {QStringLiteral("stored cash %1, card terminal %2, stored-value card %3, vouchers %4, change %5 for %6 due")
+                .arg(s.cash)
+                .arg(s.card)
+                .arg(s.storedValue)
+                .arg(s.vouchers)
+                .arg(s.change)
+                .arg(due)};
+}
+
+QStringList checkCharges(int storedTerminal, int chargedTerminal, int storedCard, int chargedCard)
+{
+    QStringList f;
+    if (storedTerminal != chargedTerminal)
+        f << QStringLiteral("%1 sales stored with a card payment, %2 charges of the terminal")
+                 .arg(storedTerminal)
+                 .arg(chargedTerminal);
+    if (storedCard != chargedCard)
+        f << QStringLiteral("%1 sales stored with a stored-value payment, %2 charges of the card")
+                 .arg(storedCard)
+                 .arg(chargedCard);
+    return f;
+}
+
+Handover readHandover(const QString& text)
+{
+    Handover h;
+    const QRegularExpressionMatch s = QRegularExpression(QStringLiteral("來客數:\\s*(\\d+) 人次")).match(text);
+    if (s.hasMatch())
+        h.sales = s.captured(1).toInt();
+    const QRegularExpressionMatch a = QRegularExpression(QStringLiteral("合  計:\\s*(-?\\d+)")).match(text);
+    if (a.hasMatch())
+        h.amount = a.captured(1).toLongLong();
+    else if (h.sales == 0)
+        h.amount = 0;  // a shift without sales prints no totals
+    h.invoices = 0;
+    static const QRegularExpression range(QStringLiteral("([A-Z]{2}\\d{5})(\\d{3})->(\\d{0,3})\\s+(\\d+) 張"));
+    for (const QRegularExpressionMatch& m : range.globalMatch(text)) {
+        // A range of one number prints no last one.
+        const QString last = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3).rightJustified(3, QLatin1Char('0'));
+        h.ranges << qMakePair(m.captured(1) + m.captured(2), m.captured(1) + last);
+        h.invoices += m.captured(4).toInt();
+    }
+    return h;
+}
+
+QStringList checkHandover(const Handover& h, int sales, qint64 amount, const QStringList& numbers)
+{
+    QStringList f;
+    const QSet<QString> distinct(numbers.begin(), numbers.end());
+    if (h.sales != sales || h.amount != amount || h.invoices != int(distinct.size()))
+        f << QStringLiteral("the handover says %1 sales, %2 in all, %3 invoices; the stored rows hold %4 sales, %5 in "
+                            "all, %6 invoices")
+                 .arg(h.sales)
+                 .arg(h.amount)
+                 .arg(h.invoices)
+                 .arg(sales)
+                 .arg(amount)
+                 .arg(distinct.size());
+    // Every stored number in a printed range.
+    for (const QString& n : distinct) {
+        bool in = false;
+        for (const auto& [first, last] : h.ranges)
+            if (first.left(2) == n.left(2) && rollIndex(n) >= rollIndex(first) && rollIndex(n) <= rollIndex(last))
+                in = true;
+        if (!in)
+            f << QStringLiteral("stored number %1 is in no invoice range of the handover").arg(n);
+    }
+    return f;
+}
+
+}  // namespace PaperChecks

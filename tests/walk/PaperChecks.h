@@ -1,0 +1,84 @@
+#pragma once
+// The papers read as a cashier reads them, and the rules the walks check on them: plain
+// functions of the printed text and the rows, so that a case of its own can feed each rule a
+// paper that breaks it. Each check returns the faults it found (empty: the rule holds).
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace PaperChecks {
+
+struct Item {
+    QString code;
+    int qty = 1;
+    qint64 amount = 0;
+};
+
+// One paper of the receipt printer, read.
+struct Paper {
+    QString text;
+    QList<Item> items;
+    QList<qint64> differences;  // the difference lines' signed amounts
+    qint64 goods = -1;          // 銷貨合計, -1 when not printed
+    qint64 total = -1;          // the last of 銷貨合計 and 折後金額
+    qint64 surcharge = 0;       // 含健康捐
+    qint64 taxed = -1, taxFree = -1;  // the tax sums, -1 when not printed
+    QStringList numbers;        // the "CO:" numbers, one per page
+    bool interrupted = false;
+    int pages = 1;
+    // "code x qty" of each item.
+    QStringList lines() const;
+    qint64 itemSum() const;
+};
+
+// Reads a paper; `codes` are the codes an item line can start with.
+Paper read(const QString& text, const QStringList& codes);
+
+// What a settled customer must be handed, from the model and his stored rows.
+struct Expected {
+    QStringList lines;          // "code x qty" of his lines, as stored
+    QStringList stored;         // the invoice number stored with each of his lines
+    qint64 goods = -1;          // from the model; -1 where only the sums are checked
+    qint64 due = 0;
+    qint64 storedGoods = 0;     // the sum of his stored line amounts
+    qint64 surcharge = 0;
+    bool taxSums = false;       // the station prints them (A59 "Y")
+    qint64 taxed = 0, taxFree = 0;
+};
+
+// Rule 1: his papers (those not ended as interrupted that the settle printed) are one paper of
+// his own: his lines alone, each once; its items and differences add up to its 銷貨合計, which
+// is his goods' total; its total is what he paid; its numbers are those his lines are stored with.
+QStringList checkOwn(const QList<Paper>& own, const Expected& e);
+// Rule 3: a paper ended as interrupted lists only lines of the sale that ended it ("code x qty",
+// each at most as often as the sale had it), every line the model put on it, and a number for
+// each page (none only for a head whose number went back).
+QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const QStringList& mustList);
+// Rule 2: every number on exactly one paper; every number the roll gave (from `first` to before
+// `next`) on a paper, less those the paper still open may hold (`openMay`); none outside it.
+QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, int openMay);
+// A number of the roll as printed.
+QString rollNumber(int n);
+int rollIndex(const QString& number);
+
+// Rule 4: the stored tenders less the change are the model's due; each charge of the terminal
+// and of the stored-value card is stored with one sale.
+struct Payment {
+    qint64 cash = 0, card = 0, storedValue = 0, vouchers = 0, change = 0;
+};
+QStringList checkPayment(const Payment& stored, qint64 due);
+QStringList checkCharges(int storedTerminal, int chargedTerminal, int storedCard, int chargedCard);
+
+// Rule 5: the handover against the stored rows (sales, amount, invoices) and against the
+// invoice ranges it prints (the numbers of each range it lists).
+struct Handover {
+    int sales = -1;
+    qint64 amount = -1;
+    int invoices = -1;                 // the sum of its ranges' counts
+    QList<QPair<QString, QString>> ranges;  // first and last number of each range
+};
+Handover readHandover(const QString& text);
+QStringList checkHandover(const Handover& h, int sales, qint64 amount, const QStringList& numbers);
+
+}  // namespace PaperChecks

@@ -1,0 +1,177 @@
+// The walks' rules can fail: each is fed a paper or rows that break it (and a sound one, which
+// it takes).
+#include "tests/walk/PaperChecks.h"
+#include "tests/walk/StopChecks.h"
+
+#include "tests/support/InvoicePapers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PaperChecks;
+
+const QString kA = QStringLiteral("4710001000001"), kB = QStringLiteral("4710001000002");
+const QStringList kCodes{kA, kB, QStringLiteral("L")};
+
+// An item as the roll prints it: the code and name, then the amount (with the quantity past 1).
+QString item(const QString& code, int qty, qint64 unit)
+{
+    if (qty == 1)
+        return QStringLiteral("%1 品\n%2T\n").arg(code).arg(unit, 23);
+    return QStringLiteral("%1 品\n    %2 X %3%4T\n").arg(code).arg(qty, 3).arg(unit, 6).arg(qty * unit, 7);
+}
+
+QString interrupted() { return InvoicePapers::kInterrupted + QLatin1Char('\n'); }
+
+QString difference(qint64 d) { return QStringLiteral("  差額          %1T\n").arg(d, 7); }
+
+QString end(qint64 goods, const QString& number, qint64 allowance = 0)
+{
+    QString t = QStringLiteral("------------------------\n     銷貨合計:%1\n").arg(goods, 8);
+    if (allowance > 0)
+        t += QStringLiteral("       折讓額:%1\n     折後金額:%2\n").arg(allowance, 8).arg(goods - allowance, 8);
+    return t + QStringLiteral("       找  零:       0\nCO:%1\n").arg(number);
+}
+
+Expected customer()
+{
+    Expected e;
+    e.lines = QStringList{QStringLiteral("%1 x 1").arg(kA), QStringLiteral("%1 x 2").arg(kB)};
+    e.stored = QStringList(2, rollNumber(100));
+    e.goods = e.storedGoods = e.due = 76;
+    return e;
+}
+
+}  // namespace
+
+TEST(WalkRules, HisOwnPaperIsHisLinesAtHisAmounts)
+{
+    const QString sound = item(kA, 1, 36) + item(kB, 2, 20) + end(76, rollNumber(100));
+    EXPECT_TRUE(checkOwn({read(sound, kCodes)}, customer()).isEmpty())
+        << checkOwn({read(sound, kCodes)}, customer()).join('\n').toStdString();
+    // A printed line repriced (36 stored 30) with its difference printed adds up.
+    Expected repriced = customer();
+    repriced.goods = repriced.storedGoods = repriced.due = 70;
+    const QString withDifference = item(kA, 1, 36) + difference(-6) + item(kB, 2, 20) + end(70, rollNumber(100));
+    EXPECT_TRUE(checkOwn({read(withDifference, kCodes)}, repriced).isEmpty());
+
+    struct Case {
+        const char* name;
+        QString paper;
+        Expected e;
+    };
+    Expected twoNumbers = customer();
+    twoNumbers.stored = {rollNumber(100), rollNumber(101)};
+    Expected allowance = customer();
+    allowance.due = 70;
+    const Case cases[] = {
+        {"an item of another sale", item(kA, 1, 36) + item(kB, 2, 20) + item(QStringLiteral("L"), 1, 40) +
+                                        end(116, rollNumber(100)),
+         customer()},
+        {"a line missing", item(kA, 1, 36) + end(36, rollNumber(100)), customer()},
+        {"a quantity not his", item(kA, 1, 36) + item(kB, 3, 20) + end(96, rollNumber(100)), customer()},
+        {"a printed line repriced with no difference", item(kA, 1, 36) + item(kB, 2, 20) + end(70, rollNumber(100)),
+         repriced},
+        {"a goods' total not his", item(kA, 1, 36) + item(kB, 2, 17) + end(70, rollNumber(100)), customer()},
+        {"the total he did not pay", sound, allowance},
+        {"a number his lines are not stored with", sound, twoNumbers},
+        {"an interrupted end", item(kA, 1, 36) + item(kB, 2, 20) + end(76, rollNumber(100)) + interrupted(),
+         customer()},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(checkOwn({read(c.paper, kCodes)}, c.e).isEmpty()) << c.name;
+    EXPECT_FALSE(checkOwn({}, customer()).isEmpty()) << "no paper";
+    EXPECT_FALSE(checkOwn({read(sound, kCodes), read(sound, kCodes)}, customer()).isEmpty()) << "two papers";
+    // The health surcharge and the tax sums are his paper's own.
+    Expected surcharge = customer();
+    surcharge.surcharge = 10;
+    EXPECT_FALSE(checkOwn({read(sound + QStringLiteral("     含健康捐:      20\n"), kCodes)}, surcharge).isEmpty());
+    Expected taxes = customer();
+    taxes.taxSums = true;
+    taxes.taxed = 76;
+    EXPECT_TRUE(checkOwn({read(sound + QStringLiteral("應稅:    76  未稅:    0\n"), kCodes)}, taxes).isEmpty());
+    EXPECT_FALSE(checkOwn({read(sound + QStringLiteral("應稅:    40  未稅:    0\n"), kCodes)}, taxes).isEmpty());
+}
+
+TEST(WalkRules, AnInterruptedPaperListsOnlyTheEndingSalesLines)
+{
+    const QString own = QStringLiteral("%1 x 1").arg(kA);
+    const QString voided =
+        item(kA, 1, 36) + QStringLiteral("CO:%1\n").arg(rollNumber(100)) + interrupted();
+    EXPECT_TRUE(checkInterrupted(read(voided, kCodes), {own}, {own}).isEmpty());
+    // Another sale's item above it, the same code at another quantity, a printed line left off,
+    // no number.
+    EXPECT_FALSE(checkInterrupted(read(item(kB, 1, 20) + voided, kCodes), {own}, {}).isEmpty());
+    EXPECT_FALSE(checkInterrupted(read(voided, kCodes), {QStringLiteral("%1 x 2").arg(kA)}, {}).isEmpty());
+    EXPECT_FALSE(checkInterrupted(read(voided, kCodes), {own, own}, {own, own}).isEmpty());
+    EXPECT_FALSE(checkInterrupted(read(item(kA, 1, 36) + interrupted(), kCodes), {own}, {}).isEmpty());
+}
+
+TEST(WalkRules, EveryNumberOfTheRollIsOnOnePaper)
+{
+    const QMap<QString, int> sound{{rollNumber(100), 1}, {rollNumber(101), 1}};
+    EXPECT_TRUE(checkNumbers(sound, 100, 102, 0).isEmpty());
+    // The open paper's number is not on a paper yet.
+    EXPECT_TRUE(checkNumbers(sound, 100, 103, 1).isEmpty());
+    EXPECT_FALSE(checkNumbers(sound, 100, 103, 0).isEmpty()) << "taken, on no paper";
+    EXPECT_FALSE(checkNumbers({{rollNumber(100), 2}, {rollNumber(101), 1}}, 100, 102, 0).isEmpty()) << "on two papers";
+    EXPECT_FALSE(checkNumbers({{rollNumber(100), 1}, {rollNumber(105), 1}}, 100, 101, 0).isEmpty())
+        << "not of the roll";
+}
+
+TEST(WalkRules, WhatWasPaidIsWhatWasDueAndEachChargeIsStoredOnce)
+{
+    Payment p;
+    p.cash = 100;
+    p.change = 24;
+    EXPECT_TRUE(checkPayment(p, 76).isEmpty());
+    EXPECT_FALSE(checkPayment(p, 70).isEmpty());
+    p.card = 76;
+    EXPECT_FALSE(checkPayment(p, 76).isEmpty()) << "paid twice";
+    EXPECT_TRUE(checkCharges(2, 2, 1, 1).isEmpty());
+    EXPECT_FALSE(checkCharges(1, 2, 1, 1).isEmpty()) << "a charge of the terminal with no sale";
+    EXPECT_FALSE(checkCharges(2, 2, 2, 1).isEmpty()) << "a stored-value payment never charged";
+}
+
+TEST(WalkRules, TheHandoverIsTheStoredRowsAndItsRanges)
+{
+    const QString text = QStringLiteral("來客數:     3 人次\n合  計:    176\n起-迄發票..\n AB00000100->101   2 張\n");
+    const Handover h = readHandover(text);
+    const QStringList numbers{rollNumber(100), rollNumber(101)};
+    EXPECT_TRUE(checkHandover(h, 3, 176, numbers).isEmpty()) << checkHandover(h, 3, 176, numbers).join('\n').toStdString();
+    EXPECT_FALSE(checkHandover(h, 4, 176, numbers).isEmpty()) << "a sale more stored";
+    EXPECT_FALSE(checkHandover(h, 3, 200, numbers).isEmpty()) << "another amount";
+    EXPECT_FALSE(checkHandover(h, 3, 176, {rollNumber(100), rollNumber(102)}).isEmpty()) << "a number outside its range";
+    EXPECT_FALSE(checkHandover(h, 3, 176, {rollNumber(100)}).isEmpty()) << "an invoice it counts that is not stored";
+}
+
+TEST(WalkRules, AfterAStopEveryStoredSaleHasAPaperOfItsOwnAndNoPaperTwoSales)
+{
+    const QString a = item(kA, 1, 36) + end(36, rollNumber(100));
+    const QString b = item(kB, 2, 20) + end(40, rollNumber(101));
+    const StopChecks::StoredSale sa{QStringLiteral("1"), QStringLiteral("7"), {rollNumber(100)},
+                                    {QStringLiteral("%1 x 1").arg(kA)}};
+    const StopChecks::StoredSale sb{QStringLiteral("2"), QStringLiteral("7"), {rollNumber(101)},
+                                    {QStringLiteral("%1 x 2").arg(kB)}};
+    const QList<Paper> papers{read(a, kCodes), read(b, kCodes)};
+    EXPECT_TRUE(StopChecks::checkOwnPapers({sa, sb}, papers).isEmpty());
+    // The stopped sale's paper voided though it was stored, or printed twice.
+    const QString voided = item(kB, 2, 20) + QStringLiteral("CO:%1\n").arg(rollNumber(101)) + interrupted();
+    EXPECT_FALSE(StopChecks::checkOwnPapers({sa, sb}, {read(a, kCodes), read(voided, kCodes)}).isEmpty());
+    EXPECT_FALSE(StopChecks::checkOwnPapers({sa}, {read(a, kCodes), read(a, kCodes)}).isEmpty());
+    // The dead sale's item above the next customer's.
+    EXPECT_TRUE(StopChecks::checkOneSale(papers, {sa.lines, sb.lines}).isEmpty());
+    EXPECT_FALSE(StopChecks::checkOneSale({read(item(kA, 1, 36) + b, kCodes)}, {sa.lines, sb.lines}).isEmpty());
+}
+
+TEST(WalkRules, OnlyOneRowSentAgainAtAStop)
+{
+    bool repeated = false;
+    EXPECT_EQ(StopChecks::join(QStringLiteral("a\nb\n"), QStringLiteral("b\nc\n"), &repeated), QStringLiteral("a\nb\nc\n"));
+    EXPECT_TRUE(repeated);
+    // Two rows sent again: one goes, the other stays for the rules to see.
+    EXPECT_EQ(StopChecks::join(QStringLiteral("a\nb\n"), QStringLiteral("a\nb\nc\n"), &repeated),
+              QStringLiteral("a\nb\na\nb\nc\n"));
+    EXPECT_FALSE(repeated);
+}

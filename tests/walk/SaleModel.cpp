@@ -1,0 +1,507 @@
+#include "tests/walk/SaleModel.h"
+
+#include <algorithm>
+
+namespace WalkProducts {
+
+namespace {
+
+QString item(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+const QList<Product>& table()
+{
+    // Even prices, so that the half price halves them plainly.
+    static const QList<Product> t{
+        {item(1), 36, 36, 30, false, 0, false}, {item(2), 20, 18, 20, false, 0, false},
+        {item(3), 46, 46, 40, false, 0, false}, {item(4), 16, 16, 16, false, 0, false},
+        {item(5), 60, 60, 60, false, 10, false}, {item(6), 24, 24, 24, true, 0, false},
+        {QStringLiteral("S"), 20, 20, 20, false, 0, true},  {QStringLiteral("M"), 30, 30, 30, false, 0, true},
+        {QStringLiteral("L"), 40, 40, 40, false, 0, true},  {QStringLiteral("N1"), 40, 40, 40, false, 0, true},
+    };
+    return t;
+}
+
+}  // namespace
+
+QStringList itemCodes()
+{
+    QStringList r;
+    for (int i = 1; i <= 6; ++i)
+        r << item(i);
+    return r;
+}
+
+QStringList drinkCodes() { return {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("N1")}; }
+
+const Product* find(const QString& code)
+{
+    for (const Product& p : table())
+        if (p.code == code)
+            return &p;
+    return nullptr;
+}
+
+QString groupCode() { return QStringLiteral("L"); }
+QString thresholdCode() { return item(4); }
+
+}  // namespace WalkProducts
+
+using WalkProducts::find;
+
+qint64 SaleModel::plainAmount(const Line& l)
+{
+    const WalkProducts::Product* p = find(l.code);
+    if (l.half)
+        return l.qty * p->price / 2 - l.allowance;
+    return l.qty * (l.base + (l.topping ? WalkProducts::kToppingPrice : 0)) - l.allowance;
+}
+
+void SaleModel::addLine(const QString& code)
+{
+    const WalkProducts::Product* p = find(code);
+    Line l;
+    l.code = code;
+    l.base = kind.member.isEmpty() ? p->price : p->member;
+    // The threshold price holds for an item entered once the rest of the sale comes to the
+    // threshold; entered below it, it keeps its own price.
+    l.threshold = code == WalkProducts::thresholdCode() && goods() >= WalkProducts::kThresholdOver;
+    m_lines << l;
+    m_current = int(m_lines.size()) - 1;
+    if (lineByLine())
+        printAllButLast();
+}
+
+void SaleModel::printAllButLast()
+{
+    m_paperOpen = true;
+    for (qsizetype i = 0; i + 1 < m_lines.size(); ++i)
+        if (!m_lines[i].printed) {
+            m_lines[i].printed = true;
+            m_lines[i].printedAmount = amountOf(int(i));
+        }
+}
+
+bool SaleModel::mayChange(int row) const
+{
+    return !m_newSale && row >= 0 && row < m_lines.size() && !m_lines[row].printed;
+}
+
+bool SaleModel::setQuantity(int qty)
+{
+    // A line at its threshold price keeps its quantity.
+    if (!mayChange(m_current) || m_lines[m_current].threshold)
+        return false;
+    m_lines[m_current].qty = std::max(1, qty);
+    return true;
+}
+
+bool SaleModel::deleteCurrent()
+{
+    if (!mayChange(m_current))
+        return false;
+    m_lines.removeAt(m_current);
+    m_current = std::min<int>(m_current, int(m_lines.size()) - 1);
+    return true;
+}
+
+bool SaleModel::toggleTopping()
+{
+    if (!mayChange(m_current) || !find(m_lines[m_current].code)->drink)
+        return false;
+    Line& l = m_lines[m_current];
+    l.topping = !l.topping;
+    if (l.half || l.card || l.group)
+        m_plain = false;  // what the topping does to a repriced line is left open
+    return true;
+}
+
+bool SaleModel::changeSize(const QString& code)
+{
+    if (!mayChange(m_current))
+        return false;
+    Line& l = m_lines[m_current];
+    if (l.half || l.card || l.allowance != 0 || l.group)
+        m_plain = false;
+    l.code = code;
+    l.base = kind.member.isEmpty() ? find(code)->price : find(code)->member;
+    l.group = false;
+    return true;
+}
+
+bool SaleModel::joinGroup()
+{
+    if (!mayChange(m_current))
+        return false;
+    Line& l = m_lines[m_current];
+    if (l.code != WalkProducts::groupCode() || l.topping || l.half || l.card || l.allowance != 0)
+        m_plain = false;
+    l.group = true;
+    return true;
+}
+
+bool SaleModel::lineAllowance(qint64 amount)
+{
+    if (!mayChange(m_current))
+        return false;
+    m_lines[m_current].allowance = amount;
+    if (m_lines[m_current].group)
+        m_plain = false;
+    return true;
+}
+
+bool SaleModel::halfPrice()
+{
+    if (m_newSale || m_lines.isEmpty())
+        return false;
+    if (m_lineByLine && std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; }))
+        return false;
+    for (Line& l : m_lines) {
+        if (l.topping || l.group || l.card)
+            m_plain = false;
+        l.half = true;
+    }
+    return true;
+}
+
+bool SaleModel::cardPrices()
+{
+    if (m_newSale || m_lines.isEmpty())
+        return false;
+    if (m_lineByLine && std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; }))
+        return false;
+    if (m_lines.isEmpty())
+        return true;
+    m_cardOn = !m_cardOn;
+    for (Line& l : m_lines) {
+        const WalkProducts::Product* p = find(l.code);
+        if (l.topping || l.group || l.half)
+            m_plain = false;
+        l.card = m_cardOn;
+        l.base = m_cardOn ? p->card : p->price;
+    }
+    return true;
+}
+
+void SaleModel::kindChanged(bool wasPrinting)
+{
+    if (!m_lineByLine)
+        return;
+    if (lineByLine()) {
+        if (!m_lines.isEmpty())
+            printAllButLast();
+        return;
+    }
+    // Turned to the second printer's form with items on the roll: the roll paper is voided and
+    // the form lists every item.
+    if (wasPrinting && kind.kind == QLatin1String("8") && m_paperOpen)
+        endInterrupted();
+}
+
+QStringList SaleModel::endInterrupted()
+{
+    QStringList listed = printedLines();
+    for (Line& l : m_lines)
+        l.printed = false;
+    m_paperOpen = false;
+    m_history << listed;
+    return listed;
+}
+
+qint64 SaleModel::groupSum() const
+{
+    qint64 units = 0;
+    for (const Line& l : m_lines)
+        if (l.group)
+            units += l.qty;
+    const qint64 each = find(WalkProducts::groupCode())->price;
+    return units / WalkProducts::kGroupQty * WalkProducts::kGroupPrice + units % WalkProducts::kGroupQty * each;
+}
+
+qint64 SaleModel::thresholdAmount(int row) const
+{
+    qint64 rest = 0;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (i != row)
+            rest += m_lines[i].group ? 0 : plainAmount(m_lines[i]);
+    rest += groupSum();
+    const Line& l = m_lines[row];
+    if (!l.threshold)
+        return plainAmount(l);
+    // Once the rest falls below the threshold, what the re-check does is left open.
+    return rest >= WalkProducts::kThresholdOver ? l.qty * WalkProducts::kThresholdPrice - l.allowance : -1;
+}
+
+bool SaleModel::amountsPlain() const
+{
+    if (!m_plain)
+        return false;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (!m_lines[i].group && amountOf(i) < 0)
+            return false;
+    return true;
+}
+
+qint64 SaleModel::amountOf(int row) const
+{
+    const Line& l = m_lines[row];
+    if (l.group)
+        return -1;
+    if (l.code == WalkProducts::thresholdCode()) {
+        const auto n = std::count_if(m_lines.begin(), m_lines.end(),
+                                     [](const Line& x) { return x.code == WalkProducts::thresholdCode(); });
+        if (n != 1 || l.qty != 1 || l.half || l.card)
+            return -1;
+        return thresholdAmount(row);
+    }
+    return plainAmount(l);
+}
+
+qint64 SaleModel::goods() const
+{
+    qint64 sum = 0;
+    bool group = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].group) {
+            group = true;
+            continue;
+        }
+        const qint64 a = amountOf(i);
+        sum += a < 0 ? plainAmount(m_lines[i]) : a;
+    }
+    return sum + (group ? groupSum() : 0);
+}
+
+qint64 SaleModel::due() const { return goods() - m_allowance; }
+
+qint64 SaleModel::surcharge() const
+{
+    qint64 s = 0;
+    for (const Line& l : m_lines)
+        s += l.qty * find(l.code)->surcharge;
+    return s;
+}
+
+qint64 SaleModel::taxFree() const
+{
+    qint64 s = 0;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (find(m_lines[i].code)->taxFree)
+            s += amountOf(i);
+    return s;
+}
+
+qint64 SaleModel::taxable() const { return goods() - taxFree(); }
+
+static QString lineText(const SaleModel::Line& l) { return QStringLiteral("%1 x %2").arg(l.code).arg(l.qty); }
+
+QStringList SaleModel::printedLines() const
+{
+    QStringList r;
+    for (const Line& l : m_lines)
+        if (l.printed)
+            r << lineText(l);
+    return r;
+}
+
+QStringList SaleModel::ownLines() const
+{
+    QStringList r;
+    for (const Line& l : m_lines)
+        r << lineText(l);
+    return r;
+}
+
+QString SaleModel::describe() const
+{
+    QStringList r;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
+        QString t = lineText(l) + QStringLiteral(" = ") +
+                    (amountOf(i) < 0 ? QStringLiteral("?") : QString::number(amountOf(i)));
+        if (l.topping)
+            t += QStringLiteral(" +topping");
+        if (l.half)
+            t += QStringLiteral(" half");
+        if (l.card)
+            t += QStringLiteral(" card");
+        if (l.group)
+            t += QStringLiteral(" group");
+        if (l.allowance)
+            t += QStringLiteral(" -%1").arg(l.allowance);
+        if (l.printed)
+            t += QStringLiteral(" printed %1").arg(l.printedAmount);
+        r << t;
+    }
+    return QStringLiteral("[%1] goods %2, allowance %3, due %4, member %5, switch %6, kind %7%8")
+        .arg(r.join(QStringLiteral("; ")))
+        .arg(goods())
+        .arg(m_allowance)
+        .arg(due())
+        .arg(kind.member.isEmpty() ? QStringLiteral("-") : kind.member, kind.sw, kind.kind,
+             m_plain ? QString() : QStringLiteral(" (split open)"));
+}
+
+void SaleModel::endSale(const QString& how, const QString& order)
+{
+    if (how == QLatin1String("held")) {
+        Held h{m_lines, kind.sw, kind.member};
+        for (Line& l : h.lines)
+            l.printed = false;
+        m_held.insert(order, h);
+    }
+    // A recalled order goes once its sale is settled; held again it is held under its number.
+    if (how == QLatin1String("settled") && !m_recalled.isEmpty())
+        m_held.remove(m_recalled);
+    m_recalled.clear();
+    if (how == QLatin1String("settled")) {
+        m_paperOpen = false;
+    } else if (m_paperOpen) {
+        endInterrupted();
+    }
+    kind.saleEnded();
+    if (how != QLatin1String("settled"))
+        kind.memberEmptied();
+    m_settledOnScreen = how == QLatin1String("settled");
+    m_lines.clear();
+    m_current = -1;
+    m_allowance = 0;
+    m_cardOn = false;
+    m_plain = true;
+    m_history.clear();
+    m_newSale = true;
+}
+
+void SaleModel::recall(const QString& order)
+{
+    const auto it = m_held.constFind(order);
+    if (it == m_held.constEnd())
+        return;
+    // A second touch of the order recalled deletes it and voids the sale it became.
+    if (order == m_recalled) {
+        m_held.remove(order);
+        endSale(QStringLiteral("voided"), QString());
+        return;
+    }
+    if (!m_newSale && !m_lines.isEmpty())
+        endSale(QStringLiteral("voided"), QString());
+    const Held h = *it;
+    m_recalled = order;
+    bool found = false;
+    const QString tax = KindRules::memberTaxCode(h.member, &found);
+    kind.recalled(h.sw, h.member, tax);
+    m_settledOnScreen = false;
+    m_lines = h.lines;
+    m_newSale = false;
+    m_current = int(m_lines.size()) - 1;
+    m_plain = false;  // what the recall re-prices (member prices, promotions) is left open
+    if (lineByLine() && !m_lines.isEmpty())
+        printAllButLast();
+}
+
+bool SaleModel::apply(const QString& event)
+{
+    const QStringList w = event.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.isEmpty())
+        return false;
+    const QString& k = w.first();
+    const QString a = w.value(1);
+    const auto startSale = [this] {
+        if (m_newSale) {
+            kind.newSale();
+            m_newSale = false;
+            m_settledOnScreen = false;
+        }
+    };
+    const bool wasPrinting = lineByLine();
+    if (k == QLatin1String("add")) {
+        startSale();
+        addLine(a);
+    } else if (k == QLatin1String("size")) {
+        if (m_newSale || m_lines.isEmpty() || currentHasTopping()) {
+            startSale();
+            addLine(a);
+        } else {
+            changeSize(a);
+        }
+    } else if (k == QLatin1String("group")) {
+        if (m_newSale || m_lines.isEmpty() || currentHasTopping()) {
+            startSale();
+            addLine(WalkProducts::groupCode());
+        }
+        joinGroup();
+    } else if (k == QLatin1String("qty")) {
+        if (m_current >= 0 && m_current < m_lines.size()) {
+            const int q = m_lines[m_current].qty;
+            setQuantity(a == QLatin1String("+1") ? q + 1 : a == QLatin1String("-1") ? q - 1 : a.toInt());
+        }
+    } else if (k == QLatin1String("delete")) {
+        deleteCurrent();
+    } else if (k == QLatin1String("topping")) {
+        toggleTopping();
+    } else if (k == QLatin1String("touch")) {
+        touch(a.toInt());
+    } else if (k == QLatin1String("line-allowance")) {
+        lineAllowance(a.toLongLong());
+    } else if (k == QLatin1String("allowance")) {
+        if (!m_newSale && !m_lines.isEmpty())
+            wholeAllowance(a.toLongLong());
+    } else if (k == QLatin1String("half")) {
+        halfPrice();
+    } else if (k == QLatin1String("card")) {
+        cardPrices();
+    } else if (k == QLatin1String("member") || k == QLatin1String("pad")) {
+        bool found = false;
+        const QString tax = KindRules::memberTaxCode(a, &found);
+        const bool open = !m_newSale;
+        if (found) {
+            kind.memberFound(a, tax, open);
+            // The pad keeps him for the next sale only over an empty screen.
+            if (k == QLatin1String("pad"))
+                kind.keepMember = !open && m_lines.isEmpty() && !m_settledOnScreen;
+        } else if (k == QLatin1String("member") || !kind.member.isEmpty()) {
+            kind.memberEmptied();
+            kind.keepMember = !open;
+        }
+        kindChanged(wasPrinting);
+    } else if (k == QLatin1String("pick-up") || k == QLatin1String("card-cancel")) {
+        if (k == QLatin1String("card-cancel") || !kind.member.isEmpty())
+            kind.memberEmptied();
+        kindChanged(wasPrinting);
+    } else if (k == QLatin1String("kind")) {
+        if (a == QLatin1String("step"))
+            kind.stepKind();
+        else
+            kind.listKind(w.value(2));
+        kindChanged(wasPrinting);
+    } else if (k == QLatin1String("inquiry")) {
+        const bool open = !m_newSale && !m_lines.isEmpty();
+        const bool printed = std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; });
+        if (open && ((m_lineByLine && kind.sw == QLatin1String("Y")) || printed))
+            return true;  // refused: the sale has lines on the paper's road
+        if (open)
+            endSale(QStringLiteral("voided"), QString());
+        kind.memberEmptied();
+    } else if (k == QLatin1String("end")) {
+        endSale(a, w.value(2));
+    } else if (k == QLatin1String("recall")) {
+        recall(a);
+    } else if (k == QLatin1String("restart")) {
+        const QString station = kind.stationSwitch;
+        kind = KindRules::State{};
+        kind.stationSwitch = station;
+        m_paperOpen = false;
+        m_settledOnScreen = false;
+        m_lines.clear();
+        m_current = -1;
+        m_newSale = true;
+    } else if (k == QLatin1String("sign-on")) {
+        kind.signOn();
+        m_settledOnScreen = false;
+        m_lines.clear();
+        m_current = -1;
+        m_newSale = true;
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// What the walk expects of the sale now open, built from the keys it pressed and its own product
+// table, never from the screen: the lines with their prices (sizes, the priced topping, member
+// and card prices, the half price, the single-line allowance, the group of large teas and the
+// threshold price), the whole-sale allowance, the invoice switch and kind (KindRules), and on a
+// line-by-line station which lines went onto the paper. From it alone: the amount due, whether
+// an invoice is due and on which printer, and the lines its paper lists.
+#include "tests/walk/KindRules.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace WalkProducts {
+
+struct Product {
+    QString code;
+    qint64 price = 0;   // the standard price
+    qint64 member = 0;  // a member's price
+    qint64 card = 0;    // the card price (4026)
+    bool taxFree = false;
+    qint64 surcharge = 0;  // health surcharge included in the price, per unit
+    bool drink = false;    // on the touch panel, with the toppings
+};
+
+// The items typed or scanned (by bar code) and the drinks of the touch panel.
+QStringList itemCodes();
+QStringList drinkCodes();
+const Product* find(const QString& code);
+// The group "any 2 large teas for 70", the topping's price, the threshold item and its terms.
+inline constexpr qint64 kGroupQty = 2, kGroupPrice = 70, kToppingPrice = 10;
+inline constexpr qint64 kThresholdPrice = 10, kThresholdOver = 100;
+QString groupCode();      // the large tea
+QString thresholdCode();  // the item sold at its threshold price past the amount
+
+}  // namespace WalkProducts
+
+class SaleModel {
+public:
+    struct Line {
+        QString code;
+        int qty = 1;
+        qint64 base = 0;        // unit price without the topping
+        bool topping = false;   // the priced topping on it
+        bool half = false;      // half price (2010)
+        bool card = false;      // card price (4026)
+        bool group = false;     // in the large teas' group
+        qint64 allowance = 0;   // single-line allowance (2009 "2")
+        bool threshold = false; // at its threshold price from its entry on
+        bool printed = false;   // on the line-by-line paper still open
+        qint64 printedAmount = 0;
+    };
+    // The amount of a line when no promotion of the whole sale is on it.
+    static qint64 plainAmount(const Line& l);
+
+    explicit SaleModel(bool lineByLine) : m_lineByLine(lineByLine) {}
+
+    // One key as the walk reports it ("add L", "qty 3", "kind step", "end held 0002" ...): the
+    // walk in the station's own process and the stop walk's parent, which keeps the model of a
+    // station child process from what it reports, apply the same words. False for words that
+    // are none of the model's.
+    bool apply(const QString& event);
+
+    // Lines keyed. An item of the walk's table (code) entered as a new line.
+    void addLine(const QString& code);
+    // Keys on the current line; false when the model says the key is refused.
+    bool setQuantity(int qty);
+    bool deleteCurrent();
+    bool toggleTopping();
+    bool changeSize(const QString& code);
+    bool joinGroup();
+    bool lineAllowance(qint64 amount);
+    bool halfPrice();
+    bool cardPrices();
+    void touch(int row) { m_current = row; }
+    bool mayChange(int row) const;
+    // Whether the current line holds an option (a size press then keys a new line).
+    bool currentHasTopping() const { return m_current >= 0 && m_current < m_lines.size() && m_lines[m_current].topping; }
+    int current() const { return m_current; }
+    // Whole-sale allowance typed.
+    void wholeAllowance(qint64 a) { m_allowance = a; }
+
+    // The kind and switch changed: a sale that comes to print line by line goes onto the paper.
+    void kindChanged(bool wasPrinting);
+    // The sale's paper ended as interrupted (hold, void, a kind that leaves the roll): its lines
+    // go back to unprinted; returns the (code, qty) texts it listed.
+    QStringList endInterrupted();
+
+    // Expectations.
+    const QList<Line>& lines() const { return m_lines; }
+    bool open() const { return !m_newSale && !m_lines.isEmpty(); }
+    qint64 goods() const;       // 銷貨合計
+    qint64 allowance() const { return m_allowance; }
+    qint64 due() const;         // what the customer pays
+    qint64 surcharge() const;   // health surcharge included
+    qint64 taxable() const;     // goods of taxable lines
+    qint64 taxFree() const;
+    // A line's expected amount, or -1 where a promotion of the whole sale leaves its split open.
+    qint64 amountOf(int row) const;
+    // Amounts that follow plainly (else only the sums of the paper are checked).
+    bool amountsPlain() const;
+    bool paperOpen() const { return m_paperOpen; }
+    QStringList printedLines() const;  // "code x qty" of the lines on the open paper
+    QStringList ownLines() const;      // "code x qty" of every line
+    // The lines ever put on a paper of this sale that a later key took off it (deleted after a
+    // void of the paper), for the interrupted paper's check.
+    QStringList history() const { return m_history; }
+    QString describe() const;
+
+    KindRules::State kind;
+    bool lineByLine() const { return m_lineByLine && kind.printsLineByLine(); }
+
+private:
+    struct Held {
+        QList<Line> lines;
+        QString sw, member;
+    };
+    // The sale ended: the next starts with no lines; a hold keeps its lines under its order.
+    void endSale(const QString& how, const QString& order);
+    void recall(const QString& order);
+    void printAllButLast();
+    qint64 groupSum() const;
+    qint64 thresholdAmount(int row) const;
+
+    bool m_lineByLine;
+    QList<Line> m_lines;
+    int m_current = -1;
+    qint64 m_allowance = 0;
+    bool m_cardOn = false;
+    bool m_plain = true;
+    bool m_paperOpen = false;
+    QStringList m_history;
+    bool m_newSale = true;  // the next item starts a new sale
+    bool m_settledOnScreen = false;  // a settled sale's lines still on the screen
+    QMap<QString, Held> m_held;
+    QString m_recalled;  // the held order the open sale was recalled from
+};

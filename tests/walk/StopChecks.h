@@ -1,0 +1,30 @@
+#pragma once
+// The rules that hold after the station was stopped at any instant and started again: every
+// stored sale with a number has it on a complete paper of its own, no paper lists items of two
+// sales, and the drain's one row sent again at the stop is the only repeat.
+#include "tests/walk/PaperChecks.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace StopChecks {
+
+struct StoredSale {
+    QString salNo;
+    QString kind;          // the invoice kind stored with it
+    QStringList numbers;   // the distinct invoice numbers of its lines
+    QStringList lines;     // "code x qty" of its lines
+};
+
+// Each stored sale with a number on the roll has exactly one paper not ended as interrupted
+// whose numbers are its numbers and whose items are its lines.
+QStringList checkOwnPapers(const QList<StoredSale>& sales, const QList<PaperChecks::Paper>& papers);
+// Each paper's items are lines of one sale: one of `sales` (each a list of "code x qty").
+QStringList checkOneSale(const QList<PaperChecks::Paper>& papers, const QList<QStringList>& sales);
+// The text printed after a start joined to the text printed before the stop: a first row that
+// repeats the last row sent before the stop is the drain's one repeated row and is dropped once;
+// *repeated says whether it was.
+QString join(const QString& before, const QString& after, bool* repeated);
+
+}  // namespace StopChecks
