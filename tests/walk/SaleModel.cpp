@@ -62,9 +62,6 @@ void SaleModel::addLine(const QString& code)
     Line l;
     l.code = code;
     l.base = kind.member.isEmpty() ? p->price : p->member;
-    // The threshold price holds for an item entered once the rest of the sale comes to the
-    // threshold; entered below it, it keeps its own price.
-    l.threshold = code == WalkProducts::thresholdCode() && goods() >= WalkProducts::kThresholdOver;
     m_lines << l;
     m_current = int(m_lines.size()) - 1;
     if (lineByLine())
@@ -225,15 +222,44 @@ qint64 SaleModel::thresholdAmount(int row) const
             rest += m_lines[i].group ? 0 : plainAmount(m_lines[i]);
     rest += groupSum();
     const Line& l = m_lines[row];
-    if (!l.threshold)
-        return plainAmount(l);
-    // Once the rest falls below the threshold, what the re-check does is left open.
-    return rest >= WalkProducts::kThresholdOver ? l.qty * WalkProducts::kThresholdPrice - l.allowance : -1;
+    return rest >= WalkProducts::kThresholdOver ? l.qty * WalkProducts::kThresholdPrice - l.allowance : plainAmount(l);
+}
+
+void SaleModel::settlePromotions()
+{
+    // The threshold's line keeps its quantity once the threshold price was on it.
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].code == WalkProducts::thresholdCode() && amountOf(i) >= 0 && amountOf(i) != plainAmount(m_lines[i]))
+            m_lines[i].threshold = true;
+}
+
+qint64 SaleModel::cupAllowance() const
+{
+    // Buy five, get one: a cup in six free at the banded average price of the cups (the lines
+    // of no promotion).
+    qint64 cups = 0, amount = 0;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
+        if (l.group || (l.code == WalkProducts::thresholdCode() && amountOf(i) != plainAmount(l)))
+            continue;
+        cups += l.qty;
+        amount += amountOf(i);
+    }
+    if (cups < 6 || amount <= 0)
+        return 0;
+    const qint64 average = (2 * amount + cups) / (2 * cups);  // halves away from zero
+    const qint64 band = average >= 10 && average <= 89 ? average - average % 5 : 0;
+    return cups / 6 * band;
 }
 
 bool SaleModel::amountsPlain() const
 {
     if (!m_plain)
+        return false;
+    // The threshold's rest is taken after the allowance: with both, the split is left open.
+    const bool threshold = std::any_of(m_lines.begin(), m_lines.end(),
+                                       [](const Line& l) { return l.code == WalkProducts::thresholdCode(); });
+    if (threshold && allowance() != 0)
         return false;
     for (int i = 0; i < m_lines.size(); ++i)
         if (!m_lines[i].group && amountOf(i) < 0)
@@ -271,7 +297,9 @@ qint64 SaleModel::goods() const
     return sum + (group ? groupSum() : 0);
 }
 
-qint64 SaleModel::due() const { return goods() - m_allowance; }
+qint64 SaleModel::due() const { return goods() - allowance(); }
+
+qint64 SaleModel::allowance() const { return m_allowance > 0 ? m_allowance : cupAllowance(); }
 
 qint64 SaleModel::surcharge() const
 {
@@ -503,5 +531,6 @@ bool SaleModel::apply(const QString& event)
     } else {
         return false;
     }
+    settlePromotions();
     return true;
 }

@@ -91,7 +91,9 @@ public:
     const QList<Line>& lines() const { return m_lines; }
     bool open() const { return !m_newSale && !m_lines.isEmpty(); }
     qint64 goods() const;       // 銷貨合計
-    qint64 allowance() const { return m_allowance; }
+    // The allowance typed, else the cups' own (buy five, get one).
+    qint64 allowance() const;
+    qint64 cupAllowance() const;
     qint64 due() const;         // what the customer pays
     qint64 surcharge() const;   // health surcharge included
     qint64 taxable() const;     // goods of taxable lines
@@ -122,6 +124,7 @@ private:
     void printAllButLast();
     qint64 groupSum() const;
     qint64 thresholdAmount(int row) const;
+    void settlePromotions();
 
     bool m_lineByLine;
     QList<Line> m_lines;

@@ -88,7 +88,7 @@ void SaleWalk::makeStation(Station station)
          {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"},
           {"K08", "Y"}, {"A45", "2"}, {"K13", "0"}, {"K10", "Y"}, {"K21", "Y"}, {"K22", "Y"}, {"K23", "Y"},
           {"K25", "Y"}, {"CA1", "1"}, {"B01", "N"}, {"K09", "Y"}, {"K07", "Y"}, {"K05", "Y"}, {"A97", "N"},
-          {"CPD", "N"}, {"A96", "0"}})
+          {"CPD", "N"}, {"CPM", "1"}, {"A96", "0"}})
         param(QString::fromLatin1(c), QString::fromLatin1(v));
     param("PRN", lineByLine ? "1" : "0");
     param("A59", station == Station::LineByLineTaxSums ? "Y" : "N");

@@ -38,6 +38,17 @@ QList<StoredLine> storedLines(QSqlDatabase db, const QString& salNo)
     return r;
 }
 
+qint64 storedPaid(QSqlDatabase db, const QString& salNo)
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE FROM LOC_MAIN WHERE SAL_NO = ?");
+    q.addBindValue(salNo);
+    if (!q.exec() || !q.next())
+        return 0;
+    return whole(q.value(0)) + whole(q.value(1)) + whole(q.value(2)) + whole(q.value(3)) + whole(q.value(4)) -
+           whole(q.value(5));
+}
+
 }  // namespace
 
 void SaleWalk::fail(const QString& rule, const QString& what) { m_failures << rule + QStringLiteral(": ") + what; }
@@ -138,9 +149,8 @@ void SaleWalk::checkPapers(End end)
         e.stored << l.number;
         storedGoods += l.amount;
     }
-    // What he paid: the model's due, or where a split is left open the stored goods less the
-    // allowance.
-    const qint64 paid = s.amountsPlain() ? s.due() : storedGoods - s.allowance();
+    // What he paid: the model's due, or where a split is left open what was stored as paid.
+    const qint64 paid = s.amountsPlain() ? s.due() : storedPaid(db(), m_saleNo.right(9));
     const KindRules::Printer printer = settled ? s.kind.printer(paid) : KindRules::Printer::None;
 
     QList<Paper> own;
@@ -231,15 +241,10 @@ void SaleWalk::checkPayments(End end)
     p.storedValue = whole(q.value(2));
     p.vouchers = whole(q.value(3)) + whole(q.value(4));
     p.change = whole(q.value(5));
-    qint64 due = m_before.due();
-    if (!m_before.amountsPlain()) {
-        qint64 goods = 0;
-        for (const StoredLine& l : storedLines(db(), m_saleNo.right(9)))
-            goods += l.amount;
-        due = goods - m_before.allowance();
-    }
-    for (const QString& f : PaperChecks::checkPayment(p, due))
-        fail(QStringLiteral("4"), f);
+    // Where the model leaves a split open it has no due to compare.
+    if (m_before.amountsPlain())
+        for (const QString& f : PaperChecks::checkPayment(p, m_before.due()))
+            fail(QStringLiteral("4"), f);
     // Each charge of a device is stored with one sale.
     const int visaSales = scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE VISA <> '0' AND VISA <> ''").toInt();
     const int cardSales = scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE PDCSHET <> '0' AND PDCSHET <> ''").toInt();

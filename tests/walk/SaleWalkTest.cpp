@@ -36,8 +36,8 @@ class SaleWalkTest : public SaleWalk, public ::testing::WithParamInterface<SaleW
 TEST_P(SaleWalkTest, EverySaleKeepsTheRules)
 {
     const Station station = GetParam();
-    // The suite's run: 100 sales on each kind of station.
-    const int sales = walkSales(100);
+    // The suite's run: 300 sales on each kind of station.
+    const int sales = walkSales(300);
     const quint64 base = walkSeed();
     const quint64 seed = base + quint64(station);
     const std::string replay = "POS_WALK_SEED=" + std::to_string(base) + " POS_WALK_SALES=" +

@@ -25,7 +25,7 @@ TEST_P(StopWalkTest, EveryStopLeavesEveryNumberOnAPaperOfItsOwn)
     bool ok = false;
     int kills = env("POS_STOP_KILLS").toInt(&ok);
     if (!ok || kills < 1)
-        kills = 3;  // the suite's run
+        kills = 4;  // the suite's run
     const quint64 base = walkSeed();
     const quint64 seed = base + quint64(station) * 1000003;
     std::printf("stop walk on the %s station: seed %llu, %d kills; replay: POS_WALK_SEED=%llu POS_STOP_KILLS=%d "
