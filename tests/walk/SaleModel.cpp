@@ -396,7 +396,8 @@ void SaleModel::endSale(const QString& how, const QString& order)
     m_cardOn = false;
     m_plain = true;
     m_history.clear();
-    m_newSale = true;
+    // A void empties the sale and it goes on under its number: the next item starts no new sale.
+    m_newSale = how != QLatin1String("voided");
 }
 
 void SaleModel::recall(const QString& order)

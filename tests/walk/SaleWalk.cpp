@@ -52,6 +52,7 @@ void SaleWalk::TearDown()
     IC_Use_Amt = 0;
     EDC1_Port = "0";
     InvoicePapers::forgetPrinterState();
+    Hea_Tax_Tot = 0;  // the next test's station starts as a new process
     Hold_Date.clear();
     Hold_Order.clear();
     Sal_New = 1;
@@ -235,10 +236,11 @@ void SaleWalk::road(const QString& name, const QStringList& events)
         std::printf("  (road %s took %lld ms)\n", qPrintable(m_roads.last()), m_roadClock.elapsed());
     m_roadClock.start();
     if (m_trace)
-        std::printf("  road %s (roll %s, head %d %s, lines %lld) %s\n", qPrintable(name),
+        std::printf("  road %s (roll %s, head %d %s, lines %lld, screen %s/%s, model %s/%s) %s\n", qPrintable(name),
                     qPrintable(scalar("SELECT INV_USE FROM LOC_WORD").toString()), Inv_Head_Done,
                     qPrintable(Inv_Head_No), static_cast<long long>(saleLines().size()),
-                    qPrintable(events.join(QStringLiteral("; "))));
+                    qPrintable(w->Edit3->text()), qPrintable(w->Ed_Inv3_SW->currentText()),
+                    qPrintable(m_model.kind.sw), qPrintable(m_model.kind.kind), qPrintable(events.join(QStringLiteral("; "))));
     m_roads << name;
     if (onRoad)
         onRoad(name, events);
@@ -391,6 +393,12 @@ void SaleWalk::item()
 
 void SaleWalk::sizeButton()
 {
+    // Pressed over a drink (or to key one): over a typed item the press follows the options the
+    // screen last showed, which the walk does not model.
+    const int cur = m_model.current();
+    const auto& lines = m_model.lines();
+    if (m_model.open() && cur >= 0 && cur < lines.size() && !WalkProducts::find(lines[cur].code)->drink)
+        return;
     const int size = 1 + pick(3);
     const QString code = WalkProducts::drinkCodes().at(size - 1);
     road(QStringLiteral("size %1").arg(code), {QStringLiteral("size ") + code});
