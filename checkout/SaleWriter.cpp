@@ -118,6 +118,11 @@ SaleWriteResult writeSaleOnce(QSqlDatabase db, SaleSnapshot& s, const SaleWriteH
             return fail(q.lastError().text());
         r.transactionId = q.value(0).toLongLong();
     }
+    if (hooks.dueGoing) {
+        error = hooks.dueGoing(s, r.transactionId);
+        if (!error.isEmpty())
+            return fail(error);
+    }
     if (hooks.commitGoing)
         hooks.commitGoing(s, r.transactionId);
     pause(QStringLiteral("commit"));

@@ -23,6 +23,10 @@ struct SaleWriteHooks {
     // station killed while the commit hangs must find at its next start is kept here. It may
     // not wait, ask or process events.
     std::function<void(const SaleSnapshot& s, qint64 transactionId)> commitGoing;
+    // Called before commitGoing, with the same values: what the start needs to print the sale's
+    // invoice after a stop is recorded here. A text refuses the commit (the save fails, nothing
+    // is stored); it may not wait, ask or process events either.
+    std::function<QString(const SaleSnapshot& s, qint64 transactionId)> dueGoing;
     // Called at fixed points of the write ("removals", "header", "line <k>" from 1, "card",
     // "commit" just before the commit) so a crash test can stop the program there.
     std::function<void(const QString& point)> pause;

@@ -17,6 +17,7 @@
 #include "core/dm_POS.h"
 #include "core/ui/Show_Wait.h"
 #include "office/CompanionNames.h"
+#include "output/InvoicePaper.h"
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
 #include "sale/HeldOrders.h"
@@ -213,8 +214,6 @@ void TFPOS_Rcv::After_Save()
             // Left unprinted: the next sale starts an invoice of its own, and the field shows
             // the number after the ones this sale was stored with.
             Inv_End_Mode = 0;
-            Inv_Head_Done = 0;
-            Inv_OnLine_Open = 0;
             Inv_Prn_Busy = 0;
             Inv_Step = 0;
             Prn_Line_Count = 0;
@@ -257,6 +256,9 @@ void TFPOS_Rcv::After_Save()
             Log_Err_Quietly(QStringLiteral("%1 Bar_Prin: %2").arg(salNo, error));
         }
     }
+    // Whatever road the invoice took (or none), the sale's due record ends here: a stop from now
+    // on leaves nothing for the next start to print.
+    TFPos_Shet::paper().dropDue(tmp);
     // 10, 11.
     w->bsSkinPageControl2->setCurrentWidget(w->bsSkinTabSheet5);
     if (Chg_Mode == 1)
@@ -307,7 +309,6 @@ void TFPOS_Rcv::After_Save()
     }
     // 17. Ready for the next sale, also after a failed hand-off, so nothing of this sale (a typed
     // allowance, its invoice kind, its change number) passes into the next one.
-    Hea_Tax_Tot = 0;
     w->Inv_Kind_Reset();
     w->GradBtn36->setText(QStringLiteral("不印"));
     w->Ed_Psale_sw->clear();

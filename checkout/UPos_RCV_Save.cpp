@@ -20,6 +20,7 @@
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
+#include "output/InvoicePaper.h"
 #include "sale/UPos_Shet.h"
 
 #include <QApplication>
@@ -230,8 +231,14 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
             lookUpWritten = UncheckedSaveFile::write(
                 UncheckedSave{written, transaction, QString(), saleInvoiceNumbers(written), Held, false}, &lookUpError);
         };
+    hooks.dueGoing = [w](const SaleSnapshot& written, qint64 transaction) {
+        return w ? w->recordDueInvoice(written, transaction) : QString();
+    };
     Kitchen_Modes_Sale.clear();
     const SaleWriteResult r = writeSale(db, s, hooks);
+    // Not stored (and known to be not): nothing of it is due for printing.
+    if (!r.ok && !r.outcomeUnknown)
+        TFPos_Shet::paper().dropDue(DM->Tmp_Database());
     if (lookUpWritten && !r.outcomeUnknown)
         Forget_Unchecked_Save(r.ok);
     if (!lookUpError.isEmpty())

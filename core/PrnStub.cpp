@@ -198,7 +198,6 @@ private:
         line({});
         line(enc(QStringLiteral("簽名:___________________________")));
         out += l.page;
-        Inv_OnLine_Open = 0;
     }
 
     const StubSale& s;

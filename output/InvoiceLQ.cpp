@@ -27,16 +27,11 @@ QString num(qint64 v) { return QString::number(v); }
 DotMatrixComposer::DotMatrixComposer(InvSale sale, InvParams params) : s(std::move(sale)), p(std::move(params))
 {
     // The walk of the job: two lines per item in layout 0, else one; a page is full at the
-    // page length; the walk stops at the first line printed already.
+    // page length. Every line of the sale is on the job: a line printed on a line-by-line roll
+    // paper was on a paper that ended voided when the kind turned to this form.
     const int perItem = p.lineMode == 1 || p.lineMode == 2 ? 1 : 2;
     int count = 0, page = 1;
-    bool stopped = false;
-    for (const InvLine& l : s.lines) {
-        stopped = stopped || l.Prn_Code == kY;
-        if (stopped) {
-            pages << 0;
-            continue;
-        }
+    for (qsizetype i = 0; i < s.lines.size(); ++i) {
         if (count >= p.pageLines && s.invSwitch == kY) {
             ++page;
             count = 0;
@@ -64,7 +59,7 @@ QByteArray DotMatrixComposer::invoice()
     if (!s.lines.isEmpty() && pages.value(0) > 0)
         Line_Co_Name = s.lines.first().Co_Name;
     head();
-    Inv_Head_Done = 1;
+    headDone = true;
     for (int i = 0; i < s.lines.size(); ++i) {
         const InvLine& r = s.lines.at(i);
         if (pages.at(i) == 0)
@@ -210,7 +205,6 @@ void DotMatrixComposer::end()
     line("        V                       " + right(amount, 8), false);
     line(QByteArray(11, ' ') + enc(capitalNumerals(amount)), false);
     out += p.page;
-    Inv_Head_Done = 0;
-    Inv_OnLine_Open = 0;
+    headDone = false;
     Inv_Prn_Busy = 0;
 }

@@ -19,6 +19,9 @@ public:
     // anything is composed.
     const QList<int>& linePages() const { return pages; }
     int pageTotal() const { return total; }
+    // The job's own head state (its Inv_Head_Done): set by invoice(), cleared by its end. The
+    // line-by-line roll paper's state is not this form's.
+    bool headOpen() const { return headDone; }
 
 private:
     void line(const QByteArray& content, bool init = true);
@@ -32,4 +35,5 @@ private:
     QByteArray out;
     QList<int> pages;
     int total = 0;
+    bool headDone = false;
 };

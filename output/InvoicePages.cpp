@@ -10,25 +10,23 @@
 
 namespace {
 
-// The print state the compositions change, copied and put back.
-struct PrintStateCopy {
-    int page = Inv_Page, lines = Prn_Line_Count, head = Inv_Head_Done, busy = Inv_Prn_Busy, online = Inv_OnLine_Open,
-        endMode = Inv_End_Mode, step = Inv_Step, lqTotal = LQ_Page_Total, nextTaken = Inv_Next_Taken;
+// The registers the three-part and dot-matrix compositions change (their page, lines and page
+// number, the item and tender parts), copied and put back. The roll's paper state is no global:
+// its dry run composes onto a copy of the state it is given.
+struct FormRegistersCopy {
+    int page = Inv_Page, lines = Prn_Line_Count, busy = Inv_Prn_Busy, endMode = Inv_End_Mode, step = Inv_Step,
+        lqTotal = LQ_Page_Total;
     QString coName = Line_Co_Name, p1 = Prn_Part1, p2 = Prn_Part2, p3 = Prn_Part3, p4 = Prn_Part4, p5 = Prn_Part5,
             p6 = Prn_Part6, p7 = Prn_Part7, e1 = Prn_End1, e2 = Prn_End2, e3 = Prn_End3;
-    qint64 taxed = Inv_Taxed_Amt, free = Inv_Free_Amt, hea = Hea_Tax_Tot;
 
-    ~PrintStateCopy()
+    ~FormRegistersCopy()
     {
         Inv_Page = page;
         Prn_Line_Count = lines;
-        Inv_Head_Done = head;
         Inv_Prn_Busy = busy;
-        Inv_OnLine_Open = online;
         Inv_End_Mode = endMode;
         Inv_Step = step;
         LQ_Page_Total = lqTotal;
-        Inv_Next_Taken = nextTaken;
         Line_Co_Name = coName;
         Prn_Part1 = p1;
         Prn_Part2 = p2;
@@ -40,23 +38,21 @@ struct PrintStateCopy {
         Prn_End1 = e1;
         Prn_End2 = e2;
         Prn_End3 = e3;
-        Inv_Taxed_Amt = taxed;
-        Inv_Free_Amt = free;
-        Hea_Tax_Tot = hea;
     }
 };
 
 }  // namespace
 
-QList<int> Inv_Line_Pages(InvDoc doc, const InvSale& sale, const InvParams& params)
+QList<int> Inv_Line_Pages(InvDoc doc, const InvSale& sale, const InvParams& params, const RollState& paper)
 {
-    const PrintStateCopy keep;
+    const FormRegistersCopy keep;
     Inv_End_Mode = 1;
-    const int first = Inv_Page;
+    RollState roll = paper;
+    const int first = doc == InvDoc::Roll ? roll.page : Inv_Page;
     QList<int> pages;
     switch (doc) {
     case InvDoc::Roll: {
-        InvoiceComposer c(sale, params);
+        InvoiceComposer c(sale, params, roll);
         c.invoice();
         pages = c.linePages();
         break;
@@ -111,7 +107,7 @@ QString takeNumbers(int count, QStringList* numbers)
 
 QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params)
 {
-    const QList<int> pages = Inv_Line_Pages(doc, sale, params);
+    const QList<int> pages = Inv_Line_Pages(doc, sale, params, RollState());
     const int count = pageCount(pages);
     QStringList numbers;
     if (const QString refusal = takeNumbers(count, &numbers); !refusal.isEmpty())
@@ -123,9 +119,9 @@ QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params)
     return {};
 }
 
-QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const QString& takenAhead)
+QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const RollState& paper, const QString& takenAhead)
 {
-    const QList<int> pages = Inv_Line_Pages(InvDoc::Roll, sale, params);
+    const QList<int> pages = Inv_Line_Pages(InvDoc::Roll, sale, params, paper);
     const int count = pageCount(pages);
     QStringList numbers;
     if (count > 0 && !takenAhead.isEmpty())

@@ -69,9 +69,7 @@ QList<PrintQueue::Line> InvoiceComposer::invoice()
     clearParts();
     if (p.prnMode == 0)
         head();
-    Inv_Head_Done = 1;
-    Inv_Taxed_Amt = 0;
-    Inv_Free_Amt = 0;
+    st.headOpen = true;
     pages.clear();
     for (const InvLine& l : s.lines) {
         if (l.Prn_Code == kY) {
@@ -80,7 +78,7 @@ QList<PrintQueue::Line> InvoiceComposer::invoice()
         }
         pageBreak(p.prnMode == 1 ? &s.nextInvNo : nullptr);
         itemBlock(l);
-        pages << Inv_Page;
+        pages << st.page;
     }
     if (Inv_End_Mode > 0)
         end();
@@ -90,7 +88,7 @@ QList<PrintQueue::Line> InvoiceComposer::invoice()
 
 void InvoiceComposer::head()
 {
-    ++Inv_Page;
+    ++st.page;
     if (p.cmdSet != QLatin1String("1"))
         command(QByteArray("\x1b\x41", 2));
     if (p.SGY == kY) {
@@ -112,26 +110,26 @@ void InvoiceComposer::headEnd()
 {
     line(enc(s.date + QStringLiteral(" ") + s.salNo + QStringLiteral("  ") + s.time));
     line(enc(QStringLiteral("機:") + s.mchNo + QStringLiteral(" 收銀:")) + cut(s.cashier, 5)
-         + enc(QStringLiteral(" 頁:") + twoDigits(Inv_Page)));
+         + enc(QStringLiteral(" 頁:") + twoDigits(st.page)));
     if (!p.A44.isEmpty())
         line(enc(p.A44));
 }
 
 bool InvoiceComposer::pageBreak(const QString* newPageNo)
 {
-    if (!(Prn_Line_Count >= p.pageLines && s.invSwitch == kY && p.invKind == 0))
+    if (!(st.lineCount >= p.pageLines && s.invSwitch == kY && p.invKind == 0))
         return false;
-    line(enc(QStringLiteral("CO:") + Line_Co_Name));
+    line(enc(QStringLiteral("CO:") + st.coName));
     headEnd();
     line(enc(QStringLiteral("       接續頁....")));
     command(p.page);
     if (newPageNo)
-        Line_Co_Name = *newPageNo;
+        st.coName = *newPageNo;
     head();
-    Prn_Line_Count = 0;
+    st.lineCount = 0;
     Inv_Prn_Busy = 1;
     // The number taken ahead for this page is in use now; the next full page takes its own.
-    Inv_Next_Taken = 0;
+    st.nextTaken = false;
     return true;
 }
 
@@ -139,9 +137,9 @@ void InvoiceComposer::itemBlock(const InvLine& r)
 {
     clearParts();
     QByteArray parts[7];
-    auto add = [&parts](int i, const QByteArray& b) {
+    auto add = [this, &parts](int i, const QByteArray& b) {
         parts[i] = b;
-        ++Prn_Line_Count;
+        ++st.lineCount;
     };
     const qint64 qty = whole(r.Sal_Qty);
     const qint64 amount = p.A58 == kY ? whole(r.Sub_Amt) : whole(r.Amt);
@@ -185,21 +183,31 @@ void InvoiceComposer::itemBlock(const InvLine& r)
     }
 
     if (r.Tax_Kind.trimmed() == QStringLiteral("應稅"))
-        Inv_Taxed_Amt += whole(r.Amt);
+        st.taxed += whole(r.Amt);
     else
-        Inv_Free_Amt += whole(r.Amt);
+        st.free += whole(r.Amt);
 
-    Prn_Line_Count += Inv_Remarks(r, s.rules, p, parts);
+    st.lineCount += Inv_Remarks(r, s.rules, p, parts);
     if (whole(r.FREE_TAX) != 0) {
         const qint64 hea = qty * whole(r.FREE_TAX) * whole(r.V_Sal_Qty);
-        Hea_Tax_Tot += hea;
+        st.health += hea;
         add(6, enc(QStringLiteral("(內含健康捐") + QString::number(hea) + QStringLiteral(")")));
     }
     QString* globals[7] = {&Prn_Part1, &Prn_Part2, &Prn_Part3, &Prn_Part4, &Prn_Part5, &Prn_Part6, &Prn_Part7};
     for (int i = 0; i < 7; ++i)
         *globals[i] = Text950::decode(parts[i]);
-    Line_Co_Name = r.Co_Name;
+    st.coName = r.Co_Name;
     pub();
+}
+
+void InvoiceComposer::difference(const InvLine& r, qint64 amount)
+{
+    line(cut(QStringLiteral("  差額"), 16) + right(amount, 7) + taxMark(r.Tax_Kind));
+    ++st.lineCount;
+    if (r.Tax_Kind.trimmed() == QStringLiteral("應稅"))
+        st.taxed += amount;
+    else
+        st.free += amount;
 }
 
 void InvoiceComposer::pub()
@@ -231,7 +239,7 @@ QString InvoiceComposer::acquirerLabel() const
 void InvoiceComposer::end()
 {
     const InvTenders& t = s.tenders;
-    const QString pageNote = Inv_Page > 1 ? QStringLiteral(" 共:") + twoDigits(Inv_Page) + QStringLiteral(" 頁") : QString();
+    const QString pageNote = st.page > 1 ? QStringLiteral(" 共:") + twoDigits(st.page) + QStringLiteral(" 頁") : QString();
     const bool roll = s.invSwitch == kY && p.invKind == 0;
     if (Inv_End_Mode == 2) {
         if (roll) {
@@ -271,8 +279,8 @@ void InvoiceComposer::end()
             line(QByteArray(6, ' ') + enc(QStringLiteral("應收額:")) + amount8(whole(s.accTot)));
             line({});
         }
-        if (Hea_Tax_Tot > 0)
-            line(enc(QStringLiteral("     含健康捐:")) + amount8(Hea_Tax_Tot));
+        if (st.health > 0)
+            line(enc(QStringLiteral("     含健康捐:")) + amount8(st.health));
         if (whole(t.cash) > 0)
             line(b7 + enc(QStringLiteral("現  金:")) + amount8(whole(t.cash)));
         if (whole(t.cashGift) > 0)
@@ -285,10 +293,10 @@ void InvoiceComposer::end()
             line(b7 + enc(p.A81 + QStringLiteral(":")) + amount8(whole(t.consumer)));
         line(b7 + enc(QStringLiteral("找  零:")) + amount8(whole(t.change)));
         if (p.A59 == kY)
-            line(enc(QStringLiteral("應稅:")) + right(Inv_Taxed_Amt, 6) + enc(QStringLiteral("  未稅:"))
-                 + right(Inv_Free_Amt, 5));
+            line(enc(QStringLiteral("應稅:")) + right(st.taxed, 6) + enc(QStringLiteral("  未稅:"))
+                 + right(st.free, 5));
         if (roll)
-            line(enc(QStringLiteral("CO:") + Line_Co_Name + pageNote));
+            line(enc(QStringLiteral("CO:") + st.coName + pageNote));
         if (!s.visaNo.isEmpty())
             line(enc(acquirerLabel() + QStringLiteral("信用卡:") + s.visaNo.right(4)));
         headEnd();
@@ -306,7 +314,6 @@ void InvoiceComposer::end()
         command(p.feed);
         command(p.cut);
     }
-    Inv_Head_Done = 0;
-    Inv_OnLine_Open = 0;
+    st.headOpen = false;
     Inv_Prn_Busy = 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The two-part invoice and the receipt on the first invoice printer, as lines of its print
 // queue: the head, one block per item, page breaks on invoice rolls and the end block. The
-// line-by-line invoice uses the same pieces. The print state lives in core/Globals.h
-// (Inv_Page, Prn_Line_Count, Inv_Head_Done, Line_Co_Name, Prn_Part1..7 ...).
+// line-by-line invoice uses the same pieces. The paper's state (page, lines, numbers, sums) is
+// the RollState the composer is given; the item parts go through Prn_Part1..7 as before.
 #include "output/InvoiceSale.h"
 #include "output/PrintQueue.h"
+#include "output/RollState.h"
 
 #include <QList>
 
@@ -17,7 +18,11 @@ int Inv_Remarks(const InvLine& line, const QList<InvRule>& rules, const InvParam
 
 class InvoiceComposer {
 public:
-    InvoiceComposer(InvSale sale, InvParams params) : s(std::move(sale)), p(std::move(params)) {}
+    // Composes onto state, which the composition changes as the paper goes.
+    InvoiceComposer(InvSale sale, InvParams params, RollState& state)
+        : s(std::move(sale)), p(std::move(params)), st(state)
+    {
+    }
 
     // Inv_Prin's composition of the whole saved sale: a head (print mode 0), the blocks of the
     // lines not printed yet, the end block when Inv_End_Mode asks for it. Leaves the next
@@ -29,14 +34,18 @@ public:
     void end();       // Inv_Prin_End (Inv_End_Mode 2: the end of an interrupted sale)
     // The page break before an item block; true when the page broke. newPageNo, when given,
     // becomes Line_Co_Name after the break (line by line). A break uses the number taken
-    // ahead for the new page: Inv_Next_Taken goes back to 0.
+    // ahead for the new page: the state's nextTaken goes back to false.
     bool pageBreak(const QString* newPageNo);
     // Composes the item block into Prn_Part1..7 and queues it (Inv_Prin_Pub).
     void itemBlock(const InvLine& line);
+    // A printed line's amount changed after it went on the paper (a promotion completed by a
+    // later item): a line of its own with the signed difference in the amount column and the
+    // line's tax mark, counted in the paper's sums under the line's tax kind.
+    void difference(const InvLine& line, qint64 amount);
     void pub();
 
     QList<PrintQueue::Line> take() { return std::exchange(out, {}); }
-    // After invoice(): the page (Inv_Page) each sale line was printed on, 0 for a line skipped.
+    // After invoice(): the page each sale line was printed on, 0 for a line skipped.
     const QList<int>& linePages() const { return pages; }
 
 private:
@@ -47,6 +56,7 @@ private:
 
     const InvSale s;
     const InvParams p;
+    RollState& st;
     QList<PrintQueue::Line> out;
     QList<int> pages;
 };

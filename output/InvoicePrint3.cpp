@@ -42,7 +42,7 @@ QList<PrintQueue::Line> ThreePartComposer::invoice()
     for (QString* part : kParts)
         part->clear();
     head();
-    Inv_Head_Done = 1;
+    headDone = true;
     pages.clear();
     bool stopped = false;
     // The content mode of an electronic invoice; a text that is no number is mode 1 (the items).
@@ -50,9 +50,10 @@ QList<PrintQueue::Line> ThreePartComposer::invoice()
     int mode = s.inv3Mode.trimmed().toInt(&ok);
     if (!ok)
         mode = 1;
+    // Every line of the sale is on its own form: a line printed on a line-by-line roll paper was
+    // on a paper that ended voided when the kind turned to this form, so it is on no paper.
     for (const InvLine& l : s.lines) {
-        if (stopped || l.Prn_Code == kY) {
-            stopped = true;
+        if (stopped) {
             pages << 0;
             continue;
         }
@@ -168,7 +169,6 @@ void ThreePartComposer::end()
     if (s.invSwitch == kY && p.invKind == 2)
         line(enc(QStringLiteral("CO:") + Line_Co_Name));
     out << PrintQueue::Line{p.page3, {}};
-    Inv_Head_Done = 0;
-    Inv_OnLine_Open = 0;
+    headDone = false;
     Inv_Prn_Busy = 0;
 }

@@ -102,6 +102,9 @@ DrainResult drainQueue(QSqlDatabase db, const QString& table, PrintSink& sink, i
             r.failed = true;
             break;
         }
+        // Sent, then removed: a station stopped between the two sends this one row again at its
+        // next start. That repeated row is the one thing a stop may leave twice on the paper;
+        // removing first would lose the row instead.
         if (!PrintQueue::remove(db, table, row->id, &r.error)) {
             r.failed = true;
             break;

@@ -41,6 +41,16 @@ bool append(QSqlDatabase db, const QString& table, const QByteArray& text, const
     return appendAll(db, table, {Line{text, echo}}, error);
 }
 
+bool appendInTransaction(QSqlDatabase db, const QString& table, const QList<Line>& lines, QString* error)
+{
+    if (!known(table, error))
+        return false;
+    for (const Line& l : lines)
+        if (!appendOne(db, table, l.text, l.echo, error))
+            return false;
+    return true;
+}
+
 bool appendAll(QSqlDatabase db, const QString& table, const QList<Line>& lines, QString* error)
 {
     if (!known(table, error))
@@ -50,11 +60,9 @@ bool appendAll(QSqlDatabase db, const QString& table, const QList<Line>& lines, 
             *error = db.lastError().text();
         return false;
     }
-    for (const Line& l : lines) {
-        if (!appendOne(db, table, l.text, l.echo, error)) {
-            db.rollback();
-            return false;
-        }
+    if (!appendInTransaction(db, table, lines, error)) {
+        db.rollback();
+        return false;
     }
     if (!db.commit()) {
         if (error)

@@ -37,6 +37,9 @@ bool append(QSqlDatabase db, const QString& table, const QByteArray& text, const
             QString* error = nullptr);
 // Appends every line in one transaction: all of them or none.
 bool appendAll(QSqlDatabase db, const QString& table, const QList<Line>& lines, QString* error = nullptr);
+// Appends every line inside the transaction the caller has open on db (SQLite does not nest
+// them): the caller's commit or rollback decides for these lines and its other writes together.
+bool appendInTransaction(QSqlDatabase db, const QString& table, const QList<Line>& lines, QString* error = nullptr);
 // The lines in id order.
 QList<Row> rows(QSqlDatabase db, const QString& table, QString* error = nullptr);
 // The first line in id order; nullopt when the queue is empty or cannot be read (*error set).

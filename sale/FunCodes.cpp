@@ -40,8 +40,8 @@ const Entry kTable[] = {
     {2006, {P("K01"), kLines}, F::Tender},
     {2007, {kSale}, F::Tender},
     {2008, {kSale, kUnprinted}, F::Line},
-    {2009, {kSale, P("K10")}, F::Line},
-    {2010, {kSale, P("K07")}, F::Line},
+    {2009, {kSale, P("K10"), {G::AllowanceLineNotPrinted}}, F::Line},
+    {2010, {kSale, P("K07"), {G::NothingOnPaper}}, F::Line},
     {2011, {P("K09")}, F::OrderInquiry},
     {2012, {P("K08"), {G::SecondPrinter}}, F::InvoiceKind},
     {2999, {}, F::TemporaryItem},
@@ -75,7 +75,7 @@ const Entry kTable[] = {
     {4023, {kSale, P("K23"), kUnprinted}, F::Line},
     {4024, {kSale, kLbl}, F::Line},
     {4025, {kSale, kLbl}, F::Line},
-    {4026, {kSale}, F::Line},
+    {4026, {kSale, {G::NothingOnPaper}}, F::Line},
     {4027, {kSale, kLbl}, F::Line},
 };
 
@@ -130,6 +130,9 @@ bool holds(const Check& c, const State& s)
     case G::LineByLineOff: return s.prnMode != 1;
     case G::LineNotPrinted: return s.linePrnCode != QLatin1String("Y");
     case G::OpenLineNotPrinted: return !s.saleOpen || s.linePrnCode != QLatin1String("Y");
+    case G::AllowanceLineNotPrinted:
+        return !s.param || s.param(QStringLiteral("K13")) != QLatin1String("2") || s.linePrnCode != QLatin1String("Y");
+    case G::NothingOnPaper: return !s.linesOnPaper;
     case G::NotLinkedGift: return s.lineSendOrdNo.trimmed().isEmpty() || s.lineSalCode != QStringLiteral("贈");
     case G::ContentKind: return s.invKind == QLatin1String("8");
     case G::SecondPrinter: return s.secondPort != 0;

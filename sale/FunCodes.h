@@ -21,6 +21,11 @@ enum class Guard {
     // No sale open, or its current line not on the line-by-line paper yet: a line on the paper
     // keeps what it was printed with.
     OpenLineNotPrinted,
+    // The single-line allowance (K13 "2") on a line not on the paper; the whole-sale one always.
+    AllowanceLineNotPrinted,
+    // No line of the open sale on the line-by-line paper yet: the whole-sale price keys (half
+    // price, card prices) would reprice printed lines.
+    NothingOnPaper,
     NotLinkedGift,   // the current line is not a gift belonging to another line
     ContentKind,     // the invoice kind is "8" (e-invoice with content modes)
     SecondPrinter,   // the second printer's port is set
@@ -71,6 +76,7 @@ struct State {
     int prnMode = 0;
     bool cardRead = false;
     QString linePrnCode;    // Prn_Code of the current line
+    bool linesOnPaper = false;  // items of the open sale are on the line-by-line paper
     QString lineSendOrdNo;  // Send_Ord_No of the current line
     QString lineSalCode;    // Sal_Code of the current line
     QString linePdcNo;      // code of the line shown in the line fields

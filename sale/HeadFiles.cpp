@@ -1,16 +1,12 @@
 #include "sale/HeadFiles.h"
 
 #include "core/Globals.h"
-#include "core/TellThenLog.h"
-#include "core/WholeFile.h"
+#include "core/dm_POS.h"
 #include "platform/ProgramFolder.h"
 #include "sale/ShetRules.h"
 
 #include <QFile>
 #include <QStringList>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace HeadFiles {
 
@@ -20,32 +16,16 @@ QString recordPath() { return ProgramFolder::path(QStringLiteral("Prn_HeadNo.TXT
 QString headPath() { return ProgramFolder::path(QStringLiteral("Prn_Head.TXT")); }
 QString delPath() { return ProgramFolder::path(QStringLiteral("Prn_DEL.TXT")); }
 
-// What the record on disk says, as far as this run knows, and whether a refused write of it has
-// been told since the last one that reached the disk.
-State g_onDisk;
-bool g_refusalTold = false;
-
-bool samePaper(const State& a, const State& b)
-{
-    return a.headDone == b.headDone && a.delDone == b.delDone && a.headNo == b.headNo && a.itemsOn == b.itemsOn &&
-           a.page == b.page;
-}
+struct Record {
+    int headDone = 0, delDone = 0, itemsOn = 0, page = 0;
+    QString headNo;
+    bool kept = false;
+};
 
 // The record: the head flag, the given-back flag, the number, the items flag, the page and the
-// sign-off flag, one line each.
-QByteArray recordBytes(const State& s)
-{
-    QByteArray out;
-    for (const QString& v : {QString::number(s.headDone), QString::number(s.delDone), s.headNo,
-                             QString::number(s.itemsOn), QString::number(s.page), QString::number(s.kept ? 1 : 0)})
-        out += v.toLatin1() + "\r\n";
-    return out;
-}
-
-// An empty file is an emptied record (no head open). The three-line form (head, given back,
-// number) was written by a sign-off alone. False for anything else: a missing or unreadable
-// file, or the one-line number file of an earlier version.
-bool readRecord(State* s)
+// sign-off flag, one line each; the three-line form (head, given back, number) was written by a
+// sign-off alone; an empty file is an emptied record. False for anything else.
+bool readRecord(Record* r)
 {
     QFile f(recordPath());
     if (!f.open(QIODevice::ReadOnly))
@@ -53,7 +33,7 @@ bool readRecord(State* s)
     // Bounded: a damaged, huge file is read no further than 64 KiB.
     const QByteArray all = f.read(64 * 1024);
     if (all.isEmpty()) {
-        *s = State();
+        *r = Record();
         return true;
     }
     if (!all.endsWith('\n'))
@@ -62,114 +42,80 @@ bool readRecord(State* s)
     if (lines.size() != 3 && lines.size() != 6)
         return false;
     bool ok[5] = {false, false, true, true, true};
-    State r;
-    r.headDone = lines.at(0).toInt(&ok[0]);
-    r.delDone = lines.at(1).toInt(&ok[1]);
-    r.headNo = lines.at(2);
+    Record out;
+    out.headDone = lines.at(0).toInt(&ok[0]);
+    out.delDone = lines.at(1).toInt(&ok[1]);
+    out.headNo = lines.at(2);
     if (lines.size() == 6) {
-        r.itemsOn = lines.at(3).toInt(&ok[2]);
-        r.page = lines.at(4).toInt(&ok[3]);
-        r.kept = lines.at(5).toInt(&ok[4]) == 1;
+        out.itemsOn = lines.at(3).toInt(&ok[2]);
+        out.page = lines.at(4).toInt(&ok[3]);
+        out.kept = lines.at(5).toInt(&ok[4]) == 1;
     } else {
-        r.page = r.headDone == 1 ? 1 : 0;
-        r.kept = true;
+        out.page = out.headDone == 1 ? 1 : 0;
+        out.kept = true;
     }
     for (bool b : ok)
         if (!b)
             return false;
-    *s = r;
-    return true;
-}
-
-bool writeRecord(const State& s, QString* error)
-{
-    if (!WholeFile::write(recordPath(), recordBytes(s), error))
-        return false;
-    g_onDisk = s;
-    g_refusalTold = false;
-    return true;
-}
-
-// Empties the record in place (a full disk still allows it) and syncs it: the next start finds
-// no head open.
-bool forget()
-{
-    QFile f(recordPath());
-    QString reason;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        reason = f.errorString();
-    else if (::fsync(f.handle()) != 0)
-        reason = qt_error_string(errno);
-    if (!reason.isEmpty())
-        return false;
-    g_onDisk = State();
+    *r = out;
     return true;
 }
 
 }  // namespace
 
-State current()
+InvoicePaper::State fromFiles(bool* found)
 {
-    State s;
-    s.headDone = Inv_Head_Done == 1 ? 1 : 0;
-    if (s.headDone == 0)
-        return s;
-    s.delDone = Inv_Del_Done == 1 ? 1 : 0;
-    s.headNo = Inv_Head_No;
-    s.itemsOn = Inv_OnLine_Open == 1 ? 1 : 0;
-    s.page = qMax(Inv_Page, 1);  // a head alone is page 1 (a new sale counts its pages from 0)
-    return s;
-}
-
-bool mustEnd(const State& s) { return s.headDone == 1 && (s.itemsOn == 1 || !s.kept); }
-
-State load()
-{
-    State s;
-    if (!readRecord(&s)) {
-        s.headDone = ShetRules::readCounterFile(headPath());
-        s.delDone = ShetRules::readCounterFile(delPath());
-        s.headNo = ShetRules::readLineFile(recordPath());
-        s.page = s.headDone == 1 ? 1 : 0;
-        s.kept = true;
+    Record r;
+    *found = readRecord(&r);
+    if (!*found) {
+        // An older folder: the one-line files and the number line, as a sign-off left them.
+        *found = QFile::exists(headPath()) || QFile::exists(delPath());
+        r.headDone = ShetRules::readCounterFile(headPath());
+        r.delDone = ShetRules::readCounterFile(delPath());
+        r.headNo = ShetRules::readLineFile(recordPath());
+        r.page = r.headDone == 1 ? 1 : 0;
+        r.kept = true;
     }
-    g_onDisk = s;
-    g_refusalTold = false;
+    InvoicePaper::State s;
+    if (r.headDone != 1)
+        return s;
+    s.roll.headOpen = true;
+    s.roll.page = qMax(r.page, 1);
+    s.roll.coName = r.headNo;
+    s.headNo = r.headNo;
+    s.givenBack = r.delDone == 1;
+    s.kept = r.kept;
+    // Which items were on it the files never said: one stands for them, so the start ends it.
+    if (r.itemsOn == 1)
+        s.lines << InvoicePaper::PrintedLine{QStringLiteral("00"), {}, {}, 0, 0, 0};
     return s;
 }
 
-void keepCurrent()
+bool adoptFiles(QSqlDatabase tmp, InvoicePaper& paper, QString* error)
 {
-    const State now = current();
-    if (samePaper(now, g_onDisk))
-        return;
-    QString error;
-    if (writeRecord(now, &error) || g_refusalTold)
-        return;
-    g_refusalTold = true;
-    Tell_Then_Log(QStringLiteral("發票狀態檔無法寫入: %1\r程式若未正常結束, 下次開機時請先檢查印表機上未結束的逐筆發票."
-                                 "\r\r請按 [Enter] 鍵繼續.")
-                      .arg(error),
-                  QStringLiteral("發票狀態檔無法寫入: %1").arg(error));
+    bool found = false;
+    const InvoicePaper::State s = fromFiles(&found);
+    if (!paper.adopt(tmp, s, error))
+        return false;
+    // The record is the scratch database's now; the one-line files stay as the sign-off writes them.
+    if (QFile::exists(recordPath()))
+        QFile::remove(recordPath());
+    return true;
 }
 
 bool saveAtSignOff()
 {
-    State s = current();
-    s.kept = true;
-    // A refused record leaves the one on disk, which already holds this paper unkept.
-    if (!writeRecord(s, nullptr))
+    InvoicePaper& paper = InvoicePaper::station();
+    QSqlDatabase tmp = DM->Tmp_Database();
+    if (!paper.markKept(tmp, true, nullptr))
         return false;
-    if (ShetRules::writeCounterFile(headPath(), s.headDone) && ShetRules::writeCounterFile(delPath(), s.delDone))
+    const int head = paper.headOpen() ? 1 : 0, given = paper.headOpen() && paper.givenBack() ? 1 : 0;
+    if (ShetRules::writeCounterFile(headPath(), head) && ShetRules::writeCounterFile(delPath(), given))
         return true;
     undoSignOff();
     return false;
 }
 
-void undoSignOff()
-{
-    if (!writeRecord(current(), nullptr))
-        forget();
-}
+void undoSignOff() { InvoicePaper::station().markKept(DM->Tmp_Database(), false, nullptr); }
 
 }  // namespace HeadFiles

@@ -1,5 +1,6 @@
 #pragma once
 #include "output/CupLabel.h"
+#include "output/InvoicePaper.h"
 #include "output/PrintDrain.h"
 #include "output/PrintQueue.h"
 #include "sale/OpenSaleVoid.h"
@@ -320,6 +321,9 @@ public:
     // inside the save's transaction (TFPOS_Rcv::Inv_Take_Hook): each line's Co_Name gets its
     // page's number. Returns an empty text or the refusal that fails the save.
     QString Inv_Take(SaleSnapshot& snap);
+    // Inside the save, right before its commit: the sale's invoice recorded as due, so a stop
+    // before it is queued has the next start print it. A text refuses the commit.
+    QString recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId);
     // The sale as the invoice compositions read it: the fields and tenders; the saved lines.
     InvSale invoiceSale() const;
     InvSale savedInvoiceSale(QString* error) const;
@@ -617,6 +621,12 @@ private:
     // invoice number read into Edit10.
     void queueInvoice(const char* table, const QList<PrintQueue::Line>& lines);
     void nextInvoiceNo();
+public:
+    // The line-by-line paper (its owner, with the print seam set) and the roll as it uses it.
+    static InvoicePaper& paper();
+    PaperRoll paperRoll();
+private:
+    void finishPaperAtStart(InvoicePaper::StartReport& report);
     void FormClose(QCloseEvent* event);
     bool m_created = false;
     bool Edit1KeyDown(QWidget* field, int key);

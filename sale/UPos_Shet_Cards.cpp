@@ -111,6 +111,8 @@ void TFPos_Shet::Key_Fun_Card(int code)
         break;
     case 3004:
         App_Key_Type(QStringLiteral("00035"), QStringLiteral("IC取消作業"));
+        // The card's member goes, and the kind he set with him.
+        dropMemberKind();
         MAN_SALE->setText(QStringLiteral("N"));
         SHET_YN->setText(QStringLiteral("N"));
         Edit13->clear();

@@ -3,6 +3,8 @@
 // eco-cup topping swapped), or the entry's promotion or mix-and-match applied to the line.
 #include "sale/UPos_Shet.h"
 
+#include "platform/SilentRefusal.h"
+
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/SqlExec.h"
@@ -104,6 +106,10 @@ void TFPos_Shet::Chg_PDC_NO_Pub(const QString& saleSeq, int position)
     // Nothing to change: no entry, no open line, or a saved sale still on screen.
     if (!entry || !hasLines() || Sal_New == 1)
         return;
+    // A size change reprices the line: a line on the line-by-line paper keeps what it was
+    // printed with (the cashier keys a new line).
+    if (paper().linePrinted(Pos_Current()))
+        refuseSilently();
     const Touch::Entry e = *entry;
     const QString date = Touch::gregorian(Edit1->text());
     const QString time = posClock().now().toString(QStringLiteral("hh:mm"));

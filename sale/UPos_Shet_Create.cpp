@@ -3,6 +3,7 @@
 // timer, the counter code, the label printer's port and the administrator's rights.
 #include "sale/UPos_Shet.h"
 
+#include "checkout/SaleWriter.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
@@ -12,9 +13,12 @@
 #include "core/dm_POS.h"
 #include "core/ScratchTables.h"
 #include "core/SqlExec.h"
+#include "core/StationDb.h"
+#include "core/TellThenLog.h"
 #include "office/StaffStore.h"
 #include "office/UStr_Publ.h"
 #include "office/UWin_EmpA.h"
+#include "output/InvoicePaper.h"
 #include "output/PrintQueue.h"
 #include "platform/Clock.h"
 #include "platform/StationSettings.h"
@@ -56,12 +60,16 @@ void TFPos_Shet::FormCreate()
     Sal_New = 1;
     Sal_Busy = 0;
 
-    // 7. Counter files of the line-by-line invoice printing, with the number a head left open
-    // at the last sign-off took: the next lines go on its paper.
-    const HeadFiles::State head = HeadFiles::load();
-    Inv_Head_Done = head.headDone;
-    Inv_Del_Done = head.delDone;
-    Inv_Head_No = head.headNo;
+    // 7. The line-by-line paper as the last run left it (a folder of an earlier version: as its
+    // counter files say, once), with the number a head left open at the last sign-off took: the
+    // next lines go on its paper.
+    InvoicePaper& linePaper = paper();
+    InvoicePaper::StartReport paperReport = linePaper.load(DM->Tmp_Database());
+    if (!linePaper.hadRow() && paperReport.told.isEmpty()) {
+        QString adoptError;
+        if (!HeadFiles::adoptFiles(DM->Tmp_Database(), linePaper, &adoptError))
+            paperReport.told << QStringLiteral("發票狀態寫入失敗: ") + adoptError;
+    }
 
     // 8. The restored size is the smallest at which the layout stays usable by touch.
     Memo2->clear();
@@ -90,18 +98,12 @@ void TFPos_Shet::FormCreate()
             Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(queue)) + dropError);
     }
 
-    // A paper the last run left with a sale's items on it, or with the head of a sale that did
-    // not end there (the station stopped by its close, a signal, a kill or a power cut), is
-    // ended now as a void ends it, before any head of this run: no sale's items go onto the next
-    // customer's invoice, and the head's number ends on its own paper.
-    if (HeadFiles::mustEnd(head)) {
-        Inv_OnLine_Open = head.itemsOn;
-        Inv_Page = head.page;
-        Edit10->setText(head.headNo);
-        Inv_End_Interrupted(false);
-        Inv_Page = 0;  // the next head counts its own pages
-        showInvoiceNo();
-    }
+    // What the paper held at the last stop is finished before any head of this run: a stored
+    // sale's invoice completed as its settle would have (invoice only), a number taken and on no
+    // paper ended on a voided paper of its own, and only a paper whose sale was never stored
+    // ended as a void ends it. The cashier is told once.
+    finishPaperAtStart(paperReport);
+    showInvoiceNo();
 
     // 10. Sign-on 100 ms from now; the starting pages.
     Timer_Open->start();
@@ -123,6 +125,32 @@ void TFPos_Shet::FormCreate()
 
     // A save an earlier run could not confirm (its commit answer was lost) is looked up now.
     FPOS_Rcv->Load_Kept_Save();
+}
+
+void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
+{
+    QSqlDatabase station = DM->Database1();
+    StationDbConfig link;
+    link.path = station.databaseName();
+    const auto stored = [station](const QJsonObject& due, bool* isStored, QString* error) {
+        SaleSnapshot s;
+        s.Tab_Main = due.value("table").toString();
+        s.Edit1 = due.value("date").toString();
+        s.Edit6 = due.value("mchNo").toString();
+        s.Edit2 = due.value("salNo").toString();
+        const qint64 tx = due.value("transaction").toInteger();
+        // A changed sale's rows are told from its earlier ones by the transaction that wrote them.
+        if (tx != 0)
+            s.Chg_Sal_No = s.Edit2;
+        return saleStored(station, s, tx, isStored, error);
+    };
+    paper().finishAtStart(DM->Tmp_Database(), Inv_Params(), paperRoll(), stored, link.isServer(), &report);
+    for (const QString& line : report.logged)
+        if (!report.told.contains(line))
+            Log_Err_Quietly(line);
+    if (!report.told.isEmpty())
+        Tell_Then_Log(report.told.join(QStringLiteral("\r")) + QStringLiteral("\r\r請按 [Enter] 鍵繼續."),
+                      report.told.join(QStringLiteral(" / ")));
 }
 
 void TFPos_Shet::deriveCounterCode()

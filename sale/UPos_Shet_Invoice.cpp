@@ -15,12 +15,11 @@
 #include "core/SqlExec.h"
 #include "core/dm_POS.h"
 #include "output/InvoiceLQ.h"
-#include "output/InvoiceOnLine.h"
 #include "output/InvoicePages.h"
+#include "output/InvoicePaper.h"
 #include "output/InvoicePrint.h"
 #include "output/InvoicePrint3.h"
 #include "output/InvoiceText.h"
-#include "sale/HeadFiles.h"
 #include "sale/ShetLinks.h"
 
 #include <QComboBox>
@@ -42,6 +41,48 @@ void tellQuietly(const QString& text)
 }
 
 }  // namespace
+
+InvoicePaper& TFPos_Shet::paper()
+{
+    // The first printer's seam: lines meant for the queue go to the hook when one is set.
+    InvoicePaper::linesHook = Inv_Prin_App_Hook ? [](const QList<PrintQueue::Line>& lines) {
+        for (const PrintQueue::Line& l : lines)
+            Inv_Prin_App_Hook(l.text, QString(), l.echo);
+    } : std::function<void(const QList<PrintQueue::Line>&)>();
+    return InvoicePaper::station();
+}
+
+PaperRoll TFPos_Shet::paperRoll()
+{
+    // A paper is opened only for an invoice: its numbers are the roll's whatever the switch
+    // came to since.
+    const QString yes = QStringLiteral("Y");
+    PaperRoll r;
+    r.next = [this, yes] {
+        // Read only and quiet: the take that follows tells what there is to tell.
+        const int outMsg = std::exchange(Inv_Out_Msg, 0);
+        const QString voice = std::exchange(Voice_On, QStringLiteral("N"));
+        Inv_Step = 0;
+        QString no;
+        try {
+            no = Get_InvNo(Edit6->text(), yes);
+        } catch (const std::exception&) {
+        }
+        Inv_Out_Msg = outMsg;
+        Voice_On = voice;
+        return no;
+    };
+    r.take = [this, yes] {
+        Inv_Step = 1;
+        Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), yes));
+        return Edit10->text();
+    };
+    r.giveBack = [this, yes] {
+        Inv_Step = 9;
+        Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), yes));
+    };
+    return r;
+}
 
 InvSale TFPos_Shet::invoiceSale() const
 {
@@ -102,16 +143,10 @@ InvSale TFPos_Shet::savedInvoiceSale(QString* error) const
 
 void TFPos_Shet::queueInvoice(const char* table, const QList<PrintQueue::Line>& lines)
 {
-    // What these lines make of the line-by-line paper is on disk before they go out.
-    if (table == PrintQueue::First)
-        HeadFiles::keepCurrent();
-    if (table == PrintQueue::First && Inv_Prin_App_Hook) {
-        for (const PrintQueue::Line& l : lines)
-            Inv_Prin_App_Hook(l.text, QString(), l.echo);
-        return;
-    }
+    // The lines of a stored sale's invoice go out with its due record removed, in one
+    // transaction: a stop before leaves the record for the next start, a stop after leaves none.
     QString error;
-    if (!PrintQueue::appendAll(DM->Tmp_Database(), QString::fromLatin1(table), lines, &error))
+    if (!paper().queueWithDue(DM->Tmp_Database(), table, lines, &error))
         tellQuietly(QStringLiteral("發票列印資料存檔失敗: %1 %2").arg(Edit2->text(), error));
 }
 
@@ -129,19 +164,17 @@ void TFPos_Shet::Inv_Prin()
         return;
     }
     QString error;
-    InvSale s = savedInvoiceSale(&error);
-    // A number taken ahead for the next page of a line-by-line invoice goes back when no line
-    // is left for that page (the ones after the full page were deleted).
-    const bool allOnPaper =
-        std::all_of(s.lines.cbegin(), s.lines.cend(), [](const InvLine& l) { return l.Prn_Code == QLatin1String("Y"); });
-    if (Prn_Mode == 1 && Inv_Next_Taken == 1 && error.isEmpty() && allOnPaper) {
-        Inv_Step = 9;
-        Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
-        s.nextInvNo = Edit10->text();
-    }
+    const InvSale s = savedInvoiceSale(&error);
     if (!error.isEmpty())
         tellQuietly(QStringLiteral("發票列印資料讀取失敗: %1 %2").arg(Edit2->text(), error));
-    queueInvoice(PrintQueue::First, InvoiceComposer(s, Inv_Params()).invoice());
+    if (Prn_Mode == 1) {
+        // Line by line the paper ends: the lines not on it, the differences, the end block.
+        if (!paper().endSettled(DM->Tmp_Database(), s, Inv_Params(), paperRoll(), &error))
+            tellQuietly(QStringLiteral("發票列印資料存檔失敗: %1 %2").arg(Edit2->text(), error));
+    } else {
+        RollState own;
+        queueInvoice(PrintQueue::First, InvoiceComposer(s, Inv_Params(), own).invoice());
+    }
     nextInvoiceNo();
 }
 
@@ -175,10 +208,10 @@ void TFPos_Shet::Inv_PrinLQ()
     // so the next sale does not start inside this one's invoice.
     Prn_Raw_Report(LQ_Printer, QStringLiteral("123"), job);
     Inv_End_Mode = 0;
-    Inv_Head_Done = 0;
     Inv_Prn_Busy = 0;
-    Inv_OnLine_Open = 0;
-    HeadFiles::keepCurrent();
+    // The job went to the spooler (no queue to share a transaction with): a stop between the
+    // job and this removal prints it once more at the next start.
+    paper().dropDue(DM->Tmp_Database());
     nextInvoiceNo();
 }
 
@@ -240,12 +273,37 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     // Line by line, the numbers of the pages on the paper were taken as they opened; the settle
     // takes those of the pages it opens itself (lines keyed while the switch was off are
     // printed at once then, over one page or more).
-    const QString refusal = lineByLine ? Inv_Take_Line_Pages(s, Inv_Params(), Inv_Next_Taken == 1 ? Edit10->text() : QString())
+    const QString refusal = lineByLine ? Inv_Take_Line_Pages(s, Inv_Params(), paper().roll(), paper().aheadNo())
                                        : Inv_Take_Pages(doc, s, Inv_Params());
     if (!refusal.isEmpty())
         return refusal;
     for (int i = 0; i < snap.lines.size() && i < s.lines.size(); ++i)
         snap.lines[i].set(QStringLiteral("Co_Name"), s.lines.at(i).Co_Name);
+    return {};
+}
+
+QString TFPos_Shet::recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId)
+{
+    using AfterSaveRules::InvoicePrint;
+    const InvoicePrint how =
+        AfterSaveRules::invoicePrint(snap.Edit3, Inst_Sale, InvText::whole(snap.La_Rel_Sal),
+                                     Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
+    if (how == InvoicePrint::None || Vou_Mode == 1)
+        return {};
+    InvSale s = invoiceSale();
+    s.invSwitch = snap.Edit3;
+    for (const SaleRecord& r : snap.lines)
+        s.lines << Inv_Line_Of([&r](const char* name) { return r.text(QString::fromLatin1(name)); });
+    for (const SaleRecord& r : snap.promotions)
+        s.rules << InvRule{r.text(QStringLiteral("masterbillid")), r.text(QStringLiteral("A_Qty")),
+                           r.text(QStringLiteral("B_Price"))};
+    s.saleLineCount = int(s.lines.size());
+    const QString road = how == InvoicePrint::Inv_Prin    ? QStringLiteral("Inv_Prin")
+                         : how == InvoicePrint::Inv_Prin3 ? QStringLiteral("Inv_Prin3")
+                                                          : QStringLiteral("Inv_PrinLQ");
+    QString error;
+    if (!paper().recordDue(DM->Tmp_Database(), s, road, snap.Tab_Main, transactionId, &error))
+        return QStringLiteral("發票狀態寫入失敗: ") + error;
     return {};
 }
 
@@ -256,42 +314,16 @@ void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
         return;
     }
     QString error;
-    const QList<PrintQueue::Line> lines = Inv_OnLine_Lines(
-        DM->Tmp_Database(), lineNo, invoiceSale(), Inv_Params(),
-        [this] {
-            Inv_Step = 1;
-            Edit10->setText(ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
-            Inv_Head_No = Edit10->text();
-            return Edit10->text();
-        },
-        &error);
-    queueInvoice(PrintQueue::First, lines);
-    if (!error.isEmpty())
+    if (!paper().printLine(DM->Tmp_Database(), lineNo, invoiceSale(), Inv_Params(), paperRoll(), &error))
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
 }
 
 void TFPos_Shet::Inv_End_Interrupted(bool withNewest)
 {
-    // The next page's number was taken for lines that were deleted before they were printed: no
-    // page comes for it, so it goes back to the roll, and the paper ends with its own page's
-    // number, the one its last printed line carries.
-    if (Prn_Mode == 1 && Inv_Next_Taken == 1 && !Line_Co_Name.trimmed().isEmpty()) {
-        QSqlQuery q(DM->Tmp_Database());
-        QString error;
-        if (execBound(q, QStringLiteral("SELECT COUNT(*) FROM Pos_Data WHERE PRN_Code <> 'Y' OR PRN_Code IS NULL"), {},
-                      &error) &&
-            q.next() && q.value(0).toInt() == 0) {
-            q.finish();
-            Inv_Step = 9;
-            ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text());
-            Inv_Next_Taken = 0;
-            Edit10->setText(Line_Co_Name);
-        }
-    }
-    Inv_End_Mode = 2;
-    Inv_Prin_OnLine(withNewest ? Line_No : 0);  // no line is numbered 0
-    // The ended paper's lines fill no page of the next invoice.
-    Prn_Line_Count = 0;
+    QString error;
+    if (!paper().endInterrupted(DM->Tmp_Database(), withNewest ? Line_No : 0, invoiceSale(), Inv_Params(),
+                                paperRoll(), &error))
+        tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
 }
 
 bool TFPos_Shet::printsLineByLine() const
@@ -304,7 +336,7 @@ void TFPos_Shet::Inv_Prin_Loaded()
     // A sale on a head of its own has each line but the newest on the paper already; one that
     // is not settled line by line opens no head, nor goes under one left open before it. A
     // stored sale left on the screen is not an open sale.
-    if (Sal_New == 1 || (Inv_Head_Done == 1 && m_saleOnPaper) || !printsLineByLine())
+    if (Sal_New == 1 || (paper().headOpen() && m_saleOnPaper) || !printsLineByLine())
         return;
     const auto fail = [this](const QString& error) {
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
@@ -319,11 +351,10 @@ void TFPos_Shet::Inv_Prin_Loaded()
     q.finish();
     if (ordNos.isEmpty())
         return;
+    // The head (when none is open) gives every line not printed its number.
     Inv_End_Mode = 0;
     Inv_Prin_OnLine(ordNos.first());
     m_saleOnPaper = true;
-    if (!execBound(q, QStringLiteral("UPDATE Pos_Data SET Co_Name = ?"), {Edit10->text()}, &error))
-        return fail(error);
     for (qsizetype i = 0; i + 1 < ordNos.size(); ++i) {
         Inv_End_Mode = 0;
         Inv_Prin_OnLine(ordNos.at(i) + 1);
@@ -334,7 +365,8 @@ void TFPos_Shet::showInvoiceNo()
 {
     // Only a number taken for a head still open is kept: once its items were all deleted the
     // number went back to the roll, and a failed take kept none.
-    const bool headOpen = Prn_Mode == 1 && Inv_Head_Done == 1 && Inv_Del_Done == 0 && !Inv_Head_No.isEmpty() &&
-                          Inv_Head_No != QLatin1String("error");
-    Edit10->setText(headOpen ? Inv_Head_No : ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
+    const InvoicePaper& p = paper();
+    const bool headOpen = Prn_Mode == 1 && p.headOpen() && !p.givenBack() && !p.headNo().isEmpty() &&
+                          p.headNo() != QLatin1String("error");
+    Edit10->setText(headOpen ? p.headNo() : ShetLinks::nextInvoiceNo(Edit6->text(), Edit3->text()));
 }

@@ -143,6 +143,7 @@ bool TFPos_Shet::mayRun(int code)
             s.lineSalCode = q.value(2).toString();
         }
     }
+    s.linesOnPaper = Prn_Mode == 1 && paper().itemsOn();
     s.linePdcNo = Ed_Pdc_No->text();
     s.invKind = Ed_Inv3_SW->currentText();
     s.secondPort = Inv3_Port;

@@ -260,14 +260,13 @@ void TFPos_Shet::deleteLine()
             // deleted): the next line goes under that head as a first line does, and takes a
             // number again when the head's went back.
             m_saleOnPaper = false;
-            if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && Inv_Head_Done == 1 && Inv_Del_Done == 0) {
+            if (Edit3->text() == QLatin1String("Y") && Prn_Mode == 1 && paper().headOpen() && !paper().givenBack()) {
                 // The open line-by-line invoice has no item left: its number goes back. Only a
                 // number its head took goes back, and only once: a sale that opened no head (its
                 // kind prints no line-by-line invoice) took none.
-                Inv_Del_Done = 1;
-                Inv_Step = 9;
-                Edit10->setText(Get_InvNo(Edit6->text(), Edit3->text()));
-                HeadFiles::keepCurrent();
+                QString e;
+                if (!paper().giveBack(tmp, paperRoll(), &e))
+                    Msg_Box(QStringLiteral("發票狀態寫入失敗, 發票號碼未退回: ") + e + kPressEnter);
             }
         }
         Show_TOT();

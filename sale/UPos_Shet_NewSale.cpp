@@ -117,6 +117,8 @@ void TFPos_Shet::clearClick()
     if (!Edit13->text().isEmpty()) {
         ShetLinks::getVip(this);
     } else {
+        // No member for the new sale: a kind the member before set goes with him.
+        dropMemberKind();
         Vip_OK_YN = QStringLiteral("N");
         MAN_SALE->setText(QStringLiteral("N"));
         SHET_YN->setText(QStringLiteral("N"));
@@ -163,12 +165,12 @@ void TFPos_Shet::clearClick()
     Scan_Buf.clear();
     Sal_Voided = 0;
     Vou_Count_Disrol = Vou_Count_Give = Vou_Count_Cash_Give = 0;
+    // The three-part and dot-matrix forms' registers start afresh; the line-by-line paper's
+    // state is its owner's, ended by whatever ended the sale before.
     Inv_Page = 0;
-    Prn_Line_Count = 0;  // a held or voided sale's printed lines fill no page of this one
-    Inv_OnLine_Open = 0;
+    Prn_Line_Count = 0;
     m_saleOnPaper = false;
     Inv_Prn_Busy = 0;
-    Inv_Next_Taken = 0;
     Zero_Price_Hold = 0;
     Inv_Step = 0;
 

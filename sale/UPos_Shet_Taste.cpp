@@ -3,6 +3,8 @@
 // redisplay of a line's choices.
 #include "sale/UPos_Shet.h"
 
+#include "platform/SilentRefusal.h"
+
 #include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "sale/PosGridModel.h"
@@ -239,6 +241,10 @@ void TFPos_Shet::Btn_Tast19Click(int n)
 {
     if (!hasLines() || Sal_New == 1 || Refused_Until_Save_Checked())
         return;
+    // A priced option changes the line's amount: a line on the line-by-line paper keeps what it
+    // was printed with (the cashier keys a new line).
+    if (paper().linePrinted(Pos_Current()))
+        refuseSilently();
     Pair_Back_To_Sale();
     const QString caption = Btn_Tast[n]->text();
     if (caption.isEmpty())

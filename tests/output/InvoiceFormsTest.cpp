@@ -96,7 +96,6 @@ void resetState()
 {
     Inv_Page = 0;
     Prn_Line_Count = 0;
-    Inv_Head_Done = 0;
     Inv_Prn_Busy = 0;
     Inv_End_Mode = 1;
     Line_Co_Name.clear();
@@ -136,13 +135,15 @@ TEST(InvoiceForms, ThreePartAndDotMatrixGoldenBytes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         resetState();
-        const QByteArray bytes =
-            c.lq ? DotMatrixComposer(c.s, c.p).invoice() : sentBytes(ThreePartComposer(c.s, c.p).invoice());
+        DotMatrixComposer lq(c.s, c.p);
+        ThreePartComposer three(c.s, c.p);
+        const QByteArray bytes = c.lq ? lq.invoice() : sentBytes(three.invoice());
         const QByteArray golden = goldenBytes(QString::fromLatin1(c.file), bytes);
         EXPECT_EQ(readable(bytes, '\n'), readable(golden, '\n'));
         EXPECT_EQ(bytes, golden);
         EXPECT_EQ(Inv_Page, c.pages);
-        EXPECT_EQ(Inv_Head_Done, 0);
+        // The form's head ends with it; the line-by-line paper's state is not the form's.
+        EXPECT_FALSE(c.lq ? lq.headOpen() : three.headOpen());
         if (c.lq) {
             EXPECT_EQ(LQ_Page_Total, c.pages);
         }
@@ -226,18 +227,21 @@ TEST(InvoiceForms, PagesOfEachComposition)
         resetState();
         Inv_Page = 3;  // pages count from the state the save finds
         Line_Co_Name = "keep";
-        EXPECT_EQ(Inv_Line_Pages(c.doc, c.s, c.p), c.pages);
+        RollState paper;
+        paper.page = 3;
+        EXPECT_EQ(Inv_Line_Pages(c.doc, c.s, c.p, paper), c.pages);
         EXPECT_EQ(Inv_Page, 3);
         EXPECT_EQ(Line_Co_Name, "keep");
         EXPECT_EQ(Inv_End_Mode, 1);
     }
-    // The walk of the three-part and dot-matrix forms stops at the first line printed already;
-    // a content mode prints one line.
+    // The three-part and dot-matrix forms list every line of the sale, also one printed on a
+    // line-by-line roll paper (that paper ended voided when the kind turned to the form); a
+    // content mode prints one line.
     InvSale printed = sale(3);
     printed.lines[1].Prn_Code = "Y";
-    EXPECT_EQ(Inv_Line_Pages(InvDoc::ThreePart, printed, threePart(1)), (QList<int>{1, 0, 0}));
-    EXPECT_EQ(Inv_Line_Pages(InvDoc::DotMatrix, printed, dotMatrix(1)), (QList<int>{1, 0, 0}));
+    EXPECT_EQ(Inv_Line_Pages(InvDoc::ThreePart, printed, threePart(1), {}), (QList<int>{1, 1, 1}));
+    EXPECT_EQ(Inv_Line_Pages(InvDoc::DotMatrix, printed, dotMatrix(1), {}), (QList<int>{1, 1, 1}));
     InvSale content = sale(3);
     content.inv3Mode = "3";
-    EXPECT_EQ(Inv_Line_Pages(InvDoc::ThreePart, content, threePart(0)), (QList<int>{1, 0, 0}));
+    EXPECT_EQ(Inv_Line_Pages(InvDoc::ThreePart, content, threePart(0), {}), (QList<int>{1, 0, 0}));
 }

@@ -77,16 +77,14 @@ InvSale sale()
     return s;
 }
 
+// The paper the compositions go on.
+RollState st;
+
 void resetState()
 {
-    Inv_Page = 0;
-    Prn_Line_Count = 0;
-    Inv_Head_Done = 0;
+    st = RollState();
     Inv_Prn_Busy = 0;
-    Inv_OnLine_Open = 0;
     Inv_End_Mode = 1;
-    Line_Co_Name.clear();
-    Hea_Tax_Tot = 0;
 }
 
 }  // namespace
@@ -127,12 +125,12 @@ TEST(InvoicePrint, ComposesTheGoldenBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         resetState();
-        const QByteArray bytes = sentBytes(InvoiceComposer(c.sale, c.params).invoice());
+        const QByteArray bytes = sentBytes(InvoiceComposer(c.sale, c.params, st).invoice());
         const QByteArray golden = goldenBytes(QString::fromLatin1(c.file), bytes);
         EXPECT_EQ(readable(bytes, c.lineEnd), readable(golden, c.lineEnd));
         EXPECT_EQ(bytes, golden);
-        EXPECT_EQ(Inv_Page, c.pages);
-        EXPECT_EQ(Inv_Head_Done, 0);
+        EXPECT_EQ(st.page, c.pages);
+        EXPECT_FALSE(st.headOpen);
         EXPECT_EQ(Inv_End_Mode, 0);
     }
 }
@@ -145,7 +143,7 @@ TEST(InvoicePrint, EightSingleItemsBreakBeforeTheEighth)
     for (int i = 1; i <= 8; ++i)
         s.lines << item(QStringLiteral("茶%1").arg(i), QStringLiteral("B%1").arg(i), "1", "30", "30");
     s.lines[7].Co_Name = "AB12345679";
-    const QStringList text = readable(sentBytes(InvoiceComposer(s, params("1", 0, 0, 14)).invoice()), '\n');
+    const QStringList text = readable(sentBytes(InvoiceComposer(s, params("1", 0, 0, 14), st).invoice()), '\n');
     const int co = int(text.indexOf(QStringLiteral("CO:AB12345678")));
     ASSERT_GE(co, 0);
     EXPECT_TRUE(text[co - 1].startsWith(QStringLiteral("01")));  // the seventh item's second line
@@ -156,8 +154,8 @@ TEST(InvoicePrint, EightSingleItemsBreakBeforeTheEighth)
     EXPECT_TRUE(text.contains(QStringLiteral("機:01 收銀:A001  頁:02")));
     // A receipt never breaks pages and ends with two feeds and a cut.
     resetState();
-    const auto receipt = InvoiceComposer(s, params("1", 1, 0, 14)).invoice();
-    EXPECT_EQ(Inv_Page, 1);
+    const auto receipt = InvoiceComposer(s, params("1", 1, 0, 14), st).invoice();
+    EXPECT_EQ(st.page, 1);
     ASSERT_GE(receipt.size(), 3);
     EXPECT_EQ(receipt[receipt.size() - 3].text, QByteArray("\x1b\x64\x04"));
     EXPECT_EQ(receipt[receipt.size() - 2].text, QByteArray("\x1b\x64\x04"));
@@ -170,9 +168,9 @@ TEST(InvoicePrint, InterruptedEndIsBannerBetweenTheBytes12And14)
     for (int kind : {0, 1}) {
         SCOPED_TRACE(kind);
         resetState();
-        Inv_Page = 2;
+        st.page = 2;
         Inv_End_Mode = 2;
-        InvoiceComposer c(s, params("1", kind, 1));
+        InvoiceComposer c(s, params("1", kind, 1), st);
         c.end();
         const QByteArray bytes = sentBytes(c.take());
         const QByteArray golden = goldenBytes(QStringLiteral("interrupted_kind%1.bin").arg(kind), bytes);
@@ -216,10 +214,10 @@ TEST(InvoicePrint, ItemBlocksByLayoutQuantityGiftAndSubtotal)
         InvParams p = params("1", 0, c.layout);
         p.A28 = "N";
         p.A58 = c.subtotal ? "Y" : "N";
-        InvoiceComposer comp(s, p);
+        InvoiceComposer comp(s, p, st);
         comp.itemBlock(l);
         EXPECT_EQ(readable(sentBytes(comp.take()), '\n').filter(QRegularExpression(".")), c.lines);
-        EXPECT_EQ(Prn_Line_Count, c.counted);
+        EXPECT_EQ(st.lineCount, c.counted);
     }
 }
 
@@ -242,7 +240,7 @@ TEST(InvoicePrint, RemarksCountOneLineEachAndMixAndMatchTakesThePromotionPlace)
     InvParams p = params("1", 0, 1);
     p.A40 = "Y";
     p.A41 = "Y";
-    InvoiceComposer comp(s, p);
+    InvoiceComposer comp(s, p, st);
     comp.itemBlock(l);
     const QStringList text = readable(sentBytes(comp.take()), '\n').filter(QRegularExpression("."));
     EXPECT_EQ(text, (QStringList{QStringLiteral("綠茶                    "), QStringLiteral("01    3 X     35    105T"),
@@ -250,7 +248,7 @@ TEST(InvoicePrint, RemarksCountOneLineEachAndMixAndMatchTakesThePromotionPlace)
                                   QStringLiteral(" 折扣10( 90 %)"), QStringLiteral(" 印花3"),
                                   QStringLiteral("(內含健康捐6)")}));
     // Two item lines and six remarks: the promotion remark counts though its place was taken.
-    EXPECT_EQ(Prn_Line_Count, 8);
-    EXPECT_EQ(Hea_Tax_Tot, 6);
-    EXPECT_EQ(Line_Co_Name, QStringLiteral("AB12345678"));
+    EXPECT_EQ(st.lineCount, 8);
+    EXPECT_EQ(st.health, 6);
+    EXPECT_EQ(st.coName, QStringLiteral("AB12345678"));
 }

@@ -1,6 +1,7 @@
-// The line-by-line paper's record as the start reads it: the present form, the three-line form
-// an earlier version's sign-off wrote, and the one-line files of a version before that; what the
-// start then does with the paper (ends it, or goes on under its head).
+// The files an earlier version kept the line-by-line paper in, as the first start of this one
+// adopts them: the record of the last version, the three-line form its sign-off wrote, and the
+// one-line files of a version before that; what the start then does with the paper (ends it, or
+// goes on under its head). The record is adopted once and then no longer kept.
 #include "core/Globals.h"
 #include "platform/ProgramFolder.h"
 #include "sale/HeadFiles.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -59,48 +61,53 @@ TEST_P(HeadFilesForms, TheStartReadsThePaperItWasLeft)
         write("Prn_Head.TXT", c.head);
         write("Prn_DEL.TXT", "0\r\n");
     }
-    const HeadFiles::State s = HeadFiles::load();
-    EXPECT_EQ(s.headDone, c.headDone);
-    EXPECT_EQ(s.itemsOn, c.itemsOn);
-    EXPECT_EQ(s.page, c.page);
+    bool found = false;
+    const InvoicePaper::State s = HeadFiles::fromFiles(&found);
+    EXPECT_EQ(found, !c.record.isNull() || !c.head.isNull());
+    EXPECT_EQ(s.roll.headOpen, c.headDone == 1);
+    EXPECT_EQ(s.lines.isEmpty(), c.itemsOn == 0);
+    EXPECT_EQ(s.roll.page, c.page);
     EXPECT_EQ(s.headNo.toStdString(), c.headNo);
-    if (s.headDone == 1) {
+    if (s.roll.headOpen) {
         EXPECT_EQ(s.kept, c.kept);
     }
-    EXPECT_EQ(HeadFiles::mustEnd(s), c.ends);
+    EXPECT_EQ(s.roll.headOpen && (!s.lines.isEmpty() || !s.kept), c.ends);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachForm, HeadFilesForms, ::testing::ValuesIn(kForms),
                          [](const ::testing::TestParamInfo<FormCase>& i) { return std::string(i.param.name); });
 
-// The record follows the paper and only its changes: the head, its first item, the end; a
-// sign-off marks a head left alone, and the first change after it clears that mark.
-TEST(HeadFilesKeep, TheRecordFollowsThePaper)
+// Adopted once: the state goes into the scratch database and the record file goes; the
+// sign-off's one-line files stay as it writes them.
+TEST(HeadFilesAdopt, TheRecordIsAdoptedOnceAndNoLongerKept)
 {
     QTemporaryDir dir;
     ProgramFolder::setHomeOverride(dir.path());
-    const auto record = [&] {
+    {
         QFile f(dir.filePath("Prn_HeadNo.TXT"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-    };
-    HeadFiles::load();
-    HeadFiles::keepCurrent();
-    EXPECT_EQ(record(), "<none>");  // nothing changed: nothing written
-    Inv_Head_Done = 1;
-    Inv_Head_No = QStringLiteral("AB00000100");
-    HeadFiles::keepCurrent();
-    EXPECT_EQ(record(), "1\r\n0\r\nAB00000100\r\n0\r\n1\r\n0\r\n");
-    ASSERT_TRUE(HeadFiles::saveAtSignOff());
-    EXPECT_EQ(record(), "1\r\n0\r\nAB00000100\r\n0\r\n1\r\n1\r\n");
-    HeadFiles::keepCurrent();
-    EXPECT_EQ(record(), "1\r\n0\r\nAB00000100\r\n0\r\n1\r\n1\r\n");  // the paper as the sign-off left it
-    Inv_OnLine_Open = 1;
-    Inv_Page = 2;
-    HeadFiles::keepCurrent();
-    EXPECT_EQ(record(), "1\r\n0\r\nAB00000100\r\n1\r\n2\r\n0\r\n");
-    Inv_Head_Done = Inv_OnLine_Open = Inv_Page = 0;
-    HeadFiles::keepCurrent();
-    EXPECT_EQ(record(), "0\r\n0\r\n\r\n0\r\n0\r\n0\r\n");
-    Inv_Head_No.clear();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1\r\n0\r\nAB00000100\r\n1\r\n2\r\n0\r\n");
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("adopt_test"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("tmp.db")));
+    ASSERT_TRUE(db.open());
+    {
+        InvoicePaper& paper = InvoicePaper::station();
+        paper.load(db);
+        EXPECT_FALSE(paper.hadRow());
+        QString error;
+        ASSERT_TRUE(HeadFiles::adoptFiles(db, paper, &error)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("Prn_HeadNo.TXT")));
+        paper.resetForTest();
+        paper.load(db);
+        EXPECT_TRUE(paper.hadRow());
+        EXPECT_TRUE(paper.itemsOn());
+        EXPECT_EQ(paper.headNo(), "AB00000100");
+        EXPECT_EQ(paper.roll().page, 2);
+        paper.resetForTest();
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("adopt_test"));
     ProgramFolder::setHomeOverride(QString());
 }

@@ -142,6 +142,11 @@ protected:
         for (int i = 1; i <= n; ++i)
             EXPECT_EQ(printed(p, code(i)), 1) << i << p.toStdString();
     }
+    // The station run in a child process on this folder, its items typed (and, with settle,
+    // settled on cash), then killed with SIGKILL: once typed, or while the print choice waits.
+    // *out gets what the child printed; the data module is connected again after.
+    void killChild(int items, bool settle, QByteArray* out);
+    int rounds = 0;
 };
 
 // The roll's number n places after AB00000100.
@@ -376,7 +381,8 @@ TEST_F(ShetOnLineInvoice, AHeadLeftOpenKeepsItsNumberForTheSalesAfter)
         ASSERT_TRUE(w->Timer_Open->isActive()) << boxes().join('|').toStdString();
         EXPECT_EQ(readFile("Prn_Head.TXT"), QByteArray("1\r\n"));
         // The head alone, on page 1, left by the sign-off.
-        EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "1\r\n0\r\n" + Inv_Head_No.toLatin1() + "\r\n0\r\n1\r\n1\r\n");
+        const InvoicePaper::State& st = InvoicePaper::station().state();
+        EXPECT_TRUE(st.roll.headOpen && st.kept && st.lines.isEmpty() && st.roll.page == 1);
     };
     struct Case {
         const char* name;
@@ -439,8 +445,8 @@ TEST_F(ShetOnLineInvoice, AHeadLeftOpenKeepsItsNumberForTheSalesAfter)
 // The open head's state kept in part, or kept at a sign-off and gone stale as the shift sold on,
 // then the station switched off and started again: the held head ends on its own paper at the
 // start, each sale after is stored under the number on its own paper, and no number is on two
-// sales or two papers. Roads: the number's file
-// refused at the sign-off (the counters fit), Prn_DEL.TXT refused, the same with a sale and a
+// sales or two papers. Roads: the paper's
+// state refused at the sign-off (the counters fit), Prn_DEL.TXT refused, the same with a sale and a
 // new head held after the refusal, and a sign-off and sign-on with a sale and a new head after.
 TEST_F(ShetOnLineInvoice, AHeadsStateKeptInPartOrGoneStalePutsNoNumberOnTwoSalesAfterARestart)
 {
@@ -466,12 +472,17 @@ TEST_F(ShetOnLineInvoice, AHeadsStateKeptInPartOrGoneStalePutsNoNumberOnTwoSales
         EXPECT_TRUE(coLines(paper()).isEmpty());
     };
     // The sign-off with one file refused: by a file-size limit of `room` bytes, or (0) by a
-    // folder where the file should be.
+    // folder where the file should be; the paper's state row refused by a trigger.
     const auto signOffRefused = [&](const char* name, rlim_t room) {
         dlg.shown.clear();
+        const bool state = QByteArray(name) == "Inv_Paper";
         const QString path = file(QString::fromLatin1(name));
         std::optional<FileSizeLimit> limit;
-        if (room) {
+        if (state) {
+            ASSERT_TRUE(QSqlQuery(DM->Tmp_Database())
+                            .exec(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON Inv_Paper BEGIN "
+                                                 "SELECT RAISE(ABORT, 'database or disk is full'); END")));
+        } else if (room) {
             limit.emplace(room);
         } else {
             QFile::remove(path);
@@ -479,7 +490,9 @@ TEST_F(ShetOnLineInvoice, AHeadsStateKeptInPartOrGoneStalePutsNoNumberOnTwoSales
         }
         QTest::keyClick(w->Ed_ID, Qt::Key_F11);
         limit.reset();
-        if (!room) {
+        if (state) {
+            ASSERT_TRUE(QSqlQuery(DM->Tmp_Database()).exec(QStringLiteral("DROP TRIGGER refused")));
+        } else if (!room) {
             ASSERT_TRUE(QDir().rmdir(path));
         }
         EXPECT_EQ(text(boxes().join('|')), text(refused));
@@ -491,7 +504,7 @@ TEST_F(ShetOnLineInvoice, AHeadsStateKeptInPartOrGoneStalePutsNoNumberOnTwoSales
         std::function<void()> road;
     };
     const Case cases[] = {
-        {"the number's file refused", [&] { signOffRefused("Prn_HeadNo.TXT", 8); }},
+        {"the paper's state refused", [&] { signOffRefused("Inv_Paper", 0); }},
         {"Prn_DEL.TXT refused", [&] { signOffRefused("Prn_DEL.TXT", 0); }},
         {"Prn_DEL.TXT refused, then a sale and a head held",
          [&] {
@@ -536,6 +549,43 @@ namespace {
 
 const char* const kStopHomeVar = "POS_ONLINE_STOP_HOME";
 const char* const kStopItemsVar = "POS_ONLINE_STOP_ITEMS";
+const char* const kStopSettleVar = "POS_ONLINE_STOP_SETTLE";
+
+void ShetOnLineInvoice::killChild(int items, bool settle, QByteArray* out)
+{
+    delete w;
+    w = nullptr;
+    FPos_Shet = nullptr;
+    delete DM;  // the child opens the database alone
+    DM = nullptr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kStopHomeVar, home());
+    env.insert(kStopItemsVar, QString::number(items));
+    if (settle)
+        env.insert(kStopSettleVar, "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The killed process's engine locks stay in a folder of its own.
+    const QString lock = file(QStringLiteral("lock%1").arg(++rounds));
+    QDir().mkpath(lock);
+    env.insert("FIREBIRD_LOCK", lock);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const auto ready = [out] { return out->contains("READY") && out->indexOf('\n', out->indexOf("READY")) > 0; };
+    for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;)
+        if (child.waitForReadyRead(100))
+            *out += child.readAllStandardOutput();
+    child.kill();  // SIGKILL
+    child.waitForFinished(10000);
+    ASSERT_TRUE(ready()) << out->constData();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    DM = new TDM();
+    int code = 0;
+    ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
+}
 
 }  // namespace
 
@@ -551,8 +601,24 @@ TEST(ShetOnLineInvoiceStopChild, TypesItemsThenWaitsToBeKilled)
     ASSERT_TRUE(station.loaded) << qPrintable(DM->lastError());
     RecordingSound snd;
     setSound(&snd);
-    TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
-    auto* w = new TFPos_Shet();
+    TFPos_Shet* w = nullptr;
+    const auto ready = [&] {
+        std::fputs(qPrintable(QStringLiteral("READY %1 %2\n").arg(w->Edit10->text(), station.dlg.texts().join('|'))),
+                   stdout);
+        std::fflush(stdout);
+    };
+    // With a settle, the child stops while the print choice waits for the cashier: the sale is
+    // stored, its invoice not queued yet.
+    TFPos_Shet::Shet_ShowModal = [&](QDialog* d) {
+        if (d->objectName() == QLatin1String("FInputPRN")) {
+            w->Timer_PrinTimer();
+            ready();
+            QThread::sleep(60);  // the parent kills the process here
+            std::_Exit(3);
+        }
+        return 0;
+    };
+    w = new TFPos_Shet();
     FPos_Shet = w;
     w->Timer_Open->stop();
     w->show();
@@ -561,9 +627,12 @@ TEST(ShetOnLineInvoiceStopChild, TypesItemsThenWaitsToBeKilled)
         w->Ed_ID->setText(itemCode(i));
         QTest::keyClick(w->Ed_ID, Qt::Key_Return);
     }
+    if (qEnvironmentVariableIsSet(kStopSettleVar)) {
+        w->Ed_ID->setText(QStringLiteral("500"));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    }
     w->Timer_PrinTimer();
-    std::fputs(qPrintable(QStringLiteral("READY %1 %2\n").arg(w->Edit10->text(), station.dlg.texts().join('|'))), stdout);
-    std::fflush(stdout);
+    ready();
     QThread::sleep(60);  // the parent kills the process here; the sleep only bounds a lost parent
     std::_Exit(3);
 }
@@ -578,43 +647,15 @@ TEST_F(ShetOnLineInvoice, AStationStoppedWithItsPaperOpenEndsItAtTheNextStart)
     const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
     const QString banner = QStringLiteral("*(中段交易)作廢發票*");
     int base = 0;  // numbers taken so far, counted from AB00000100
-    int rounds = 0;
     // The station ends in a child process killed with SIGKILL once its items are typed.
     const auto kill = [&](int items) {
-        delete w;
-        w = nullptr;
-        FPos_Shet = nullptr;
-        delete DM;  // the child opens the database alone
-        DM = nullptr;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kStopHomeVar, home());
-        env.insert(kStopItemsVar, QString::number(items));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // The killed process's engine locks stay in a folder of its own.
-        const QString lock = file(QStringLiteral("lock%1").arg(++rounds));
-        QDir().mkpath(lock);
-        env.insert("FIREBIRD_LOCK", lock);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled")});
-        ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray out;
-        const auto ready = [&out] { return out.contains("READY") && out.indexOf('\n', out.indexOf("READY")) > 0; };
-        for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;)
-            if (child.waitForReadyRead(100))
-                out += child.readAllStandardOutput();
-        child.kill();  // SIGKILL
-        child.waitForFinished(10000);
-        ASSERT_TRUE(ready()) << out.constData();
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-        // The head took its number, and its record was written (no refusal told).
+        killChild(items, false, &out);
+        if (HasFatalFailure())
+            return;
+        // The head took its number, and its state was written (no refusal told).
         EXPECT_TRUE(out.contains("READY " + no(base).toLatin1() + " ")) << out.constData();
-        EXPECT_FALSE(out.contains(QStringLiteral("發票狀態檔").toUtf8())) << out.constData();
-        DM = new TDM();
-        int code = 0;
-        ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
+        EXPECT_FALSE(out.contains(QStringLiteral("逐筆列印資料讀寫失敗").toUtf8())) << out.constData();
     };
     // The window closed with its items typed, confirmed as the cashier confirms it.
     const auto close = [&](int items) {
@@ -677,30 +718,74 @@ TEST_F(ShetOnLineInvoice, AStationStoppedWithItsPaperOpenEndsItAtTheNextStart)
     }
 }
 
-// The record refused as the head goes out (a folder where the file should be): told once with
-// its reason, though the record of the sale's first item on the paper is refused too, and the
-// sale is printed and stored as any other. Once the disk takes the record again, the next head
-// and the end of its paper are on it.
-TEST_F(ShetOnLineInvoice, ARecordTheDiskRefusesIsToldOnceAndTheSaleGoesOn)
+// Stopped while the print choice waits (killed for real): the sale is stored and paid, its
+// invoice not yet queued. The next start completes its paper from the stored sale as its settle
+// would have (the item not printed yet, the end block with its number, no banner), on a
+// line-by-line and on a whole-invoice station, and tells the cashier once which sale and number
+// it finished; no drawer, print choice or kitchen ticket again. The sale after has a paper of
+// its own.
+TEST_F(ShetOnLineInvoice, AStationStoppedDuringThePrintChoiceCompletesTheStoredSalesPaper)
 {
-    const QString path = file("Prn_HeadNo.TXT");
-    ASSERT_TRUE(QDir().mkpath(path));
-    type(code(1));
-    type(code(2));  // the head, then item 1
-    settleUnder(2, no(0));
-    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
-    const QString told = boxes().first();
-    const QString head = QStringLiteral("發票狀態檔無法寫入: ") + path + QStringLiteral(": ");
-    EXPECT_TRUE(told.startsWith(head) && told.size() > head.size() + kEnter.size()) << told.toStdString();
-    EXPECT_TRUE(told.endsWith(kEnter)) << told.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(readFile("ErrMessage.TXT")).contains(head)) << readFile("ErrMessage.TXT").constData();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    int base = 0;
+    for (const char* prn : {"1", "0"}) {
+        SCOPED_TRACE(prn);
+        param("PRN", prn);
+        paper();
+        QByteArray out;
+        killChild(2, true, &out);
+        if (HasFatalFailure())
+            return;
+        dlg.shown.clear();
+        start();
+        const QString done = paper();
+        EXPECT_EQ(printed(done, code(1)), 1) << text(done);
+        EXPECT_EQ(printed(done, code(2)), 1) << text(done);
+        EXPECT_EQ(int(done.count(QStringLiteral("銷貨合計:"))), 1) << text(done);
+        EXPECT_EQ(text(coLines(done).join('|')), text("CO:" + no(base))) << text(done);
+        EXPECT_FALSE(done.contains(QStringLiteral("中段交易"))) << text(done);
+        ASSERT_EQ(boxes().size(), 1) << text(boxes().join('|'));
+        EXPECT_TRUE(boxes().first().contains(QStringLiteral("補印完成")) && boxes().first().contains(no(base)))
+            << text(boxes().first());
+        EXPECT_FALSE(dlg.texts().join('|').contains(QStringLiteral("印表控制")));
+        // Told once: a second start finds nothing to finish.
+        dlg.shown.clear();
+        delete w;
+        w = nullptr;
+        start();
+        EXPECT_TRUE(paper().isEmpty());
+        EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+        signOn();
+        EXPECT_EQ(text(sell(1).join(' ')), text(no(base + 1)));
+        const QString next = paper();
+        EXPECT_EQ(text(coLines(next).join('|')), text("CO:" + no(base + 1))) << text(next);
+        EXPECT_EQ(printed(next, code(2)), 0) << text(next);
+        base += 2;
+    }
+}
 
-    ASSERT_TRUE(QDir().rmdir(path));
-    dlg.shown.clear();
+// The paper's state refused as the head goes out (the scratch database full): the head is not
+// printed and no number leaves the roll, told with its reason each time; the sale goes on, and
+// once the database takes the state again the paper opens and lists every item of the sale.
+TEST_F(ShetOnLineInvoice, AStateTheDatabaseRefusesRefusesThePrintItDescribes)
+{
+    QSqlQuery t(DM->Tmp_Database());
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Paper (id INTEGER PRIMARY KEY, state BLOB NOT NULL)")));
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON Inv_Paper BEGIN "
+                                      "SELECT RAISE(ABORT, 'database or disk is full'); END")));
     type(code(1));
-    EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "1\r\n0\r\n" + no(1).toLatin1() + "\r\n0\r\n1\r\n0\r\n");
-    settleUnder(1, no(1));
-    EXPECT_EQ(readFile("Prn_HeadNo.TXT"), "0\r\n0\r\n\r\n0\r\n0\r\n0\r\n");
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_TRUE(boxes().first().startsWith(QStringLiteral("逐筆列印資料讀寫失敗: "))) << boxes().first().toStdString();
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("database or disk is full"))) << boxes().first().toStdString();
+    EXPECT_EQ(roll().toStdString(), no(0).toStdString());  // nothing taken
+    EXPECT_FALSE(InvoicePaper::station().headOpen());
+    w->Timer_PrinTimer();
+    EXPECT_TRUE(paper().isEmpty()) << paper().toStdString();
+
+    ASSERT_TRUE(t.exec(QStringLiteral("DROP TRIGGER refused")));
+    dlg.shown.clear();
+    type(code(2));  // the head now, under the number the roll hands out
+    settleUnder(2, no(0));
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
 

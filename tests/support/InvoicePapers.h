@@ -4,6 +4,7 @@
 // split into papers at each page end, and the invoice numbers and items a paper lists.
 #include "core/Globals.h"
 #include "core/StationValues.h"
+#include "output/InvoicePaper.h"
 #include "platform/Text950.h"
 
 #include <QFile>
@@ -90,9 +91,7 @@ inline void forgetPrinterState()
     Inv_Kind = 0;
     Prn_Mode = 0;
     Inv_Next_Taken = 0;
-    Inv_Del_Done = 0;
-    Inv_Head_Done = 0;
-    Inv_Head_No.clear();
+    InvoicePaper::station().resetForTest();
 }
 
 }  // namespace InvoicePapers

@@ -1,0 +1,455 @@
+#include "output/InvoicePaper.h"
+
+#include "core/Globals.h"
+#include "core/SqlExec.h"
+#include "output/InvoicePrint.h"
+#include "output/InvoiceSaleJson.h"
+#include "output/InvoiceText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using InvText::whole;
+
+namespace {
+
+const QString kY = QStringLiteral("Y");
+
+bool ensureTable(QSqlDatabase tmp, QString* error)
+{
+    QSqlQuery q(tmp);
+    return execBound(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Paper (id INTEGER PRIMARY KEY, state BLOB NOT NULL)"),
+                     {}, error);
+}
+
+// The amount column of an item as the roll prints it.
+qint64 shownAmount(const InvLine& l, const InvParams& p) { return p.A58 == kY ? whole(l.Sub_Amt) : whole(l.Amt); }
+
+QString ordText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+void clearParts()
+{
+    for (QString* part : {&Prn_Part1, &Prn_Part2, &Prn_Part3, &Prn_Part4, &Prn_Part5, &Prn_Part6, &Prn_Part7})
+        part->clear();
+}
+
+bool exec(QSqlDatabase tmp, const QString& sql, const QVariantList& binds, QString* error)
+{
+    QSqlQuery q(tmp);
+    return execBound(q, sql, binds, error);
+}
+
+// A fresh paper: nothing on it, the due record and the sign-off mark carried over.
+InvoicePaper::State closed(const InvoicePaper::State& from)
+{
+    InvoicePaper::State s;
+    s.due = from.due;
+    return s;
+}
+
+}  // namespace
+
+InvoicePaper& InvoicePaper::station()
+{
+    static InvoicePaper paper;
+    return paper;
+}
+
+void InvoicePaper::resetForTest()
+{
+    m_state = State();
+    publish();
+}
+
+bool InvoicePaper::linePrinted(const QString& ordNo) const
+{
+    if (!m_state.roll.headOpen)
+        return false;
+    for (const PrintedLine& l : m_state.lines)
+        if (l.ordNo.trimmed() == ordNo.trimmed())
+            return true;
+    return false;
+}
+
+void InvoicePaper::publish() const
+{
+    const State& s = m_state;
+    Inv_Head_Done = s.roll.headOpen ? 1 : 0;
+    Inv_OnLine_Open = itemsOn() ? 1 : 0;
+    Inv_Del_Done = s.roll.headOpen && s.givenBack ? 1 : 0;
+    Inv_Head_No = s.roll.headOpen ? s.headNo : QString();
+    Inv_Next_Taken = s.roll.nextTaken ? 1 : 0;
+    Inv_Taxed_Amt = s.roll.taxed;
+    Inv_Free_Amt = s.roll.free;
+    Hea_Tax_Tot = s.roll.health;
+}
+
+bool InvoicePaper::commit(QSqlDatabase tmp, const State& next, const QList<PrintQueue::Line>& lines,
+                          const std::function<bool(QString*)>& moreWrites, QString* error)
+{
+    QString e;
+    if (!ensureTable(tmp, &e) || !tmp.transaction()) {
+        if (e.isEmpty())
+            e = tmp.lastError().text();
+        if (error)
+            *error = e;
+        return false;
+    }
+    QSqlQuery q(tmp);
+    bool ok = execBound(q, QStringLiteral("INSERT OR REPLACE INTO Inv_Paper (id, state) VALUES (1, ?)"),
+                        {Paper_State_Bytes(next)}, &e);
+    q.finish();
+    if (ok && !lines.isEmpty() && !linesHook)
+        ok = PrintQueue::appendInTransaction(tmp, QString::fromLatin1(PrintQueue::First), lines, &e);
+    if (ok && moreWrites)
+        ok = moreWrites(&e);
+    if (ok && !tmp.commit()) {
+        e = tmp.lastError().text();
+        ok = false;
+    }
+    if (!ok) {
+        tmp.rollback();
+        if (error)
+            *error = e;
+        return false;
+    }
+    m_state = next;
+    publish();
+    if (linesHook && !lines.isEmpty())
+        linesHook(lines);
+    return true;
+}
+
+bool InvoicePaper::writeIntent(QSqlDatabase tmp, const QString& intent, const QString& number, QString* error)
+{
+    State next = m_state;
+    next.intent = intent;
+    next.intentNo = number;
+    return commit(tmp, next, {}, {}, error);
+}
+
+QString InvoicePaper::takeNumber(QSqlDatabase tmp, const QString& intent, const PaperRoll& roll, QString* error)
+{
+    // What the roll is about to hand out is on disk before the roll moves: a stop between the two
+    // is settled by the next start.
+    const QString expected = roll.next ? roll.next() : QString();
+    if (!writeIntent(tmp, intent, expected, error))
+        return {};
+    return roll.take ? roll.take() : QString();
+}
+
+bool InvoicePaper::giveBackNumber(QSqlDatabase tmp, const QString& number, const PaperRoll& roll, QString* error)
+{
+    // A give-back whose intent cannot be written is not made.
+    if (!writeIntent(tmp, QStringLiteral("back"), number, error))
+        return false;
+    if (roll.giveBack)
+        roll.giveBack();
+    return true;
+}
+
+void InvoicePaper::differences(InvoiceComposer& c, State& next, const QList<InvLine>& lines,
+                               const InvParams& params) const
+{
+    // A printed line whose amount changed since (a promotion completed by a later item) gets a
+    // line of its own with the difference, so the paper adds up to what the customer pays.
+    for (PrintedLine& p : next.lines) {
+        for (const InvLine& l : lines) {
+            if (l.Ord_No.trimmed() != p.ordNo.trimmed())
+                continue;
+            const qint64 shown = shownAmount(l, params), amt = whole(l.Amt);
+            if (shown != p.shown || amt != p.amt) {
+                c.difference(l, shown - p.shown);
+                // The column shows the printed column's change; the sums follow the line amount.
+                qint64& sum = l.Tax_Kind.trimmed() == QStringLiteral("應稅") ? next.roll.taxed : next.roll.free;
+                sum += (amt - p.amt) - (shown - p.shown);
+                p.shown = shown;
+                p.amt = amt;
+            }
+            break;
+        }
+    }
+}
+
+bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
+                             const PaperRoll& roll, QString* error)
+{
+    clearParts();
+    InvSale s = sale;
+    const auto numberUnprinted = [&tmp](const QString& no) {
+        return [tmp, no](QString* e) {
+            return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
+                        {no}, e);
+        };
+    };
+    if (!m_state.roll.headOpen) {
+        // The first item opens a paper: its head, and the number of its first page.
+        State next = closed(m_state);
+        next.roll.headOpen = true;
+        next.saleDate = s.date;
+        next.saleNo = s.salNo;
+        InvoiceComposer c(s, params, next.roll);
+        c.head();
+        QString e;
+        const QString no = takeNumber(tmp, QStringLiteral("take"), roll, &e);
+        if (!e.isEmpty()) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        next.headNo = no;
+        next.roll.coName = no;
+        return commit(tmp, next, c.take(), numberUnprinted(no), error);
+    }
+    if (m_state.givenBack) {
+        // Every item had been deleted and the number given back: this paper takes one again.
+        State next = m_state;
+        QString e;
+        const QString no = takeNumber(tmp, QStringLiteral("take"), roll, &e);
+        if (!e.isEmpty()) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        next.givenBack = false;
+        next.headNo = no;
+        next.roll.coName = no;
+        next.kept = false;
+        if (!commit(tmp, next, {}, numberUnprinted(no), error))
+            return false;
+    }
+    QString e;
+    s.lines = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
+    s.rules = Inv_Read_Rules(tmp, QStringLiteral("MMS_Data"), &e);
+    if (!e.isEmpty()) {
+        if (error)
+            *error = e;
+        return false;
+    }
+    State next = m_state;
+    next.kept = false;
+    QList<PrintQueue::Line> out;
+    QString printedOrd;
+    {
+        InvoiceComposer c(s, params, next.roll);
+        const QString target = ordText(n - 1);
+        for (const InvLine& l : s.lines) {
+            if (l.Ord_No.trimmed() != target || linePrinted(l.Ord_No))
+                continue;
+            if (next.roll.page == 0)
+                next.roll.page = 1;
+            c.pageBreak(nullptr);
+            c.itemBlock(l);
+            if (next.lines.isEmpty()) {
+                next.saleDate = s.date;
+                next.saleNo = s.salNo;
+            }
+            next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
+                                      shownAmount(l, params), whole(l.Amt)};
+            printedOrd = l.Ord_No;
+            break;
+        }
+        differences(c, next, s.lines, params);
+        out = c.take();
+    }
+    // The page break used the number taken ahead.
+    if (!next.roll.nextTaken)
+        next.aheadNo.clear();
+    if (!out.isEmpty() || next != m_state) {
+        const auto mark = [&tmp, &printedOrd](QString* e) {
+            return printedOrd.isEmpty() ||
+                   exec(tmp, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = ?"), {printedOrd}, e);
+        };
+        if (!commit(tmp, next, out, mark, error))
+            return false;
+    }
+    // The page is full: the next page's number now, on every line not printed yet.
+    if (m_state.roll.lineCount >= params.pageLines && s.invSwitch == kY && params.invKind == 0 &&
+        !m_state.roll.nextTaken) {
+        const QString no = takeNumber(tmp, QStringLiteral("ahead"), roll, &e);
+        if (!e.isEmpty()) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        State ahead = m_state;
+        ahead.aheadNo = no;
+        ahead.roll.nextTaken = true;
+        return commit(
+            tmp, ahead, {},
+            [&tmp, &no](QString* e) {
+                return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code = 'N'"), {no}, e);
+            },
+            error);
+    }
+    return true;
+}
+
+QList<PrintQueue::Line> InvoicePaper::composeSettle(InvoiceComposer& c, State& next, const InvSale& sale,
+                                                   const InvParams& params) const
+{
+    const int endMode = Inv_End_Mode;
+    Inv_End_Mode = 0;
+    QList<PrintQueue::Line> out = c.invoice();
+    differences(c, next, sale.lines, params);
+    Inv_End_Mode = endMode;
+    return out + c.take();
+}
+
+bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, const PaperRoll& roll,
+                              QString* error)
+{
+    clearParts();
+    bool allOnPaper = true;
+    for (const InvLine& l : saved.lines)
+        allOnPaper = allOnPaper && linePrinted(l.Ord_No);
+    // A number taken ahead for the next page goes back when no line is left for that page.
+    if (aheadTaken() && allOnPaper) {
+        if (!giveBackNumber(tmp, m_state.aheadNo, roll, error))
+            return false;
+        State back = m_state;
+        back.aheadNo.clear();
+        back.roll.nextTaken = false;
+        back.intent.clear();
+        back.intentNo.clear();
+        if (!commit(tmp, back, {}, {}, error))
+            return false;
+    }
+    State next = m_state;
+    InvSale s = saved;
+    s.invSwitch = kY;
+    // The paper's own marks say which lines are on it.
+    for (InvLine& l : s.lines)
+        l.Prn_Code = linePrinted(l.Ord_No) ? kY : QStringLiteral("N");
+    QList<PrintQueue::Line> out;
+    {
+        InvoiceComposer c(s, params, next.roll);
+        out = composeSettle(c, next, s, params);
+        Inv_End_Mode = 1;
+        c.end();
+        Inv_End_Mode = 0;
+        out += c.take();
+    }
+    State done = closed(next);
+    done.due = QJsonObject();
+    return commit(tmp, done, out, {}, error);
+}
+
+bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
+                                  const PaperRoll& roll, QString* error)
+{
+    clearParts();
+    if (!m_state.roll.headOpen)
+        return true;
+    QString e;
+    if (m_state.givenBack) {
+        // A voided paper carries a number of its own too.
+        const QString no = takeNumber(tmp, QStringLiteral("take"), roll, &e);
+        if (!e.isEmpty()) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        State next = m_state;
+        next.givenBack = false;
+        next.headNo = no;
+        next.roll.coName = no;
+        if (!commit(tmp, next, {}, {}, error))
+            return false;
+    }
+    InvSale s = sale;
+    s.invSwitch = kY;
+    State next = m_state;
+    QList<PrintQueue::Line> out;
+    {
+        InvoiceComposer c(s, params, next.roll);
+        if (n > 0) {
+            s.lines = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
+            s.rules = Inv_Read_Rules(tmp, QStringLiteral("MMS_Data"), &e);
+            const QString target = ordText(n);
+            for (const InvLine& l : s.lines) {
+                if (l.Ord_No.trimmed() != target || linePrinted(l.Ord_No))
+                    continue;
+                c.pageBreak(nullptr);
+                c.itemBlock(l);
+                next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
+                                          shownAmount(l, params), whole(l.Amt)};
+                break;
+            }
+            differences(c, next, s.lines, params);
+        }
+        if (!next.roll.nextTaken)
+            next.aheadNo.clear();
+        s.nextInvNo = next.roll.coName.isEmpty() ? next.headNo : next.roll.coName;
+        Inv_End_Mode = 2;
+        c.end();
+        Inv_End_Mode = 0;
+        out = c.take();
+    }
+    // A number taken ahead that no page used goes back, before the paper ends for good.
+    if (!next.aheadNo.isEmpty()) {
+        if (!giveBackNumber(tmp, next.aheadNo, roll, error))
+            return false;
+    }
+    return commit(tmp, closed(next), out, {}, error);
+}
+
+bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* error)
+{
+    if (!m_state.roll.headOpen || m_state.givenBack)
+        return true;
+    if (!giveBackNumber(tmp, m_state.headNo, roll, error))
+        return false;
+    State next = m_state;
+    next.givenBack = true;
+    next.intent.clear();
+    next.intentNo.clear();
+    next.lines.clear();
+    return commit(tmp, next, {}, {}, error);
+}
+
+bool InvoicePaper::printWhole(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, QString* error)
+{
+    clearParts();
+    RollState own;
+    InvoiceComposer c(saved, params, own);
+    Inv_End_Mode = 1;
+    const QList<PrintQueue::Line> out = c.invoice();
+    State next = m_state;
+    next.due = QJsonObject();
+    return commit(tmp, next, out, {}, error);
+}
+
+bool InvoicePaper::recordDue(QSqlDatabase tmp, const InvSale& sale, const QString& how, const QString& table,
+                             qint64 transactionId, QString* error)
+{
+    State next = m_state;
+    next.due = QJsonObject{{"how", how},
+                           {"table", table},
+                           {"transaction", transactionId},
+                           {"date", sale.date},
+                           {"salNo", sale.salNo},
+                           {"mchNo", sale.mchNo},
+                           {"sale", Inv_Sale_Json(sale)}};
+    return commit(tmp, next, {}, {}, error);
+}
+
+void InvoicePaper::dropDue(QSqlDatabase tmp)
+{
+    if (m_state.due.isEmpty())
+        return;
+    State next = m_state;
+    next.due = QJsonObject();
+    commit(tmp, next, {}, {}, nullptr);
+}
+
+bool InvoicePaper::markKept(QSqlDatabase tmp, bool kept, QString* error)
+{
+    if (m_state.kept == kept)
+        return true;
+    State next = m_state;
+    next.kept = kept;
+    return commit(tmp, next, {}, {}, error);
+}
+
+InvSale InvoicePaper::dueSale(const QJsonObject& due) { return Inv_Sale_From_Json(due.value("sale").toObject()); }

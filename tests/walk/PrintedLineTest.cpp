@@ -1,0 +1,128 @@
+// What the customer is handed when the keys change a line already on the line-by-line paper: a
+// priced option, a size button and the single-line allowance are refused on a printed line; the
+// half price and the card prices are refused once a line of the sale is printed; the paper then
+// lists the lines at the amounts the sale stores. And a member emptied by any road takes the
+// invoice kind he set with him, so the next customer's invoice is printed.
+#include "tests/walk/SaleWalk.h"
+
+#include "core/Globals.h"
+#include "output/InvoicePaper.h"
+#include "tests/support/InvoicePapers.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class PrintedLine : public SaleWalk {
+protected:
+    // Two large black teas (35 each) from the touch panel: the first is on the paper.
+    void twoTeas()
+    {
+        press("Btn_Pdc1");
+        press("Btn_Pdc1");
+        ASSERT_TRUE(InvoicePaper::station().linePrinted("01"));
+        ASSERT_FALSE(InvoicePaper::station().linePrinted("02"));
+    }
+    QString settleAndRead()
+    {
+        w->Ed_ID->setText("500");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        EXPECT_EQ(Sal_New, 1) << dlg.texts().join('|').toStdString();
+        w->Timer_PrinTimer();
+        return InvoicePapers::take(file("LPT1_DOC.TXT"));
+    }
+    qint64 storedTotal()
+    {
+        return scalar("SELECT SUM(AMT) FROM LOC_MAST WHERE SAL_NO = (SELECT MAX(SAL_NO) FROM LOC_MAST)").toLongLong();
+    }
+};
+
+}  // namespace
+
+TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreRefusedAndThePaperListsWhatWasStored)
+{
+    setUpStation(Station::LineByLine);
+    param("K13", "2");  // the allowance goes on the current line
+    param("K07", "Y");  // the half price key
+    w->Ini_Data();
+    struct Road {
+        const char* name;
+        std::function<void()> key;
+    };
+    const Road roads[] = {
+        {"a priced option on the first line", [this] { press("Btn_Tast19"); }},
+        {"a size button on the first line", [this] { press("Btn_Chg1"); }},
+        {"the single-line allowance on the first line", [this] { w->Key_Fun(2009); }},
+        {"the half price over a printed line", [this] { w->Key_Fun(2010); }},
+        {"the card prices over a printed line", [this] { w->Key_Fun(4026); }},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        twoTeas();
+        // The cashier touches the first line on the grid, then the key.
+        ASSERT_TRUE(w->Pos_Locate("01"));
+        const QStringList before = saleLines();
+        dlg.shown.clear();
+        r.key();
+        EXPECT_EQ(saleLines(), before);
+        EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();  // refused silently
+        const QString paper = settleAndRead();
+        EXPECT_EQ(InvoicePapers::coNumbers(paper).size(), 1) << paper.toStdString();
+        EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      70"))) << paper.toStdString();
+        EXPECT_EQ(storedTotal(), 70);
+    }
+    // On the newest line, not printed yet, the option is taken as before.
+    twoTeas();
+    press("Btn_Tast19");  // 珍珠 10 on the second tea
+    const QString paper = settleAndRead();
+    EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      80"))) << paper.toStdString();
+    EXPECT_EQ(storedTotal(), 80);
+}
+
+// A "U" member (the invoice written by hand: kind "2") emptied by another road than the member
+// look-up: the sign-on's new sale, the order inquiry with no open lines, the card cancel. The
+// customer after, with no member, is handed a printed invoice under a number of its own.
+TEST_F(PrintedLine, AMemberEmptiedByAnyRoadTakesHisKindWithHim)
+{
+    setUpStation(Station::LineByLine);
+    param("K05", "Y");
+    w->Ini_Data();
+    struct Road {
+        const char* name;
+        bool afterItem;
+        std::function<void()> empty;
+    };
+    const Road roads[] = {
+        {"the sign-on's new sale", false, [this] { w->Ini_Data(); }},
+        {"the order inquiry with no open lines", false,
+         [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier); }},
+        {"the card cancel", true, [this] { w->Key_Fun(3004); }},
+    };
+    int taken = 0;
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        w->Ed_ID->setText("U1");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+        ASSERT_EQ(w->Ed_Inv3_SW->currentText(), "2");
+        if (r.afterItem)
+            press("Btn_Pdc1");
+        r.empty();
+        EXPECT_TRUE(w->Edit13->text().isEmpty());
+        EXPECT_EQ(w->Ed_Inv3_SW->currentText(), "7");
+        if (!r.afterItem)
+            press("Btn_Pdc1");
+        const QString seq = w->Edit2->text();
+        const QString paper = settleAndRead();
+        const QStringList numbers = InvoicePapers::coNumbers(paper);
+        ASSERT_EQ(numbers.size(), 1) << paper.toStdString();
+        EXPECT_FALSE(paper.contains(InvoicePapers::kInterrupted)) << paper.toStdString();
+        EXPECT_EQ(numbers.first(), rollNumber(100 + taken)) << paper.toStdString();
+        EXPECT_EQ(scalar("SELECT MAX(CO_NAME) FROM LOC_MAST WHERE SAL_NO = ?", {w->Edit6->text() + seq})
+                      .toString()
+                      .trimmed(),
+                  numbers.first());
+        ++taken;
+    }
+}
