@@ -75,6 +75,38 @@ quint64 SaleWalk::walkSeed()
 
 void SaleWalk::setUpStation(Station station)
 {
+    // The plain station of the tests of single roads: items at 35, 20, 45, 15, 60 and 25, the
+    // touch fixture's teas, the whole-sale allowance.
+    m_station = station;
+    for (const auto& [c, v] :
+         {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"},
+          {"K08", "Y"}, {"A45", "2"}, {"K13", "1"}, {"K10", "Y"}, {"K21", "Y"}, {"K22", "Y"}, {"K23", "Y"},
+          {"K25", "Y"}, {"CA1", "1"}, {"B01", "N"}, {"K09", "Y"}})
+        param(QString::fromLatin1(c), QString::fromLatin1(v));
+    param("PRN", station == Station::Plain ? "0" : "1");
+    exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, INV_NO_INI, USE_KEY) "
+         "VALUES (?, '12', ?, ?, ?, ?, 'NN')",
+         {QStringLiteral("115"), kRollHead, rollNumber(kRollFirst), rollNumber(99999999),
+          QStringLiteral("%1").arg(kRollFirst, 8, 10, QLatin1Char('0'))});
+    const int prices[] = {35, 20, 45, 15, 60, 25};
+    for (int i = 1; i <= 6; ++i)
+        product(QStringLiteral("P%1").arg(i), itemCode(i), prices[i - 1], QStringLiteral("品%1").arg(i));
+    drinks();
+    members();
+    m_rollStart = kRollFirst;
+    startScreen();
+}
+
+void SaleWalk::members()
+{
+    // Members who take the station's invoice, a hand-written one, and none.
+    for (const auto& [id, name, tax] : {std::tuple{"Y1", "一般", "Y"}, {"U1", "手開", "U"}, {"N1", "不開", "N"}})
+        exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES (?, ?, ?, ?)",
+             {QString::fromLatin1(id), QString::fromLatin1(id), QString::fromUtf8(name), QString::fromLatin1(tax)});
+}
+
+void SaleWalk::setUpWalkStation(Station station)
+{
     makeStation(station);
     startScreen();
 }
@@ -134,10 +166,7 @@ void SaleWalk::makeStation(Station station)
     exec("INSERT INTO PTSALE (MASTERBILLID, TEMPPRODID, INI_DATE, END_DATE, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE) "
          "VALUES ('G2', ?, '2026/12/01', '2026/12/31', ?, ?, ?)",
          {WalkProducts::groupCode(), WalkProducts::kGroupQty, WalkProducts::kGroupPrice, WalkProducts::kGroupPrice});
-    // Members who take the station's invoice, a hand-written one, and none.
-    for (const auto& [id, name, tax] : {std::tuple{"Y1", "一般", "Y"}, {"U1", "手開", "U"}, {"N1", "不開", "N"}})
-        exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, Tax_Code) VALUES (?, ?, ?, ?)",
-             {QString::fromLatin1(id), QString::fromLatin1(id), QString::fromUtf8(name), QString::fromLatin1(tax)});
+    members();
     m_rollStart = kRollFirst;
 }
 

@@ -37,9 +37,13 @@ protected:
     static quint64 walkSeed();
     static QString env(const char* name);
 
-    // The station's parameters, products, members, roll, promotions; then the screen.
+    // The station of the tests of single roads (items at 35, 20, 45, 15, 60, 25, the touch
+    // fixture's teas), then the screen.
     void setUpStation(Station station);
+    // The walk's station: its own products (WalkProducts), promotions, parameters; then the screen.
+    void setUpWalkStation(Station station);
     void makeStation(Station station);
+    void members();
     void startScreen();
     // Keys `sales` sales (settled, held or voided) from the seed; stops at the first sale that
     // breaks a rule, after saying which, with the seed, the sale's count and its roads.

@@ -46,7 +46,7 @@ TEST_P(SaleWalkTest, EverySaleKeepsTheRules)
     std::printf("sale walk on the %s station: seed %llu, %d sales; replay: %s\n", stationName(station),
                 static_cast<unsigned long long>(seed), sales, replay.c_str());
     std::fflush(stdout);
-    setUpStation(station);
+    setUpWalkStation(station);
     walk(seed, sales, replay);
 }
 
