@@ -442,7 +442,13 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
         else
             Log_Err_Quietly(QStringLiteral("%1 %2: 已存檔銷售讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
         const QString numbersText = AfterSaveRules::invoiceNumbersText(numbers);
-        if (u->printed) {
+        if (InvoicePaper::station().finishedAtStart() == k.Edit1 + '|' + k.salNo()) {
+            // This start printed its invoice from the sale's due record; nothing else of it.
+            Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
+                                   "本筆發票已於開機時補印; 出單、標簽及儲值卡存根均未列印.\r%3")
+                        .arg(k.salNo(), numbersText, AfterSaveRules::reprintHow()) +
+                    kEnter);
+        } else if (u->printed) {
             // Its run knew the sale stored and sent its papers to print; only its file stayed.
             Msg_Box(QStringLiteral("上次的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
                                    "本筆的發票、出單、標簽及儲值卡存根可能已列印, 補印前請先找出發票 %2.\r%3")

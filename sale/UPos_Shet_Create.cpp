@@ -4,6 +4,7 @@
 #include "sale/UPos_Shet.h"
 
 #include "checkout/SaleWriter.h"
+#include "checkout/UncheckedSave.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
@@ -26,6 +27,7 @@
 #include "sale/ShetLinks.h"
 #include "sale/ShetRules.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <stdexcept>
 #include <QSerialPort>
@@ -145,6 +147,9 @@ void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
         return saleStored(station, s, tx, isStored, error);
     };
     paper().finishAtStart(DM->Tmp_Database(), Inv_Params(), paperRoll(), stored, link.isServer(), &report);
+    // A sale whose save is to be looked up is told by the look-up, which says what was printed.
+    if (!paper().finishedAtStart().isEmpty() && QFile::exists(UncheckedSaveFile::path()))
+        report.told.removeIf([](const QString& t) { return t.contains(QStringLiteral("補印完成")); });
     for (const QString& line : report.logged)
         if (!report.told.contains(line))
             Log_Err_Quietly(line);
