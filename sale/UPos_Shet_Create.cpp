@@ -54,6 +54,8 @@ void TFPos_Shet::FormCreate()
     QString scratchError;
     if (!ShetLinks::scratchStartUp(&scratchError))
         throw std::runtime_error((QStringLiteral("暫存檔建立失敗: ") + scratchError).toStdString());
+    // Payments an earlier run left held for the open sale just discarded are told now, once.
+    FPOS_Rcv->Tell_Held_Of_Last_Run();
 
     // 6.
     Last_Key_Time = posClock().now().toString(QStringLiteral("HH:mm"));
