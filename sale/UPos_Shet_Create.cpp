@@ -31,8 +31,7 @@
 #include <QPlainTextEdit>
 #include <stdexcept>
 #include <QSerialPort>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -170,14 +169,12 @@ void TFPos_Shet::deriveCounterCode()
         address.clear();
     }
     const QString code = ShetRules::counterCodeFor(address);
-    QSqlQuery q(DM->Database1());
-    q.prepare(QStringLiteral("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES (?, ?, '', ?) "
-                             "MATCHING (ID_NO)"));
-    q.addBindValue(QStringLiteral("A99"));
-    q.addBindValue(code);
-    q.addBindValue(QStringLiteral("櫃台代號 A.外櫃 B,C,D,E,F,G內櫃 "));
-    if (!q.exec()) {
-        Msg_Box(QStringLiteral("櫃台代號存檔失敗: ") + q.lastError().text());
+    QString error;
+    if (!runEnded(DM->Database1(),
+                  QStringLiteral("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES (?, ?, '', ?) "
+                                 "MATCHING (ID_NO)"),
+                  {QStringLiteral("A99"), code, QStringLiteral("櫃台代號 A.外櫃 B,C,D,E,F,G內櫃 ")}, &error)) {
+        Msg_Box(QStringLiteral("櫃台代號存檔失敗: ") + error);
         return;
     }
     Counter_Code = code;
@@ -199,16 +196,15 @@ void TFPos_Shet::grantAdminRights()
     if (admin.isEmpty())
         return;
     QSqlDatabase db = DM->Database1();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT PG_NO FROM PERS_USE WHERE LAB_NO = ? ORDER BY PG_NO"));
-    q.addBindValue(admin);
-    if (!q.exec()) {
-        Msg_Box(QStringLiteral("程式權限讀取失敗: ") + q.lastError().text());
+    QList<QSqlRecord> rights;
+    QString error;
+    if (!readRows(db, QStringLiteral("SELECT PG_NO FROM PERS_USE WHERE LAB_NO = ? ORDER BY PG_NO"), {admin}, &rights,
+                  &error, 1)) {
+        Msg_Box(QStringLiteral("程式權限讀取失敗: ") + error);
         return;
     }
-    if (q.next())
+    if (!rights.isEmpty())
         return;  // the administrator has rights already
-    q.finish();
     // All six rights or none: one transaction.
     try {
         inTransaction(db, [&] {
