@@ -25,8 +25,8 @@ void End_Station_On_Signal(int signo)
     // A log that cannot be written does not hold the end.
     const QString name = ShutdownSignals::name(signo);
     Log_Err_Quietly(QStringLiteral("收到系統結束信號 %1, 收銀程式結束.").arg(name));
-    // A payment held for the open sale goes with no sale (the next start discards the lines):
-    // the log keeps what the cashier needs to reverse it on its terminal or card.
+    // A payment held for the open sale goes with no sale (the next start discards the lines and
+    // tells it from its file): the log keeps what the cashier needs to reverse it too.
     if (FPOS_Rcv)
         for (const QString& paid : FPOS_Rcv->Held.takenInFull())
             Log_Err_Quietly(QStringLiteral("收到系統結束信號 %1, 無成交銷售: %2").arg(name, paid));

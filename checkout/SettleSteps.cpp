@@ -238,6 +238,11 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
             svc.log(text);
         return o;
     };
+    // A payment taken is held for the sale and kept on disk at once, then logged.
+    const auto hold = [&](const QString& logLine) {
+        svc.keepHeld(held);
+        svc.log(logLine);
+    };
 
     // 1. Invoice defaults.
     if (f.Edit3 == QLatin1String("Y") && f.Ed_Inv3_SW == QLatin1String("0"))
@@ -400,7 +405,7 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
             held.approval.amount = f.ED_Visa;
             for (size_t i = 0; i < results.size(); ++i)
                 held.approval.results[i] = *results[i];
-            svc.log(QStringLiteral("信用卡授權 金額 %1 卡號末四碼 %2").arg(num(f.ED_Visa)).arg(lastFour(eCard_No)));
+            hold(QStringLiteral("信用卡授權 金額 %1 卡號末四碼 %2").arg(num(f.ED_Visa)).arg(lastFour(eCard_No)));
         }
         o.cardApproved = true;
         f.La_Visa_No = eCard_No;
@@ -432,7 +437,7 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
                 return stopBeep(QStringLiteral("ERR14_<IC晶片 Card 異常>...... "), false);
             }
             held.topUp = {true, f.IC_Card_No, f.IC_Use_Amt};
-            svc.log(QStringLiteral("晶片卡存值 金額 %1 卡號末四碼 %2").arg(f.IC_Use_Amt).arg(lastFour(f.IC_Card_No)));
+            hold(QStringLiteral("晶片卡存值 金額 %1 卡號末四碼 %2").arg(f.IC_Use_Amt).arg(lastFour(f.IC_Card_No)));
         }
     }
 
@@ -479,7 +484,7 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
                 return o;
             }
             held.deduction = {true, f.IC_Card_No, f.ED_PDCSHET, f.IC_Bal_New};
-            svc.log(QStringLiteral("晶片卡扣款 金額 %1 卡號末四碼 %2").arg(num(f.ED_PDCSHET)).arg(lastFour(f.IC_Card_No)));
+            hold(QStringLiteral("晶片卡扣款 金額 %1 卡號末四碼 %2").arg(num(f.ED_PDCSHET)).arg(lastFour(f.IC_Card_No)));
         }
         f.IC_Avail = QString::number(num(f.IC_Bal_New));
         svc.display(6, f);

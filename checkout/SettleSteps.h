@@ -42,6 +42,7 @@ struct SettleFields {
 // Payments made for the open sale that must not be made twice: a settle that stops after them,
 // or a save that fails, leaves them held, and the next settle reuses them; a settle that does
 // not carry each of them exactly is refused. Dropped when the sale is saved, voided or cleared.
+// Kept on disk while held (SettleServices::keepHeld), so a stop of the station does not lose them.
 struct HeldPayments {
     struct Approval {
         bool held = false;
@@ -83,6 +84,9 @@ public:
     virtual void message(const QString& text) = 0;  // Msg_Box
     virtual void log(const QString& text) = 0;      // Log_Err; a log that cannot be written is told
     virtual void beep() = 0;
+    // Keeps the payments held for the open sale where a stop of the station cannot lose them;
+    // called as soon as one is held, before anything else is asked.
+    virtual void keepHeld(const HeldPayments& held) = 0;
     virtual void display(int mode, const SettleFields& f) = 0;  // customer display
     // Shows the card-terminal window for the amount in f.ED_Visa (EDC_Com_No / EDC_Bank_No set);
     // the answer is in the card-terminal result globals. false: no terminal window is built.

@@ -56,11 +56,25 @@ public:
     // nothing and leaves the sale open with what the steps changed.
     void Save_Pub();
     // Forgets the card-terminal approval, top-up and card deduction held for the open sale
-    // (after the save's commit, the void of the open sale and a new sale). A save still to be
-    // looked up is not forgotten here: only its look-up ends it (Finish_Unchecked_Save).
+    // (after the save's commit, the void of the open sale and a new sale) and removes their
+    // file. A save still to be looked up is not forgotten here: only its look-up ends it
+    // (Finish_Unchecked_Save).
     void Drop_Held_Payments();
     // The payments held for the open sale (see HeldPayments).
     HeldPayments Held;
+    // --- The held payments on disk (checkout/UPos_RCV_Held.cpp, HeldPaymentFile.h).
+    // Writes Held whole with the open sale on the screen, as soon as a payment is held; a file
+    // the folder refuses is told and logged.
+    void Keep_Held_Payments();
+    // Writes Held again naming the sale as its save's commit goes out (s as written, its
+    // transaction): the next start can then look it up. Returns the refusal (nothing waits or
+    // asks inside the transaction).
+    QString Keep_Held_Payments_Going(const SaleSnapshot& s, qint64 transactionId);
+    // At the start, before the first sale: payments an earlier run left held (the file) are told
+    // once, with the sale that was stopped, as not stored with any sale; a file of a sale that was
+    // stored, or whose save's look-up is kept, goes untold. A damaged file is told with what it
+    // still shows. The file then goes.
+    void Tell_Held_Of_Last_Run();
     // The card-terminal window (set by the card-terminal work): shows it modally for the amount
     // in the sale screen's ED_Visa with EDC_Com_No / EDC_Bank_No; it answers in the e* globals.
     // Unset, no card is paid through a terminal (ERR50).

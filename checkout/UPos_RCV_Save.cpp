@@ -221,12 +221,21 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
     // must still look the sale up at its next start, knowing what the customer paid: the
     // look-up is on disk before the commit goes out, and goes as soon as the commit's outcome
     // is known. Nothing waits inside the transaction: a refused write is told after it.
+    // The file of the payments held for the sale names it as its commit goes out, first: a
+    // station stopped before it drops that file finds the sale to look up, and does not call
+    // payments stored with it unstored.
     bool lookUpWritten = false;
-    QString lookUpError;
+    QString lookUpError, heldError;
     StationDbConfig link;
     link.path = db.databaseName();
-    if (link.isServer())
-        hooks.commitGoing = [this, &lookUpWritten, &lookUpError](const SaleSnapshot& written, qint64 transaction) {
+    const bool server = link.isServer();
+    if (server || Held.any())
+        hooks.commitGoing = [this, server, &lookUpWritten, &lookUpError, &heldError](const SaleSnapshot& written,
+                                                                                     qint64 transaction) {
+            if (Held.any())
+                heldError = Keep_Held_Payments_Going(written, transaction);
+            if (!server)
+                return;
             lookUpError.clear();
             lookUpWritten = UncheckedSaveFile::write(
                 UncheckedSave{written, transaction, QString(), saleInvoiceNumbers(written), Held, false}, &lookUpError);
@@ -241,6 +250,9 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
         TFPos_Shet::paper().dropDue(DM->Tmp_Database());
     if (lookUpWritten && !r.outcomeUnknown)
         Forget_Unchecked_Save(r.ok);
+    // Refused, the file still names the sale as it was held, which holds until the commit.
+    if (!heldError.isEmpty())
+        Log_Err_Quietly(QStringLiteral("付款保留檔無法寫入 %1").arg(heldError));
     if (!lookUpError.isEmpty())
         tellLookUpUnwritten(lookUpError);
     if (r.ok) {
@@ -442,7 +454,13 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
         else
             Log_Err_Quietly(QStringLiteral("%1 %2: 已存檔銷售讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
         const QString numbersText = AfterSaveRules::invoiceNumbersText(numbers);
-        if (u->printed) {
+        if (InvoicePaper::station().finishedAtStart() == k.Edit1 + '|' + k.salNo()) {
+            // This start printed its invoice from the sale's due record; nothing else of it.
+            Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
+                                   "本筆發票已於開機時補印; 出單、標簽及儲值卡存根均未列印.\r%3")
+                        .arg(k.salNo(), numbersText, AfterSaveRules::reprintHow()) +
+                    kEnter);
+        } else if (u->printed) {
             // Its run knew the sale stored and sent its papers to print; only its file stayed.
             Msg_Box(QStringLiteral("上次的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
                                    "本筆的發票、出單、標簽及儲值卡存根可能已列印, 補印前請先找出發票 %2.\r%3")

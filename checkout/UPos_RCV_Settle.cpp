@@ -52,6 +52,8 @@ public:
         }
     }
     void beep() override { QApplication::beep(); }
+    // held is the checkout's own Held.
+    void keepHeld(const HeldPayments&) override { m_rcv->Keep_Held_Payments(); }
     // The customer display reads the sale screen's fields, so they take the settle's values first.
     void display(int mode, const SettleFields& f) override
     {
@@ -292,11 +294,6 @@ void TFPOS_Rcv::applySettleFields(const SettleFields& f)
     IC_Balance = f.IC_Balance;
     IC_Bal_New = f.IC_Bal_New;
     IC_Avail = f.IC_Avail;
-}
-
-void TFPOS_Rcv::Drop_Held_Payments()
-{
-    Held = HeldPayments{};
 }
 
 void TFPOS_Rcv::Save_Pub()

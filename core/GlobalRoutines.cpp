@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/SqlExec.h"
 #include "core/StationPasswords.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <cmath>
@@ -261,8 +263,10 @@ int Chk_PersUse(const QString& labNo, const QString& pgNo)
         Msg_Box(QStringLiteral("無此權限...") + kPressEnter);
         return 0;
     }
-    QSqlQuery q = run(QStringLiteral("SELECT PASSW FROM LOC_PERS WHERE LAB_NO = ?"), {other});
-    const QString stored = q.next() ? q.value(0).toString().trimmed() : QString();
+    // Read and ended before the password is asked for.
+    const QList<QSqlRecord> pers =
+        readRows(DM->Database1(), QStringLiteral("SELECT PASSW FROM LOC_PERS WHERE LAB_NO = ?"), {other}, 1);
+    const QString stored = pers.isEmpty() ? QString() : pers.first().value(0).toString().trimmed();
     const QString typed =
         Input_Data(QString(), QStringLiteral("<密碼>_作業"), QStringLiteral("請輸入<密碼>:>"), QStringLiteral("Y"), 8);
     if (stored.isEmpty() || typed.isEmpty() || !StationPasswords::equalConstantTime(typed, stored)) {

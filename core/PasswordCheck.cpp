@@ -6,11 +6,8 @@
 #include "core/StationPasswords.h"
 #include "core/dm_POS.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
-
-#include <stdexcept>
 
 namespace {
 const QString kPressEnter = QStringLiteral(" \r\r請按 [Enter] 鍵繼續.");
@@ -23,21 +20,21 @@ bool PasswordCheck::lookUp(const QString& labNo, QString* name)
     m_found = false;
     m_level = 1;
     m_stored.clear();
-    QSqlQuery q(DM->Database1());
-    QString error;
-    if (!execBound(q, QStringLiteral("SELECT CNAME, PASSW, CHK_CODE FROM LOC_PERS WHERE LAB_NO = ?"), {labNo}, &error))
-        throw std::runtime_error(error.toStdString());
-    if (!q.next()) {
+    // The row is read and its statement ended before the cashier is told anything.
+    const QList<QSqlRecord> rows = readRows(
+        DM->Database1(), QStringLiteral("SELECT CNAME, PASSW, CHK_CODE FROM LOC_PERS WHERE LAB_NO = ?"), {labNo}, 1);
+    if (rows.isEmpty()) {
         Msg_Box(QStringLiteral("無此收銀員{") + labNo + QStringLiteral("}資料...") + kPressEnter);
         if (name)
             name->clear();
         return false;
     }
+    const QSqlRecord& row = rows.first();
     m_found = true;
     if (name)
-        *name = q.value(0).toString().trimmed();
-    m_stored = q.value(1).toString().trimmed();
-    if (q.value(2).toString().trimmed() == QLatin1String("Y"))
+        *name = row.value(0).toString().trimmed();
+    m_stored = row.value(1).toString().trimmed();
+    if (row.value(2).toString().trimmed() == QLatin1String("Y"))
         m_level = 9;
     return true;
 }

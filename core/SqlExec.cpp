@@ -27,6 +27,40 @@ QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantLi
     return q;
 }
 
+bool readRows(QSqlDatabase db, const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows,
+              QString* error, int maxRows)
+{
+    rows->clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!execBound(q, sql, binds, error))
+        return false;
+    while ((maxRows < 0 || rows->size() < maxRows) && q.next())
+        rows->append(q.record());
+    if (q.lastError().type() != QSqlError::NoError) {
+        if (error)
+            *error = q.lastError().text();
+        rows->clear();
+        return false;
+    }
+    return true;
+}
+
+QList<QSqlRecord> readRows(QSqlDatabase db, const QString& sql, const QVariantList& binds, int maxRows)
+{
+    QList<QSqlRecord> rows;
+    QString error;
+    if (!readRows(db, sql, binds, &rows, &error, maxRows))
+        throw std::runtime_error(error.toStdString());
+    return rows;
+}
+
+bool runEnded(QSqlDatabase db, const QString& sql, const QVariantList& binds, QString* error)
+{
+    QSqlQuery q(db);
+    return execBound(q, sql, binds, error);
+}
+
 bool inTransaction(QSqlDatabase db, QString* error, const std::function<bool()>& steps)
 {
     if (!db.transaction()) {

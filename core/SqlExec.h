@@ -1,6 +1,8 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 
@@ -13,6 +15,20 @@ bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& binds, QStr
 // The same on a forward-only query of db; a failure is thrown as std::runtime_error with
 // the engine's message, so it ends the caller's event.
 QSqlQuery execBoundOrThrow(QSqlDatabase db, const QString& sql, const QVariantList& binds);
+
+// The rows of a read, copied out (each with its field names and values), at most maxRows (all
+// when negative). The statement, and the transaction the driver started for it, have ended when
+// it returns, failed or not: a query left alive keeps that transaction open on the connection
+// until the query goes (finish() does not end it), and the driver then ends it over the link. So
+// nothing of the read is open while the caller tells the cashier anything or waits on a window.
+// false + *error (the engine's message) on a failure. A transaction the caller opened on db is
+// the caller's to end.
+bool readRows(QSqlDatabase db, const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows,
+              QString* error = nullptr, int maxRows = -1);
+// The same; a failure is thrown as std::runtime_error with the engine's message.
+QList<QSqlRecord> readRows(QSqlDatabase db, const QString& sql, const QVariantList& binds, int maxRows = -1);
+// A statement without rows (an update, an insert), ended the same way before it returns.
+bool runEnded(QSqlDatabase db, const QString& sql, const QVariantList& binds, QString* error = nullptr);
 
 // Runs the steps in one transaction of db: committed when every step succeeds, rolled back
 // otherwise. A step that fails sets *error; else *error gets the engine's message.

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/SqlExec.h"
 #include "core/StationDb.h"
 #include "core/StationLink.h"
 #include "platform/ShutdownSignals.h"
@@ -211,6 +212,8 @@ bool TDM::Event_Link_Lost()
     return serverLink() && checkLink() == Link::Silent;
 }
 
+bool TDM::Event_Link_Found_Lost() const { return m_turnLost && m_checkedTurn == eventTurn(); }
+
 bool TDM::Database1_Ready() { return checkLink() == Link::Answers; }
 
 TDM::Link TDM::checkLink()
@@ -330,9 +333,10 @@ bool TDM::Load(int* exitCode)
 void TDM::DataModuleCreate()
 {
     // The number table must be there; a missing one is told and the start goes on.
-    QSqlQuery q(Database1());
-    if (!q.exec("SELECT COUNT(*) FROM LOC_NO"))
-        Sys_Message(q.lastError().text());
+    QList<QSqlRecord> rows;
+    QString error;
+    if (!readRows(Database1(), QStringLiteral("SELECT COUNT(*) FROM LOC_NO"), {}, &rows, &error))
+        Sys_Message(error);
 }
 
 void TDM::DataModuleDestroy()

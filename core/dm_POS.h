@@ -75,6 +75,9 @@ public:
     // lets go of its own connection): true when the event's check found the link silent past the
     // bound, also when it ran earlier in this event turn.
     bool Event_Link_Lost();
+    // Whether the event's check has found the link silent past the bound in this event turn,
+    // without checking again: a key that ends by an error lets go of what it holds on that link.
+    bool Event_Link_Found_Lost() const;
 
     // pos-admin init: a station database missing on its server is created there (with the
     // station's user) instead of being told.

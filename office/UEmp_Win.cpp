@@ -1,6 +1,7 @@
 #include "office/UEmp_Win.h"
 
 #include "core/Dialogs.h"
+#include "core/SqlExec.h"
 #include "core/dm_POS.h"
 #include "office/SignOnLogic.h"
 #include "platform/SilentRefusal.h"
@@ -9,8 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -55,18 +55,20 @@ void TFEmp_Win::Load_Grid()
 {
     Lab_No->clear();
     CName->clear();
-    QSqlQuery q(DM ? DM->Database1() : QSqlDatabase());
-    if (!q.exec("SELECT LAB_NO, CNAME FROM LOC_PERS ORDER BY LAB_NO")) {
-        SignOn::logError(QStringLiteral("LOC_PERS: ") + q.lastError().text());
-        Sys_Message(q.lastError().text());
+    QList<QSqlRecord> staff;
+    QString error;
+    if (!readRows(DM ? DM->Database1() : QSqlDatabase(), QStringLiteral("SELECT LAB_NO, CNAME FROM LOC_PERS ORDER BY LAB_NO"),
+                  {}, &staff, &error)) {
+        SignOn::logError(QStringLiteral("LOC_PERS: ") + error);
+        Sys_Message(error);
         return;
     }
     wwDBGrid1->setRowCount(0);
-    while (q.next()) {
+    for (const QSqlRecord& row : std::as_const(staff)) {
         const int r = wwDBGrid1->rowCount();
         wwDBGrid1->insertRow(r);
-        wwDBGrid1->setItem(r, 0, new QTableWidgetItem(q.value(0).toString()));
-        wwDBGrid1->setItem(r, 1, new QTableWidgetItem(q.value(1).toString()));
+        wwDBGrid1->setItem(r, 0, new QTableWidgetItem(row.value(0).toString()));
+        wwDBGrid1->setItem(r, 1, new QTableWidgetItem(row.value(1).toString()));
     }
     if (wwDBGrid1->rowCount() > 0)
         wwDBGrid1->setCurrentCell(0, 0);

@@ -128,14 +128,41 @@ bool InvoicePaper::writeIntent(QSqlDatabase tmp, const QString& intent, const QS
     return commit(tmp, next, {}, {}, error);
 }
 
-QString InvoicePaper::takeNumber(QSqlDatabase tmp, const QString& intent, const PaperRoll& roll, QString* error)
+bool InvoicePaper::takeNumber(QSqlDatabase tmp, const QString& intent, const PaperRoll& roll, QString* number,
+                              QString* error)
 {
     // What the roll is about to hand out is on disk before the roll moves: a stop between the two
     // is settled by the next start.
     const QString expected = roll.next ? roll.next() : QString();
     if (!writeIntent(tmp, intent, expected, error))
-        return {};
-    return roll.take ? roll.take() : QString();
+        return false;
+    *number = roll.take ? roll.take() : QString();
+    return true;
+}
+
+InvoicePaper::State InvoicePaper::afterRollWrite() const
+{
+    State s = m_state;
+    s.intent.clear();
+    s.intentNo.clear();
+    return s;
+}
+
+bool InvoicePaper::takeAgain(QSqlDatabase tmp, const PaperRoll& roll, bool numberLines, QString* error)
+{
+    QString no;
+    if (!takeNumber(tmp, QStringLiteral("take"), roll, &no, error))
+        return false;
+    State next = afterRollWrite();
+    next.givenBack = false;
+    next.headNo = no;
+    next.roll.coName = no;
+    next.kept = false;
+    const auto numberUnprinted = [&tmp, &no](QString* e) {
+        return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
+                    {no}, e);
+    };
+    return commit(tmp, next, {}, numberLines ? std::function<bool(QString*)>(numberUnprinted) : nullptr, error);
 }
 
 bool InvoicePaper::giveBackNumber(QSqlDatabase tmp, const QString& number, const PaperRoll& roll, QString* error)
@@ -190,34 +217,16 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
         next.saleNo = s.salNo;
         InvoiceComposer c(s, params, next.roll);
         c.head();
-        QString e;
-        const QString no = takeNumber(tmp, QStringLiteral("take"), roll, &e);
-        if (!e.isEmpty()) {
-            if (error)
-                *error = e;
+        QString no;
+        if (!takeNumber(tmp, QStringLiteral("take"), roll, &no, error))
             return false;
-        }
         next.headNo = no;
         next.roll.coName = no;
         return commit(tmp, next, c.take(), numberUnprinted(no), error);
     }
-    if (m_state.givenBack) {
-        // Every item had been deleted and the number given back: this paper takes one again.
-        State next = m_state;
-        QString e;
-        const QString no = takeNumber(tmp, QStringLiteral("take"), roll, &e);
-        if (!e.isEmpty()) {
-            if (error)
-                *error = e;
-            return false;
-        }
-        next.givenBack = false;
-        next.headNo = no;
-        next.roll.coName = no;
-        next.kept = false;
-        if (!commit(tmp, next, {}, numberUnprinted(no), error))
-            return false;
-    }
+    // Every item had been deleted and the number given back: this paper takes one again.
+    if (m_state.givenBack && !takeAgain(tmp, roll, true, error))
+        return false;
     QString e;
     s.lines = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
     s.rules = Inv_Read_Rules(tmp, QStringLiteral("MMS_Data"), &e);
@@ -266,13 +275,10 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     // The page is full: the next page's number now, on every line not printed yet.
     if (m_state.roll.lineCount >= params.pageLines && s.invSwitch == kY && params.invKind == 0 &&
         !m_state.roll.nextTaken) {
-        const QString no = takeNumber(tmp, QStringLiteral("ahead"), roll, &e);
-        if (!e.isEmpty()) {
-            if (error)
-                *error = e;
+        QString no;
+        if (!takeNumber(tmp, QStringLiteral("ahead"), roll, &no, error))
             return false;
-        }
-        State ahead = m_state;
+        State ahead = afterRollWrite();
         ahead.aheadNo = no;
         ahead.roll.nextTaken = true;
         return commit(
@@ -307,11 +313,9 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
     if (aheadTaken() && allOnPaper) {
         if (!giveBackNumber(tmp, m_state.aheadNo, roll, error))
             return false;
-        State back = m_state;
+        State back = afterRollWrite();
         back.aheadNo.clear();
         back.roll.nextTaken = false;
-        back.intent.clear();
-        back.intentNo.clear();
         if (!commit(tmp, back, {}, {}, error))
             return false;
     }
@@ -342,21 +346,9 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
     if (!m_state.roll.headOpen)
         return true;
     QString e;
-    if (m_state.givenBack) {
-        // A voided paper carries a number of its own too.
-        const QString no = takeNumber(tmp, QStringLiteral("take"), roll, &e);
-        if (!e.isEmpty()) {
-            if (error)
-                *error = e;
-            return false;
-        }
-        State next = m_state;
-        next.givenBack = false;
-        next.headNo = no;
-        next.roll.coName = no;
-        if (!commit(tmp, next, {}, {}, error))
-            return false;
-    }
+    // A voided paper carries a number of its own too.
+    if (m_state.givenBack && !takeAgain(tmp, roll, false, error))
+        return false;
     InvSale s = sale;
     s.invSwitch = kY;
     State next = m_state;
@@ -380,11 +372,16 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
         }
         if (!next.roll.nextTaken)
             next.aheadNo.clear();
+        out = c.take();
+    }
+    {
+        // The end carries the number of the page it closes.
         s.nextInvNo = next.roll.coName.isEmpty() ? next.headNo : next.roll.coName;
+        InvoiceComposer c(s, params, next.roll);
         Inv_End_Mode = 2;
         c.end();
         Inv_End_Mode = 0;
-        out = c.take();
+        out += c.take();
     }
     // A number taken ahead that no page used goes back, before the paper ends for good.
     if (!next.aheadNo.isEmpty()) {
@@ -400,10 +397,8 @@ bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* er
         return true;
     if (!giveBackNumber(tmp, m_state.headNo, roll, error))
         return false;
-    State next = m_state;
+    State next = afterRollWrite();
     next.givenBack = true;
-    next.intent.clear();
-    next.intentNo.clear();
     next.lines.clear();
     return commit(tmp, next, {}, {}, error);
 }

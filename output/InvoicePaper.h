@@ -82,6 +82,8 @@ public:
     const RollState& roll() const { return m_state.roll; }
     const State& state() const { return m_state; }
     bool hasDue() const { return !m_state.due.isEmpty(); }
+    // The sale (date "|" register and sequence) whose invoice this run's start completed.
+    QString finishedAtStart() const { return m_finished; }
 
     // ---- acts. Each returns false with *error (told by the caller) when its writes were
     // refused: the print it describes is then not queued and the state stays as it was.
@@ -152,10 +154,14 @@ private:
     bool commit(QSqlDatabase tmp, const State& next, const QList<PrintQueue::Line>& lines,
                 const std::function<bool(QString*)>& moreWrites, QString* error);
     bool writeIntent(QSqlDatabase tmp, const QString& intent, const QString& number, QString* error);
-    // Takes a number with its intent on disk first; empty when none was taken (*error set when
-    // the intent was refused).
-    QString takeNumber(QSqlDatabase tmp, const QString& intent, const PaperRoll& roll, QString* error);
+    // Takes a number (*number, empty when the roll gave none) with its intent on disk first;
+    // false + *error when the intent was refused (nothing taken then).
+    bool takeNumber(QSqlDatabase tmp, const QString& intent, const PaperRoll& roll, QString* number, QString* error);
     bool giveBackNumber(QSqlDatabase tmp, const QString& number, const PaperRoll& roll, QString* error);
+    // The state as it stands, its roll write done (the intent no longer open).
+    State afterRollWrite() const;
+    // A head whose number went back takes one again (with numberLines, on the lines not printed).
+    bool takeAgain(QSqlDatabase tmp, const PaperRoll& roll, bool numberLines, QString* error);
     void differences(InvoiceComposer& c, State& next, const QList<InvLine>& lines, const InvParams& params) const;
     // The settle's lines before its end block: the lines not on the paper, then the differences.
     QList<PrintQueue::Line> composeSettle(InvoiceComposer& c, State& next, const InvSale& sale,
@@ -169,6 +175,7 @@ private:
     State m_state;
     bool m_damaged = false;
     bool m_hadRow = false;
+    QString m_finished;
 };
 
 // The state as its row holds it, and back; false for a row that does not read as a state.

@@ -17,6 +17,7 @@ InvoicePaper::StartReport InvoicePaper::load(QSqlDatabase tmp)
     m_state = State();
     m_damaged = false;
     m_hadRow = false;
+    m_finished.clear();
     QSqlQuery q(tmp);
     QString e;
     if (!execBound(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Paper (id INTEGER PRIMARY KEY, state BLOB NOT NULL)"),
@@ -175,6 +176,7 @@ void InvoicePaper::finishAtStart(QSqlDatabase tmp, const InvParams& params, cons
             }
             if (!ok)
                 return failed(QStringLiteral("停機前已結帳之銷售 (序號 %1) 發票補印失敗").arg(salNo));
+            m_finished = due.value("date").toString() + '|' + due.value("mchNo").toString() + salNo;
             if (how == QLatin1String("Inv_Prin") || how == QLatin1String("Inv_Prin3"))
                 report->told << QStringLiteral("停機前已結帳之銷售 (序號 %1) 之發票已補印完成: %2")
                                     .arg(salNo, numbers.isEmpty() ? QStringLiteral("(收據)") : numbers.join(' '));

@@ -369,20 +369,24 @@ void TFTagQty_PrnS::GradBtn85Click()
             headNo = t("ORG_No").trimmed();
         }
     }
-    // The reloaded order's own header: the saved sale its lines came from.
-    QSqlQuery h = execBoundOrThrow(
+    // The reloaded order's own header: the saved sale its lines came from. Every read of the
+    // station database ends before the bill goes to the printer, whose failure is shown.
+    const QList<QSqlRecord> head = readRows(
         db, QStringLiteral("SELECT DIS_TTT, GIVE, DISCOUNT, REL_RCV, CHANGE, CST_NO FROM LOC_MAIN WHERE SAL_DATE = ? AND SAL_NO = ?"),
-        {headDate, headNo});
-    if (h.next())
+        {headDate, headNo}, 1);
+    if (!head.isEmpty()) {
+        const QSqlRecord& h = head.first();
         in.header = {true, h.value(0).toString(), h.value(1).toString(), h.value(2).toString(),
                      h.value(3).toString(), h.value(4).toString(), h.value(5).toString()};
+    }
     if (in.header.found && !in.header.cstNo.trimmed().isEmpty()) {
-        QSqlQuery m = execBoundOrThrow(db, QStringLiteral("SELECT * FROM MEMBER WHERE CARD_ID = ?"), {in.header.cstNo.trimmed()});
-        if (m.next()) {
-            const QSqlRecord r = m.record();
+        const QList<QSqlRecord> member =
+            readRows(db, QStringLiteral("SELECT * FROM MEMBER WHERE CARD_ID = ?"), {in.header.cstNo.trimmed()}, 1);
+        if (!member.isEmpty()) {
+            const QSqlRecord& r = member.first();
             auto t = [&](const char* f) {
                 const int i = r.indexOf(QString::fromLatin1(f));
-                return i < 0 ? QString() : m.value(i).toString();
+                return i < 0 ? QString() : r.value(i).toString();
             };
             in.member = {true, t("MEMBER_NAME"), t("MEMBER_PHONE"), t("MOBILE_PHONE"), t("SERVICE_ID"), t("MEMBER_ADD"),
                          t("NOTE")};
@@ -392,8 +396,8 @@ void TFTagQty_PrnS::GradBtn85Click()
     if (bill.isEmpty())
         return;  // no item line: no job
     // The row names the printer; without the row, the default printer.
-    QSqlQuery p = execBoundOrThrow(db, QStringLiteral("SELECT SDATA FROM LOC_PUBL WHERE ID_NO = 'P05'"), {});
-    const QString printer = p.next() ? p.value(0).toString().trimmed() : QString();
+    const QList<QSqlRecord> p = readRows(db, QStringLiteral("SELECT SDATA FROM LOC_PUBL WHERE ID_NO = 'P05'"), {}, 1);
+    const QString printer = p.isEmpty() ? QString() : p.first().value(0).toString().trimmed();
     Prn_Raw_Report(printer, QStringLiteral("123"), bill);
 }
 

@@ -92,8 +92,8 @@ void TFINV_Dele::buildControls()
     DBGrid2->setGeometry(10, 360, 750, 200);
     DBGrid2->setModel(CDS_Mast);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(sGrid, &QAbstractItemView::clicked, this, [this] { runEvent([this] { sGridMouseUp(); }); });
-    connect(wwDBGridEx1, &QAbstractItemView::clicked, this, [this] { runEvent([this] { wwDBGridEx1MouseUp(); }); });
+    connect(sGrid, &QAbstractItemView::clicked, this, [this] { runKey([this] { sGridMouseUp(); }); });
+    connect(wwDBGridEx1, &QAbstractItemView::clicked, this, [this] { runKey([this] { wwDBGridEx1MouseUp(); }); });
 
     fcImageBtn2 = reportButton(this, "fcImageBtn2", QStringLiteral("銷售日期"), 10, 575, 110, 50);
     GradBtn1 = reportButton(this, "GradBtn1", QStringLiteral("查詢"), 130, 575, 110, 50);
@@ -107,14 +107,14 @@ void TFINV_Dele::buildControls()
         {fcImageBtn33, &TFINV_Dele::closeWindow},     {fcImageBtn20, &TFINV_Dele::closeWindow},
     };
     for (const auto& [b, handler] : handlers)
-        connect(b, &QPushButton::clicked, this, [this, handler] { runEvent([this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { runKey([this, handler] { (this->*handler)(); }); });
 
     bsSkinMonthCalendar1 = new QCalendarWidget(this);
     bsSkinMonthCalendar1->setObjectName("bsSkinMonthCalendar1");
     bsSkinMonthCalendar1->setGeometry(24, 60, 320, 220);
     bsSkinMonthCalendar1->hide();
     connect(bsSkinMonthCalendar1, &QCalendarWidget::activated, this,
-            [this] { runEvent([this] { bsSkinMonthCalendar1DblClick(); }); });
+            [this] { runKey([this] { bsSkinMonthCalendar1DblClick(); }); });
 
     Panel4 = new QWidget(this);
     Panel4->setObjectName("Panel4");
@@ -133,7 +133,7 @@ void TFINV_Dele::buildControls()
     for (const auto& k : keys) {
         QPushButton* b = reportButton(Panel4, QStringLiteral("SBN%1").arg(k.no, 2, 10, QChar('0')).toLatin1().constData(),
                                 QString::fromUtf8(k.caption), k.x, k.y, k.no == 14 ? 165 : 80, k.no >= 13 ? 44 : 60);
-        connect(b, &QPushButton::pressed, this, [this, no = k.no] { runEvent([this, no] { SBN10MouseDown(no); }); });
+        connect(b, &QPushButton::pressed, this, [this, no = k.no] { runKey([this, no] { SBN10MouseDown(no); }); });
     }
 }
 
@@ -144,10 +144,22 @@ QSqlDatabase TFINV_Dele::ownDb()
     return ListConnection::open(m_connection);
 }
 
+void TFINV_Dele::runKey(const std::function<void()>& body)
+{
+    runEvent([&] {
+        try {
+            body();
+        } catch (...) {
+            ListConnection::letGoIfLost(m_connection);
+            throw;
+        }
+    });
+}
+
 void TFINV_Dele::showEvent(QShowEvent* e)
 {
     TKeyPreviewDialog::showEvent(e);
-    runEvent([this] { FormShow(); });
+    runKey([this] { FormShow(); });
 }
 
 void TFINV_Dele::FormShow()
@@ -298,11 +310,11 @@ bool TFINV_Dele::previewKey(QKeyEvent* e, QObject* target)
 {
     const int k = e->key();
     if (k == Qt::Key_Escape || k == Qt::Key_F1 || k == Qt::Key_F6) {
-        runEvent([this] { closeWindow(); });
+        runKey([this] { closeWindow(); });
         return true;
     }
     if (target == ED_NO && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-        runEvent([this] {
+        runKey([this] {
             ED_NO->setText(SaleVoidRules::fiveDigits(ED_NO->text()));
             ED_Sal_NO->setText(ED_MCH->text() + ED_NO->text());
             voidSale();

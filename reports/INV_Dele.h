@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class QCalendarWidget;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +59,9 @@ private:
     QSqlDatabase ownDb();
     void showLines(const QString& mastTable);
     void closeWindow();
+    // Runs one key of the window: a key that ends on a link its check found lost lets go of the
+    // window's own connection as the close does, so nothing of it waits on the link afterwards.
+    void runKey(const std::function<void()>& body);
     QString m_connection;
 };
 

@@ -14,7 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QSqlQuery>
+#include <QSqlRecord>
 
 #if __has_include("reports/SavedSaleVoid.h")
 #include "reports/SavedSaleVoid.h"
@@ -36,26 +36,22 @@ void TFINV_Dele::voidSale()
     const QString date = ED_Sal_date->text(), salNo = ED_Sal_NO->text();
     if (!SaleTables::isSaleTable(Tab_Main) || !SaleTables::isSaleTable(Tab_Mast))
         fail(QStringLiteral("銷售資料表名稱不正確: %1").arg(Tab_Main));
-    // 1-2. The sale in the current mode's header table, or why not.
+    // 1-2. The sale in the current mode's header table, or why not. Each read ends before
+    // anything is shown, so nothing of it is left open on the link while the message waits.
     QSqlDatabase db = ownDb();
-    QString icCard, pdcShet;
-    {
-        QSqlQuery q = execBoundOrThrow(
-            db, QStringLiteral("SELECT IC_CARD, PDCSHET FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?").arg(Tab_Main),
-            {date, salNo});
-        if (!q.next()) {
-            QSqlQuery d = execBoundOrThrow(db, QStringLiteral("SELECT 1 FROM LOC_MAID WHERE SAL_DATE = ? AND SAL_NO = ?"),
-                                           {date, salNo});
-            Msg_Box((d.next() ? QStringLiteral("當筆(銷售發票)已作廢...") : QStringLiteral("無當筆(銷售發票)資料..."))
-                    + kEnter);
-            db.commit();
-            Show_Data();
-            return;
-        }
-        icCard = q.value(0).toString();
-        pdcShet = q.value(1).toString();
+    const QList<QSqlRecord> sale = readRows(
+        db, QStringLiteral("SELECT IC_CARD, PDCSHET FROM %1 WHERE SAL_DATE = ? AND SAL_NO = ?").arg(Tab_Main),
+        {date, salNo}, 1);
+    if (sale.isEmpty()) {
+        const bool voided =
+            !readRows(db, QStringLiteral("SELECT 1 FROM LOC_MAID WHERE SAL_DATE = ? AND SAL_NO = ?"), {date, salNo}, 1)
+                 .isEmpty();
+        Msg_Box((voided ? QStringLiteral("當筆(銷售發票)已作廢...") : QStringLiteral("無當筆(銷售發票)資料...")) + kEnter);
+        Show_Data();
+        return;
     }
-    db.commit();
+    const QString icCard = sale.first().value(0).toString();
+    const QString pdcShet = sale.first().value(1).toString();
     // 3.
     Con_Form(QStringLiteral("\r\n< 當筆(銷售發票)是否作廢 ?" "?!!"));
     if (Con_Result != 1) {

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -16,10 +17,27 @@ namespace ListConnection {
 
 namespace {
 
+// The connections whose attachment a key has let go of (letGoIfLost): let go of once only, as
+// what is left of the attachment must not be cancelled again; closing them forgets them.
+QSet<QString>& letGone()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+void letGoOnce(const QString& name)
+{
+    if (!letGone().contains(name)) {
+        StationLink::letGo(QSqlDatabase::database(name, false));
+        letGone().insert(name);
+    }
+}
+
 void close(const QString& name)
 {
     if (QSqlDatabase::contains(name))
         QSqlDatabase::database(name, false).close();
+    letGone().remove(name);
 }
 
 }  // namespace
@@ -91,7 +109,7 @@ bool end(const QString& name, const QList<QSqlQueryModel*>& models, End how)
         held = held || (m && m->columnCount() > 0);
     const bool lost = (open || held) && DM && DM->Event_Link_Lost();
     if (lost && open)
-        StationLink::letGo(QSqlDatabase::database(name, false));
+        letGoOnce(name);
     for (QSqlQueryModel* m : models)
         if (m)
             m->clear();
@@ -100,6 +118,13 @@ bool end(const QString& name, const QList<QSqlQueryModel*>& models, End how)
     else
         close(name);
     return lost;
+}
+
+void letGoIfLost(const QString& name)
+{
+    if (DM && DM->Event_Link_Found_Lost() && QSqlDatabase::contains(name)
+        && QSqlDatabase::database(name, false).isOpen())
+        letGoOnce(name);
 }
 
 void tellLost() { throw std::runtime_error(StationLink::lostMessage().toStdString()); }

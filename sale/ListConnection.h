@@ -39,6 +39,11 @@ enum class End { Close, Remove };
 // the caller tells it with tellLost() once the window has done the rest of its close. Nothing is
 // thrown, so a destructor may call it too.
 bool end(const QString& name, const QList<QSqlQueryModel*>& models, End how);
+// A key of the window that ends on a link the event's check found lost lets go of the
+// connection's client side at once, as end() does, so that what is left of it (its close at the
+// next key or at the window's close) sends nothing and waits on nothing; the close still passes
+// the check and tells the link. Nothing is thrown; nothing happens after any other error.
+void letGoIfLost(const QString& name);
 // Tells the lost link as the data module's check does: the event ends with
 // StationLink::lostMessage().
 [[noreturn]] void tellLost();

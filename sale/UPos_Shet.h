@@ -324,6 +324,9 @@ public:
     // Inside the save, right before its commit: the sale's invoice recorded as due, so a stop
     // before it is queued has the next start print it. A text refuses the commit.
     QString recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId);
+    // The sale as a save's snapshot holds it (its lines with their numbers), with the screen's
+    // fields and tenders, as the compositions read it.
+    InvSale snapshotInvoiceSale(const SaleSnapshot& snap) const;
     // The sale as the invoice compositions read it: the fields and tenders; the saved lines.
     InvSale invoiceSale() const;
     InvSale savedInvoiceSale(QString* error) const;

@@ -8,6 +8,7 @@
 #include "core/FrmDataModHttp.h"
 #include "core/Globals.h"
 #include "core/LogErr.h"
+#include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
@@ -21,7 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -66,24 +67,24 @@ void TFPos_Shet::Key_Fun_Card(int code)
         // A card that was not taken leaves the member of the sale as it was.
         if (text.isEmpty())
             return;
-        QSqlQuery q(DM->Database1());
-        q.prepare(QStringLiteral("SELECT FIRST 1 MEMBER_ID, VIP_TAX, ICPASS_YN, ICPASS FROM VIPCARD_SUB WHERE SUBCARD_ID = ?"));
-        q.addBindValue(IC_Card_No);
-        bool found = q.exec() && q.next();
-        if (!found) {
-            q.prepare(QStringLiteral("SELECT FIRST 1 MEMBER_ID, VIP_TAX, ICPASS_YN, ICPASS FROM MEMBER WHERE CARD_ID = ?"));
-            q.addBindValue(IC_Card_No);
-            found = q.exec() && q.next();
-        }
-        if (found) {
-            Edit13->setText(q.value(0).toString());
-            Vip_Tax_YN = q.value(1).toString();
-            Vip_ICPass_YN = q.value(2).toString();
-            Vip_ICPass = q.value(3).toString();
+        // The card's member, read and ended before the lookup and the top-up show anything.
+        QList<QSqlRecord> member;
+        const QSqlDatabase db = DM->Database1();
+        if (!readRows(db,
+                      QStringLiteral("SELECT FIRST 1 MEMBER_ID, VIP_TAX, ICPASS_YN, ICPASS FROM VIPCARD_SUB "
+                                     "WHERE SUBCARD_ID = ?"),
+                      {IC_Card_No}, &member)
+            || member.isEmpty())
+            readRows(db, QStringLiteral("SELECT FIRST 1 MEMBER_ID, VIP_TAX, ICPASS_YN, ICPASS FROM MEMBER WHERE CARD_ID = ?"),
+                     {IC_Card_No}, &member);
+        if (!member.isEmpty()) {
+            Edit13->setText(member.first().value(0).toString());
+            Vip_Tax_YN = member.first().value(1).toString();
+            Vip_ICPass_YN = member.first().value(2).toString();
+            Vip_ICPass = member.first().value(3).toString();
         } else {
             Edit13->setText(IC_Card_No.trimmed());
         }
-        q.finish();
         Ed_ID->clear();
         {
             // The card's own lookup: exact keys, the first member, no chooser; back to 0 also
@@ -190,14 +191,13 @@ QString TFPos_Shet::Get_IcCard()
         Msg_Box(QStringLiteral("ERR1  <IC 晶片(1)Card Error>..( 卡片損毀or資料異常 )..."));
         return QString();
     }
-    {
-        QSqlQuery q(DM->Database1());
-        q.prepare(QStringLiteral("SELECT FIRST 1 PIN_CODE FROM SMARTCARD_DATA WHERE PIN_CODE = ?"));
-        q.addBindValue(IC_Rtn_Data);
-        if (q.exec() && q.next()) {
-            Msg_Box(QStringLiteral("ERR12_(晶片卡)停用..!!!..\r\r請按 [Enter] 鍵繼續."));
-            return QString();
-        }
+    // A stopped card: the read has ended when the box shows.
+    QList<QSqlRecord> stopped;
+    if (readRows(DM->Database1(), QStringLiteral("SELECT FIRST 1 PIN_CODE FROM SMARTCARD_DATA WHERE PIN_CODE = ?"),
+                 {IC_Rtn_Data}, &stopped)
+        && !stopped.isEmpty()) {
+        Msg_Box(QStringLiteral("ERR12_(晶片卡)停用..!!!..\r\r請按 [Enter] 鍵繼續."));
+        return QString();
     }
     IC_Card_No = IC_Rtn_No;
     IC_Balance = IC_Rtn_Amt;

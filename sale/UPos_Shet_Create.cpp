@@ -4,6 +4,7 @@
 #include "sale/UPos_Shet.h"
 
 #include "checkout/SaleWriter.h"
+#include "checkout/UncheckedSave.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
@@ -26,11 +27,11 @@
 #include "sale/ShetLinks.h"
 #include "sale/ShetRules.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <stdexcept>
 #include <QSerialPort>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -52,6 +53,8 @@ void TFPos_Shet::FormCreate()
     QString scratchError;
     if (!ShetLinks::scratchStartUp(&scratchError))
         throw std::runtime_error((QStringLiteral("暫存檔建立失敗: ") + scratchError).toStdString());
+    // Payments an earlier run left held for the open sale just discarded are told now, once.
+    FPOS_Rcv->Tell_Held_Of_Last_Run();
 
     // 6.
     Last_Key_Time = posClock().now().toString(QStringLiteral("HH:mm"));
@@ -145,6 +148,9 @@ void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
         return saleStored(station, s, tx, isStored, error);
     };
     paper().finishAtStart(DM->Tmp_Database(), Inv_Params(), paperRoll(), stored, link.isServer(), &report);
+    // A sale whose save is to be looked up is told by the look-up, which says what was printed.
+    if (!paper().finishedAtStart().isEmpty() && QFile::exists(UncheckedSaveFile::path()))
+        report.told.removeIf([](const QString& t) { return t.contains(QStringLiteral("補印完成")); });
     for (const QString& line : report.logged)
         if (!report.told.contains(line))
             Log_Err_Quietly(line);
@@ -163,14 +169,12 @@ void TFPos_Shet::deriveCounterCode()
         address.clear();
     }
     const QString code = ShetRules::counterCodeFor(address);
-    QSqlQuery q(DM->Database1());
-    q.prepare(QStringLiteral("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES (?, ?, '', ?) "
-                             "MATCHING (ID_NO)"));
-    q.addBindValue(QStringLiteral("A99"));
-    q.addBindValue(code);
-    q.addBindValue(QStringLiteral("櫃台代號 A.外櫃 B,C,D,E,F,G內櫃 "));
-    if (!q.exec()) {
-        Msg_Box(QStringLiteral("櫃台代號存檔失敗: ") + q.lastError().text());
+    QString error;
+    if (!runEnded(DM->Database1(),
+                  QStringLiteral("UPDATE OR INSERT INTO LOC_PUBL (ID_NO, SDATA, MEMO, SNAME) VALUES (?, ?, '', ?) "
+                                 "MATCHING (ID_NO)"),
+                  {QStringLiteral("A99"), code, QStringLiteral("櫃台代號 A.外櫃 B,C,D,E,F,G內櫃 ")}, &error)) {
+        Msg_Box(QStringLiteral("櫃台代號存檔失敗: ") + error);
         return;
     }
     Counter_Code = code;
@@ -192,16 +196,15 @@ void TFPos_Shet::grantAdminRights()
     if (admin.isEmpty())
         return;
     QSqlDatabase db = DM->Database1();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT PG_NO FROM PERS_USE WHERE LAB_NO = ? ORDER BY PG_NO"));
-    q.addBindValue(admin);
-    if (!q.exec()) {
-        Msg_Box(QStringLiteral("程式權限讀取失敗: ") + q.lastError().text());
+    QList<QSqlRecord> rights;
+    QString error;
+    if (!readRows(db, QStringLiteral("SELECT PG_NO FROM PERS_USE WHERE LAB_NO = ? ORDER BY PG_NO"), {admin}, &rights,
+                  &error, 1)) {
+        Msg_Box(QStringLiteral("程式權限讀取失敗: ") + error);
         return;
     }
-    if (q.next())
+    if (!rights.isEmpty())
         return;  // the administrator has rights already
-    q.finish();
     // All six rights or none: one transaction.
     try {
         inTransaction(db, [&] {

@@ -215,6 +215,19 @@ void TFPos_Shet::Inv_PrinLQ()
     nextInvoiceNo();
 }
 
+InvSale TFPos_Shet::snapshotInvoiceSale(const SaleSnapshot& snap) const
+{
+    InvSale s = invoiceSale();
+    s.invSwitch = snap.Edit3;
+    for (const SaleRecord& r : snap.lines)
+        s.lines << Inv_Line_Of([&r](const char* name) { return r.text(QString::fromLatin1(name)); });
+    for (const SaleRecord& r : snap.promotions)
+        s.rules << InvRule{r.text(QStringLiteral("masterbillid")), r.text(QStringLiteral("A_Qty")),
+                           r.text(QStringLiteral("B_Price"))};
+    s.saleLineCount = int(s.lines.size());
+    return s;
+}
+
 QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
 {
     using AfterSaveRules::InvoicePrint;
@@ -262,14 +275,7 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     } else {
         doc = how == InvoicePrint::Inv_PrinLQ ? InvDoc::DotMatrix : InvDoc::ThreePart;
     }
-    InvSale s = invoiceSale();
-    s.invSwitch = snap.Edit3;
-    for (const SaleRecord& r : snap.lines)
-        s.lines << Inv_Line_Of([&r](const char* name) { return r.text(QString::fromLatin1(name)); });
-    for (const SaleRecord& r : snap.promotions)
-        s.rules << InvRule{r.text(QStringLiteral("masterbillid")), r.text(QStringLiteral("A_Qty")),
-                           r.text(QStringLiteral("B_Price"))};
-    s.saleLineCount = int(s.lines.size());
+    InvSale s = snapshotInvoiceSale(snap);
     // Line by line, the numbers of the pages on the paper were taken as they opened; the settle
     // takes those of the pages it opens itself (lines keyed while the switch was off are
     // printed at once then, over one page or more).
@@ -290,14 +296,7 @@ QString TFPos_Shet::recordDueInvoice(const SaleSnapshot& snap, qint64 transactio
                                      Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
     if (how == InvoicePrint::None || Vou_Mode == 1)
         return {};
-    InvSale s = invoiceSale();
-    s.invSwitch = snap.Edit3;
-    for (const SaleRecord& r : snap.lines)
-        s.lines << Inv_Line_Of([&r](const char* name) { return r.text(QString::fromLatin1(name)); });
-    for (const SaleRecord& r : snap.promotions)
-        s.rules << InvRule{r.text(QStringLiteral("masterbillid")), r.text(QStringLiteral("A_Qty")),
-                           r.text(QStringLiteral("B_Price"))};
-    s.saleLineCount = int(s.lines.size());
+    InvSale s = snapshotInvoiceSale(snap);
     const QString road = how == InvoicePrint::Inv_Prin    ? QStringLiteral("Inv_Prin")
                          : how == InvoicePrint::Inv_Prin3 ? QStringLiteral("Inv_Prin3")
                                                           : QStringLiteral("Inv_PrinLQ");
@@ -320,6 +319,13 @@ void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
 
 void TFPos_Shet::Inv_End_Interrupted(bool withNewest)
 {
+    if (Inv_Prin_OnLine_Hook) {
+        // The seam stands for the printing: the interrupted end is its end request 2.
+        Inv_End_Mode = 2;
+        Inv_Prin_OnLine_Hook(withNewest ? Line_No : 0);
+        Inv_End_Mode = 0;
+        return;
+    }
     QString error;
     if (!paper().endInterrupted(DM->Tmp_Database(), withNewest ? Line_No : 0, invoiceSale(), Inv_Params(),
                                 paperRoll(), &error))

@@ -5,6 +5,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "office/UStr_Publ.h"
@@ -19,8 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <stdexcept>
 
@@ -234,15 +234,16 @@ void TFPos_Shet::loadExchangeRatio()
     Point_Set_Amt = 0;
     Point_Set_Point = 0;
     if (!Edit1->text().isEmpty()) {
-        QSqlQuery q(DM->Database1());
-        q.prepare(QStringLiteral("SELECT FIRST 1 SAL_AMT, CHG_POINT FROM POINT_SET WHERE INI_DATE <= ? "
-                                 "ORDER BY INI_DATE DESC"));
-        q.addBindValue(ShetRules::rocToGregorian(Edit1->text()));
-        if (!q.exec()) {
-            Msg_Box(QStringLiteral("兌換比讀取失敗: ") + q.lastError().text());
-        } else if (q.next()) {
-            Point_Set_Amt = wholeOf(q.value(0));
-            Point_Set_Point = wholeOf(q.value(1));
+        QList<QSqlRecord> ratio;
+        QString error;
+        if (!readRows(DM->Database1(),
+                      QStringLiteral("SELECT FIRST 1 SAL_AMT, CHG_POINT FROM POINT_SET WHERE INI_DATE <= ? "
+                                     "ORDER BY INI_DATE DESC"),
+                      {ShetRules::rocToGregorian(Edit1->text())}, &ratio, &error)) {
+            Msg_Box(QStringLiteral("兌換比讀取失敗: ") + error);
+        } else if (!ratio.isEmpty()) {
+            Point_Set_Amt = wholeOf(ratio.first().value(0));
+            Point_Set_Point = wholeOf(ratio.first().value(1));
         }
     }
     StatusBar1->setPanel(2, StatusBar1->panel(2) + QStringLiteral("兌換比> %1 : %2").arg(Point_Set_Amt).arg(

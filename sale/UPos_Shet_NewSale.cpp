@@ -4,6 +4,7 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/SqlExec.h"
 #include "core/StationValues.h"
 #include "core/TellThenLog.h"
 #include "core/dm_POS.h"
@@ -22,8 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <memory>
@@ -148,9 +148,10 @@ void TFPos_Shet::clearClick()
     // (11) and the marquee's (13) are logged when they fail and the new sale goes on, also past a
     // refused log line: the sale is emptied whatever is left over.
     {
-        QSqlQuery q(DM->Database1());
-        if (!q.exec(QStringLiteral("DELETE FROM LOC_KEY WHERE SAL_DATE IS NULL OR SAL_DATE = ''")))
-            Log_Err_Told(QStringLiteral("LOC_KEY: ") + q.lastError().text());
+        QString error;
+        if (!runEnded(DM->Database1(), QStringLiteral("DELETE FROM LOC_KEY WHERE SAL_DATE IS NULL OR SAL_DATE = ''"), {},
+                      &error))
+            Log_Err_Told(QStringLiteral("LOC_KEY: ") + error);
     }
 
     // 7. The open sale, purchase limits and product types start empty.
@@ -201,12 +202,10 @@ void TFPos_Shet::clearClick()
 
     // 11. Drink options left under the number about to be used.
     if (Chg_Sal_No.isEmpty()) {
-        QSqlQuery q(DM->Database1());
-        q.prepare(QStringLiteral("DELETE FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ?"));
-        q.addBindValue(Edit1->text());
-        q.addBindValue(Edit6->text() + Edit2->text());
-        if (!q.exec())
-            Log_Err_Told(QStringLiteral("LOC_MAST_ADD: ") + q.lastError().text());
+        QString error;
+        if (!runEnded(DM->Database1(), QStringLiteral("DELETE FROM LOC_MAST_ADD WHERE SAL_DATE = ? AND SAL_NO = ?"),
+                      {Edit1->text(), Edit6->text() + Edit2->text()}, &error))
+            Log_Err_Told(QStringLiteral("LOC_MAST_ADD: ") + error);
     }
     Chg_Sal_No.clear();
 
@@ -226,16 +225,16 @@ void TFPos_Shet::showMarquee()
     QString day = ShetRules::rocToGregorian(Edit1->text());
     if (Edit1->text().isEmpty())
         day = posClock().now().toString(QStringLiteral("yyyy/MM/dd"));
-    QSqlQuery q(DM->Database1());
-    q.prepare(QStringLiteral("SELECT REMARK FROM MESSAGE_MASTER WHERE INI_DATE <= ? AND END_DATE >= ? "
-                             "ORDER BY INI_DATE || MASTERBILLID DESC"));
-    q.addBindValue(day);
-    q.addBindValue(day);
-    if (q.exec()) {
-        while (q.next())
-            text += QStringLiteral("   >>") + q.value(0).toString().trimmed();
+    QList<QSqlRecord> remarks;
+    QString error;
+    if (readRows(DM->Database1(),
+                 QStringLiteral("SELECT REMARK FROM MESSAGE_MASTER WHERE INI_DATE <= ? AND END_DATE >= ? "
+                                "ORDER BY INI_DATE || MASTERBILLID DESC"),
+                 {day, day}, &remarks, &error)) {
+        for (const QSqlRecord& r : std::as_const(remarks))
+            text += QStringLiteral("   >>") + r.value(0).toString().trimmed();
     } else {
-        Log_Err_Told(QStringLiteral("MESSAGE_MASTER: ") + q.lastError().text());
+        Log_Err_Told(QStringLiteral("MESSAGE_MASTER: ") + error);
     }
     NccLED1->setMessage(text);
     NccLED1->setActive(!text.trimmed().isEmpty());
@@ -278,19 +277,14 @@ void TFPos_Shet::led4Click()
         openScanner();
         return;
     }
-    {
-        QSqlQuery q(DM->Database1());
-        q.prepare(QStringLiteral("UPDATE LOC_LOGIN SET ETIME = ? WHERE SAL_DATE = ? AND MAN_CODE = ? AND STIME = ?"));
-        q.addBindValue(posClock().now().toString(QStringLiteral("HH:mm")));
-        q.addBindValue(Sign_Date);
-        q.addBindValue(Sign_Man);
-        q.addBindValue(Sign_Time);
-        if (!q.exec()) {
-            HeadFiles::undoSignOff();
-            Msg_Box(QStringLiteral("登出時間存檔失敗, 未登出: ") + q.lastError().text());
-            openScanner();
-            return;
-        }
+    QString error;
+    if (!runEnded(DM->Database1(),
+                  QStringLiteral("UPDATE LOC_LOGIN SET ETIME = ? WHERE SAL_DATE = ? AND MAN_CODE = ? AND STIME = ?"),
+                  {posClock().now().toString(QStringLiteral("HH:mm")), Sign_Date, Sign_Man, Sign_Time}, &error)) {
+        HeadFiles::undoSignOff();
+        Msg_Box(QStringLiteral("登出時間存檔失敗, 未登出: ") + error);
+        openScanner();
+        return;
     }
 
     // 7-9. The shift is closed: whatever fails from here on is told, and the sign-on screen

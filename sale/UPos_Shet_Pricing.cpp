@@ -148,18 +148,17 @@ bool TFPos_Shet::PROMOTION_FUN(const QString& sql, const QVariantList& binds, co
 {
     if (Publ_Text(QStringLiteral("A97")) != "N")
         return false;
-    QSqlQuery q(DM->Database1());
-    q.setForwardOnly(true);
+    QList<QSqlRecord> promotion;
     QString error;
-    if (!execBound(q, sql, binds, &error)) {
+    if (!readRows(DM->Database1(), sql, binds, &promotion, &error, 1)) {
         Msg_Box(QStringLiteral("促銷資料讀取失敗: ") + error);
         return false;
     }
-    if (!q.next())
+    if (promotion.isEmpty())
         return false;
     PosLine l = lineFromFields();
     const MemberPriceRule rule{!Edit13->text().isEmpty(), Publ_Text(QStringLiteral("CPD")), Vip_Price_Mode};
-    Promotions::apply(l, PromotionRow::fromRecord(q.record()), mark, rule);
+    Promotions::apply(l, PromotionRow::fromRecord(promotion.first()), mark, rule);
     lineToFields(l);
     return true;
 }

@@ -15,6 +15,7 @@ export QT_QPA_PLATFORM=offscreen
 cd build
 start=$(date +%s)
 rc=0
-ctest --output-on-failure -j "$(nproc)" --timeout 300 || rc=$?
+# Most tests wait (on processes, ports, timers) more than they compute: two at a time per core.
+ctest --output-on-failure -j "$(( $(nproc) * 2 ))" --timeout 300 || rc=$?
 echo "Test suite time: $(( $(date +%s) - start )) s"
 exit "$rc"

@@ -31,6 +31,12 @@ public:
     void message(const QString& t) override { messages << t; }
     void log(const QString& t) override { logs << t; }
     void beep() override { ++beeps; }
+    // Each keep of the held payments: the device asked last, then what is held.
+    QStringList kept;
+    void keepHeld(const HeldPayments& held) override
+    {
+        kept << calls.value(calls.size() - 1) + ':' + held.taken().join(',');
+    }
     void display(int mode, const SettleFields&) override { displays << mode; }
     bool terminal(const SettleFields&) override
     {
@@ -577,6 +583,12 @@ TEST_F(SettleStepsTest, SettlingAgainReusesWhatWasCharged)
     EXPECT_FALSE(run(f).saved);
     EXPECT_EQ(svc.calls, (QStringList{"terminal", "topUp", "card", "saleNo"}));
     EXPECT_EQ(svc.logs.size(), 3);
+    // Each payment is kept with those held before it as soon as its device took it, before the
+    // next device is asked; reused, nothing is kept again.
+    EXPECT_EQ(svc.kept, (QStringList{QStringLiteral("terminal:信用卡已刷卡 100 元"),
+                                     QStringLiteral("topUp:信用卡已刷卡 100 元,晶片卡已存值 500 元"),
+                                     QStringLiteral("card:信用卡已刷卡 100 元,晶片卡已存值 500 元,晶片卡已扣款 -500 元")}));
+    svc.kept.clear();
 
     eECR_Response_Code.clear();
     eApproval_No.clear();
@@ -586,6 +598,7 @@ TEST_F(SettleStepsTest, SettlingAgainReusesWhatWasCharged)
     EXPECT_TRUE(o.saved);
     EXPECT_TRUE(o.cardApproved);
     EXPECT_EQ(svc.calls, QStringList{"saleNo"});
+    EXPECT_TRUE(svc.kept.isEmpty());
     EXPECT_EQ(eApproval_No, "A1");  // the card row is written from the held approval
     EXPECT_EQ(f.La_Visa_No, "4111111111111234");
     EXPECT_EQ(f.IC_Bal_New, "1000");

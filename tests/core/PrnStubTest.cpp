@@ -186,11 +186,13 @@ TEST(PrnStub, ComposesTheGoldenBytes)
         EXPECT_TRUE(bytes.endsWith("\f"));
         EXPECT_EQ(bytes.count('\f'), c.pages);
         EXPECT_EQ(Inv_Page, c.pages);
-        EXPECT_EQ(Inv_OnLine_Open, 0);
+        // The stub is a paper of its own: the line-by-line paper's view is not its to change.
+        EXPECT_EQ(Inv_OnLine_Open, 1);
         // No cut splits a double-byte character: every line decodes and encodes back unchanged.
         for (const QByteArray& line : bytes.split('\n'))
             EXPECT_EQ(Text950::encode(Text950::decode(line)), line);
     }
+    Inv_OnLine_Open = 0;
 }
 
 TEST(PrnStub, EveryTenderKeepsItsOwnLineAboveTheTotal)

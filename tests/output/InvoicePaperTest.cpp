@@ -183,6 +183,7 @@ TEST_F(InvoicePaperTest, AFullPageTakesTheNextNumberAheadAndBreaksAtTheNextItem)
         enter(n);  // the eighth entry prints the seventh item: 14 lines
     EXPECT_TRUE(paper.aheadTaken());
     EXPECT_EQ(paper.aheadNo(), "AB00000101");
+    EXPECT_TRUE(paper.state().intent.isEmpty());  // the take is confirmed: a start finds nothing to settle
     QStringList names(7, "AB00000100");
     names << "AB00000101";
     EXPECT_EQ(column("Co_Name"), names);
@@ -204,6 +205,7 @@ TEST_F(InvoicePaperTest, AVoidEndsThePaperWithTheBannerAndAGivenBackNumberIsTake
         enter(n);
     printed();
     QString error;
+    s.nextInvNo.clear();  // the paper's own number, whatever the screen shows
     ASSERT_TRUE(paper.endInterrupted(db, 3, s, p, roll, &error)) << error.toStdString();
     const QStringList t = printed();
     EXPECT_TRUE(t.join('|').contains(QStringLiteral("B3            奶茶3")));
@@ -224,6 +226,7 @@ TEST_F(InvoicePaperTest, AVoidEndsThePaperWithTheBannerAndAGivenBackNumberIsTake
     enter(2);
     EXPECT_FALSE(paper.givenBack());
     EXPECT_EQ(paper.headNo(), "AB00000101");
+    EXPECT_TRUE(paper.state().intent.isEmpty());
 }
 
 // A printed line repriced by a later one (a group completed) gets a difference line, always

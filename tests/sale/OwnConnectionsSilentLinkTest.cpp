@@ -60,13 +60,6 @@ protected:
     }
 };
 
-void typeAndEnter(TFINV_Dele* v, const QString& number)
-{
-    v->ED_NO->setFocus();
-    v->ED_NO->setText(number);
-    QTest::keyClick(v->ED_NO, Qt::Key_Return);
-}
-
 }  // namespace
 
 // The void window reads a sale's lines and voids it on a connection of its own: its second

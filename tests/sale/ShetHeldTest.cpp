@@ -1,5 +1,6 @@
 #include "tests/sale/EntryFixture.h"
 
+#include "checkout/HeldPaymentFile.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/SaleNumbers.h"
@@ -491,6 +492,16 @@ protected:
         return {};
     }
     static bool voidOn() { return GetParam() != Paid::Approval; }
+    // The held payments' file as the next start would read it: its payments, or why not.
+    static QStringList onDisk()
+    {
+        if (!QFile::exists(HeldPaymentFile::path()))
+            return {"no file"};
+        HeldSale h;
+        QString error;
+        QByteArray bytes;
+        return HeldPaymentFile::read(&h, &error, &bytes) ? h.paid : QStringList{error};
+    }
     LoadingCompanion comps;
     int cardWindows = 0, terminals = 0;
 };
@@ -709,6 +720,7 @@ TEST_P(ShetHeldPayment, TheVoidNamesWhatIsHeldAndLogsItGoneWithNoSale)
         QString taken;
         number = stopPaidSettle(paid, &taken);
         ASSERT_TRUE(FPOS_Rcv->Held.any()) << boxes().join('|').toStdString();
+        EXPECT_EQ(onDisk(), inFull);  // on disk while held, each payment as the void names it
         const QString log = file("ErrMessage.TXT");
         if (logRefused) {  // every line appended to the log is refused by the device
             ASSERT_TRUE(QFile::remove(log));
@@ -720,6 +732,7 @@ TEST_P(ShetHeldPayment, TheVoidNamesWhatIsHeldAndLogsItGoneWithNoSale)
         EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("整張交易作廢...OK"));
         EXPECT_TRUE(lines().isEmpty());
         EXPECT_FALSE(FPOS_Rcv->Held.any());
+        EXPECT_EQ(onDisk(), QStringList{"no file"});
         if (logRefused) {
             ASSERT_EQ(dlg.shown.size(), 2);  // the question, then the log's refusal once
             EXPECT_EQ(dlg.shown.at(1).kind, "Sys");
@@ -767,14 +780,29 @@ TEST_P(ShetHeldPayment, TheWindowCloseIsRefusedWhileAPaymentIsHeld)
     EXPECT_TRUE(db().isOpen());
     EXPECT_EQ(lines(), open);
     EXPECT_TRUE(FPOS_Rcv->Held.any());
+    EXPECT_EQ(onDisk(), heldInFull());
 
     dlg.shown.clear();
     dlg.conAnswers.clear();
     if (paid == Paid::TopUp)
         w->Ed_ID->setText("1000");
+    // As the commit goes out, the file names the sale under the number it is stored with, so a
+    // stop before the file goes finds it stored.
+    QString going;
+    TFPOS_Rcv::Save_Pause_Hook = [&going](const QString& point) {
+        HeldSale h;
+        QString error;
+        QByteArray bytes;
+        if (point == QLatin1String("commit") && HeldPaymentFile::read(&h, &error, &bytes) && h.committing)
+            going = h.salNo();
+    };
     key(Qt::Key_F10);
+    TFPOS_Rcv::Save_Pause_Hook = nullptr;
     ASSERT_EQ(Sal_New, 1) << boxes().join('|').toStdString();
-    expectPaidOnce(paid, QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0')));
+    const QString salNo = QStringLiteral("0001%1").arg(number + 1, 5, 10, QLatin1Char('0'));
+    expectPaidOnce(paid, salNo);
+    EXPECT_EQ(going, salNo);
+    EXPECT_EQ(onDisk(), QStringList{"no file"});  // stored with the sale: gone
 
     dlg.shown.clear();
     dlg.conAnswers = {2};

@@ -1,4 +1,5 @@
 #include "tests/sale/EntryFixture.h"
+#include "tests/support/InvoicePapers.h"
 
 #include "core/Globals.h"
 #include "core/StationValues.h"
@@ -240,8 +241,7 @@ TEST_F(ShetSignOff, Effects)
     create();
     w->Chk_Login("I", "作業...");
     w->Timer_Open->stop();
-    Inv_Head_Done = 1;
-    Inv_Del_Done = 0;
+    InvoicePapers::openHead(DM->Tmp_Database());
     clock.set(QDateTime(QDate(2026, 12, 15), QTime(16, 5)));
     dlg.shown.clear();
     w->led4Click();

@@ -223,6 +223,30 @@ TEST_F(ShetOnLineInvoice, ConsecutiveSalesTakeEachPageItsOwnNumber)
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
 
+// A group completed by a later line reprices lines already on the paper: the paper prints the
+// difference of each as a line of its own, so its items and differences add up to what the
+// customer pays and the sale stores.
+TEST_F(ShetOnLineInvoice, AGroupCompletedByALaterLinePrintsTheDifferencesOfItsPrintedLines)
+{
+    type(code(1));
+    groupLine("G1");
+    groupLine("G2");
+    groupLine("G3");  // three for 100: G1 (and G2) are on the paper at 40 already
+    const QString seq = w->Edit2->text();
+    settle("500");
+    const QString p = paper();
+    EXPECT_TRUE(p.contains(QStringLiteral("  差額"))) << p.toStdString();
+    qint64 listed = 0;
+    static const QRegularExpression amount(QStringLiteral("\\s(-?\\d+)[TN]$"));
+    for (const QString& l : p.left(p.indexOf(QStringLiteral("銷貨合計"))).split('\n'))
+        if (const QRegularExpressionMatch m = amount.match(l); m.hasMatch())
+            listed += m.captured(1).toLongLong();
+    EXPECT_EQ(listed, 135) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("銷貨合計:     135"))) << p.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(CAST(AMT AS INTEGER)) FROM LOC_MAST WHERE SAL_NO = '0001%1'").arg(seq)).toLongLong(), 135);
+    EXPECT_EQ(coLines(p).size(), 1) << p.toStdString();
+}
+
 // A void or a hold of an invoice whose last item fills its first page: that item and the banner
 // end the paper there, and no number is taken for a second page that will not come. The next
 // two sales (two pages, then one) take the following numbers, each once on the paper.
@@ -1383,6 +1407,27 @@ TEST_F(ShetOnLineInvoiceRoads, ASaleThatPrintedNothingEndsAHeldHeadWithNoneOfIts
         base += 2;
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+// The kind turned to the second printer's form after an item went on the roll: the roll paper
+// ends voided with that item, and the sale's own form lists every item of the sale (a line on a
+// voided paper is on no paper).
+TEST_F(ShetOnLineInvoiceRoads, AKindTurnedToTheFormAfterItemsOnTheRollListsEveryItemOnTheForm)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    type(code(1));
+    type(code(2));  // item 1 on the roll
+    QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
+    ASSERT_EQ(w->Ed_Inv3_SW->currentText(), "8");
+    settle("500");
+    endedPaper(2, 0);  // the newest goes onto the voided paper too, as a void ends it
+    QString form;
+    for (const PrintQueue::Row& r : PrintQueue::rows(DM->Tmp_Database(), QString::fromLatin1(PrintQueue::Three)))
+        form += Text950::decode(r.text) + '\n';
+    EXPECT_EQ(int(form.count(code(1))), 1) << text(form);
+    EXPECT_EQ(int(form.count(code(2))), 1) << text(form);
+    EXPECT_TRUE(form.contains(QStringLiteral("共 02 項"))) << text(form);
+    nextSaleOnItsOwnPaper(1);
 }
 
 // A sale whose invoice switch or kind prints no line-by-line invoice when its first items are

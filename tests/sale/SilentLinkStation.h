@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "platform/StationSettings.h"
+#include "reports/INV_Dele.h"
 
 #include <QLineEdit>
 #include <QTabBar>
@@ -42,6 +43,13 @@ protected:
     int stored(const QString& table, const QString& salNo)
     {
         return onServer(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SAL_NO = '%2'").arg(table, salNo));
+    }
+    // A sale number typed into the void window and Enter: the void of that sale.
+    static void typeAndEnter(TFINV_Dele* v, const QString& number)
+    {
+        v->ED_NO->setFocus();
+        v->ED_NO->setText(number);
+        QTest::keyClick(v->ED_NO, Qt::Key_Return);
     }
     void clickTab(const QString& caption)
     {

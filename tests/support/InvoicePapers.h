@@ -8,6 +8,7 @@
 #include "platform/Text950.h"
 
 #include <QFile>
+#include <QSqlDatabase>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,17 @@ inline QStringList split(const QString& text, QString* rest)
     }
     *rest = paper + open;
     return papers;
+}
+
+// A head alone open on the line-by-line paper under number, as a run before left it.
+inline void openHead(QSqlDatabase tmp, const QString& number = QStringLiteral("AB00000100"))
+{
+    InvoicePaper::State s;
+    s.roll.headOpen = true;
+    s.roll.page = 1;
+    s.roll.coName = number;
+    s.headNo = number;
+    InvoicePaper::station().adopt(tmp, s, nullptr);
 }
 
 // The invoice printer's state a test leaves behind, back as at program start.

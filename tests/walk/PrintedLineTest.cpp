@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "output/InvoicePaper.h"
+#include "platform/SilentRefusal.h"
 #include "tests/support/InvoicePapers.h"
 
 #include <QTest>
@@ -33,9 +34,11 @@ protected:
         w->Timer_PrinTimer();
         return InvoicePapers::take(file("LPT1_DOC.TXT"));
     }
-    qint64 storedTotal()
+    // The stored amount of the sale just settled (its register and sequence seq).
+    qint64 storedTotal(const QString& seq)
     {
-        return scalar("SELECT SUM(AMT) FROM LOC_MAST WHERE SAL_NO = (SELECT MAX(SAL_NO) FROM LOC_MAST)").toLongLong();
+        return scalar(QStringLiteral("SELECT SUM(CAST(AMT AS INTEGER)) FROM LOC_MAST WHERE SAL_NO = '%1%2'").arg(w->Edit6->text(), seq))
+            .toLongLong();
     }
 };
 
@@ -54,9 +57,9 @@ TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreRefusedAndThePaperListsWha
     const Road roads[] = {
         {"a priced option on the first line", [this] { press("Btn_Tast19"); }},
         {"a size button on the first line", [this] { press("Btn_Chg1"); }},
-        {"the single-line allowance on the first line", [this] { w->Key_Fun(2009); }},
-        {"the half price over a printed line", [this] { w->Key_Fun(2010); }},
-        {"the card prices over a printed line", [this] { w->Key_Fun(4026); }},
+        {"the single-line allowance on the first line", [this] { runEvent([this] { w->Key_Fun(2009); }); }},
+        {"the half price over a printed line", [this] { runEvent([this] { w->Key_Fun(2010); }); }},
+        {"the card prices over a printed line", [this] { runEvent([this] { w->Key_Fun(4026); }); }},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(r.name);
@@ -68,17 +71,19 @@ TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreRefusedAndThePaperListsWha
         r.key();
         EXPECT_EQ(saleLines(), before);
         EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();  // refused silently
+        const QString seq = w->Edit2->text();
         const QString paper = settleAndRead();
         EXPECT_EQ(InvoicePapers::coNumbers(paper).size(), 1) << paper.toStdString();
         EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      70"))) << paper.toStdString();
-        EXPECT_EQ(storedTotal(), 70);
+        EXPECT_EQ(storedTotal(seq), 70);
     }
     // On the newest line, not printed yet, the option is taken as before.
     twoTeas();
     press("Btn_Tast19");  // 珍珠 10 on the second tea
+    const QString seq = w->Edit2->text();
     const QString paper = settleAndRead();
     EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      80"))) << paper.toStdString();
-    EXPECT_EQ(storedTotal(), 80);
+    EXPECT_EQ(storedTotal(seq), 80);
 }
 
 // A "U" member (the invoice written by hand: kind "2") emptied by another road than the member
