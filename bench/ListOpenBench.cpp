@@ -171,6 +171,23 @@ void BM_MemberSave(benchmark::State& state)
 }
 BENCHMARK(BM_MemberSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+// Fills the server database through a connection of its own.
+bool fillServer(const Target& t, QString* error)
+{
+    bool ok = false;
+    {
+        QSqlDatabase s = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("BENCH_FILL"));
+        s.setDatabaseName(t.path);
+        s.setUserName(t.user);
+        s.setPassword(t.password);
+        s.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        ok = s.open() ? fill(s, error) : (*error = s.lastError().text(), false);
+        s.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BENCH_FILL"));
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +195,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QString error;
+    // The server database is made first: its making runs a data module of its own.
+    QString serverPath;
+    if (ServerStation::serverReachable()) {
+        serverPath = ServerStation::newPath("listbench");
+        if (ServerStation::create(serverPath, &error))
+            g_targets[1] = {QStringLiteral("127.0.0.1:") + serverPath, ServerStation::user(), ServerStation::password()};
+        else
+            std::fprintf(stderr, "server database: %s\n", qPrintable(error));
+    }
     QTemporaryDir dir;
     ProgramFolder::setHomeOverride(dir.path());
     ScriptedDialogs dialogs;
@@ -185,8 +212,6 @@ int main(int argc, char** argv)
     DM = new TDM();
     int code = 0;
     int rc = 0;
-    QString error;
-    QString serverPath;
     if (!DM->Load(&code) || !DM->NewTable_StartUp()) {
         std::fprintf(stderr, "station database: %s\n", qPrintable(DM->lastError()));
         rc = 1;
@@ -196,28 +221,10 @@ int main(int argc, char** argv)
     } else {
         const QSqlDatabase local = DM->Database1();
         g_targets[0] = {local.databaseName(), local.userName(), local.password(), true};
-        if (ServerStation::serverReachable()) {
-            serverPath = ServerStation::newPath("listbench");
-            if (!ServerStation::create(serverPath, &error)) {
+        if (!g_targets[1].path.isEmpty()) {
+            g_targets[1].ready = fillServer(g_targets[1], &error);
+            if (!g_targets[1].ready)
                 std::fprintf(stderr, "server database: %s\n", qPrintable(error));
-                serverPath.clear();
-            } else {
-                g_targets[1] = {QStringLiteral("127.0.0.1:") + serverPath, ServerStation::user(),
-                                ServerStation::password(), false};
-                {
-                    QSqlDatabase s = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("BENCH_FILL"));
-                    s.setDatabaseName(g_targets[1].path);
-                    s.setUserName(g_targets[1].user);
-                    s.setPassword(g_targets[1].password);
-                    s.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-                    g_targets[1].ready = s.open() && fill(s, &error);
-                    if (!g_targets[1].ready)
-                        std::fprintf(stderr, "server database: %s\n",
-                                     qPrintable(error.isEmpty() ? s.lastError().text() : error));
-                    s.close();
-                }
-                QSqlDatabase::removeDatabase(QStringLiteral("BENCH_FILL"));
-            }
         }
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
