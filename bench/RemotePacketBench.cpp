@@ -10,6 +10,7 @@
 // resident MiB above the memory before the load (the head office's copy of the reply stands
 // in the same process and is not counted).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_RemotePacketBench
+#include "bench/support/MemoryUse.h"
 #include "core/ClientDataSet.h"
 #include "core/FrmDataModHttp.h"
 #include "platform/ProgramFolder.h"
@@ -23,44 +24,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 #include <memory>
 
 namespace {
 
 constexpr qsizetype kLongestReply = qsizetype(48) * 1024 * 1024;
-
-// A line of /proc/self/status in KiB.
-double statusKiB(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(key))
-            return l.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-// Gives freed memory back and starts counting the peak resident memory again from now, so
-// that each run sees the memory it takes itself; returns the resident KiB.
-double settle()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-    return statusKiB("VmRSS:");
-}
-
-// Bytes the program holds from the heap.
-double heapBytes()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
-}
-
-double peakMiB(double rssBefore) { return (statusKiB("VmHWM:") - rssBefore) / 1024; }
 
 QByteArray intFields(int n)
 {

@@ -197,9 +197,10 @@ bool SchemaEngine::createTableIfMissing(const SchemaTable& t)
     return tableExists(t.name) || createTable(t);
 }
 
-bool SchemaEngine::createIndex(const QString& name, const QString& table, const QString& columns)
+bool SchemaEngine::createIndex(const QString& name, const QString& table, const QString& columns, bool descending)
 {
-    return exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, columns));
+    return exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                    .arg(descending ? QStringLiteral("DESCENDING ") : QString(), name, table, columns));
 }
 
 bool SchemaEngine::indexExists(const QString& name) { return cat().indices.contains(upper(name)); }

@@ -86,7 +86,8 @@ public:
     // CREATE TABLE with the first `count` columns (all when < 0) and the key.
     bool createTable(const SchemaTable& t, int count = -1);
     bool createTableIfMissing(const SchemaTable& t);
-    bool createIndex(const QString& name, const QString& table, const QString& columns);
+    // CREATE INDEX, or CREATE DESCENDING INDEX (the engine walks an index in its own direction only).
+    bool createIndex(const QString& name, const QString& table, const QString& columns, bool descending = false);
     bool indexExists(const QString& name);
     // Adds the column when missing; then runs its fill when one is pending.
     bool addColumn(const QString& table, const SchemaColumn& c);

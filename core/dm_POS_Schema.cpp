@@ -103,6 +103,25 @@ bool migrateItemEntry(SchemaEngine& e)
     return true;
 }
 
+// The member list and the sale list of the reprint dialog are read a page at a time from either
+// end, in the order of an index each; the engine walks an index one way only, so the walk towards
+// the start takes a descending index in the same order.
+bool migrateListIndexes(SchemaEngine& e)
+{
+    static const struct {
+        const char* name;
+        const char* table;
+        const char* columns;
+    } wanted[] = {
+        {"IDX_MEMBER_ID_DESC", "MEMBER", "MEMBER_ID"},
+        {"IDX_LOC_MAIN_DESC", "LOC_MAIN", "SAL_DATE, SAL_NO, CLASS_NO, MAN_CODE, MCH_NO"},
+    };
+    for (const auto& w : wanted)
+        if (e.tableExists(w.table) && !e.indexExists(w.name) && !e.createIndex(w.name, w.table, w.columns, true))
+            return false;
+    return true;
+}
+
 // A number column (0 on the rows already there) on a table that exists.
 bool addDoubleField(SchemaEngine& e, const QString& table, const QString& column)
 {
@@ -223,6 +242,9 @@ bool TDM::Database1AfterConnect(QString* error, bool* endRequested)
             return failed();
     // 11.
     if (!migrateItemEntry(e))
+        return failed();
+    // 12.
+    if (!migrateListIndexes(e))
         return failed();
     return true;
 }

@@ -8,6 +8,8 @@
 #include "office/VipInquLogic.h"
 #include "platform/SilentRefusal.h"
 #include "sale/ListRows.h"
+#include "sale/PagedGrid.h"
+#include "sale/PagedRows.h"
 #include "sale/UPos_Shet.h"
 
 #include <QFormLayout>
@@ -24,6 +26,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -56,6 +59,28 @@ void setQuery(ListRows* m, const QString& sql, const QVariantList& binds)
     m->take(q);
 }
 
+// The member list of openList: a key narrows it to the members whose card, phone, name, address
+// or mobile holds it, by name and number.
+PagedQuery memberList(const QString& key)
+{
+    PagedQuery q;
+    q.select = QStringLiteral("SELECT %1 FROM MEMBER").arg(QLatin1String(kListColumns));
+    if (key.isEmpty()) {
+        q.keys = {{QStringLiteral("MEMBER_ID")}};
+        return q;
+    }
+    // A substring test on the typed key, never a pattern.
+    const QString p = QStringLiteral("POSITION(CAST(? AS VARCHAR(%1)) IN %2) > 0").arg(key.size());
+    QStringList conds;
+    for (const char* c : {"CARD_ID", "MEMBER_PHONE", "MEMBER_NAME", "MEMBER_ADD", "MOBILE_PHONE"}) {
+        conds << p.arg(QString::fromLatin1(c));
+        q.binds << key;
+    }
+    q.where = conds.join(QStringLiteral(" OR "));
+    q.keys = {{QStringLiteral("MEMBER_NAME"), true}, {QStringLiteral("MEMBER_ID")}};
+    return q;
+}
+
 QString text(const ListRows* m, int row, const char* column)
 {
     const int c = m->record().indexOf(QString::fromLatin1(column));
@@ -69,7 +94,7 @@ TFVip_Inqu::TFVip_Inqu(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FVip_Inqu"));
     setWindowTitle(QStringLiteral("會員資料查詢作業......(會員代號/卡號/電話/身份證號/手機)"));
     resize(980, 640);
-    m_members = new ListRows(this);
+    m_members = new PagedRows(this);
     m_sales = new ListRows(this);
     m_lines = new ListRows(this);
 
@@ -87,6 +112,7 @@ TFVip_Inqu::TFVip_Inqu(QWidget* parent) : QDialog(parent)
     bsSkinPageControl1->addTab(basic, QStringLiteral("基本資料"));
     auto* basicRow = new QHBoxLayout(basic);
     wwDBGridEx2 = mkGrid(basic, "wwDBGridEx2", m_members);
+    followPages(wwDBGridEx2, m_members);
     basicRow->addWidget(wwDBGridEx2, 3);
     auto* side = new QVBoxLayout;
     basicRow->addLayout(side, 2);
@@ -207,33 +233,14 @@ void TFVip_Inqu::FormShow()
 
 void TFVip_Inqu::openList(const QString& key, const QString& standOn)
 {
-    if (key.isEmpty()) {
-        setQuery(m_members, QStringLiteral("SELECT %1 FROM MEMBER ORDER BY MEMBER_ID").arg(kListColumns), {});
-    } else {
-        // A substring test on the typed key, never a pattern.
-        const QString p = QStringLiteral("POSITION(CAST(? AS VARCHAR(%1)) IN %2) > 0").arg(key.size());
-        QStringList conds;
-        QVariantList binds;
-        for (const char* c : {"CARD_ID", "MEMBER_PHONE", "MEMBER_NAME", "MEMBER_ADD", "MOBILE_PHONE"}) {
-            conds << p.arg(QString::fromLatin1(c));
-            binds << key;
-        }
-        setQuery(m_members,
-                 QStringLiteral("SELECT %1 FROM MEMBER WHERE %2 ORDER BY MEMBER_NAME, MEMBER_ID")
-                     .arg(kListColumns, conds.join(QStringLiteral(" OR "))),
-                 binds);
-    }
-    const int row = standOn.isEmpty() ? 0 : rowOf(standOn);
+    const PagedQuery list = memberList(key);
+    int row = 0;
+    if (standOn.isEmpty())
+        m_members->openFirst(list);
+    else
+        row = m_members->openAt(list, {standOn});
     if (m_members->rowCount() > 0)
-        wwDBGridEx2->selectRow(row < 0 ? 0 : row);
-}
-
-int TFVip_Inqu::rowOf(const QString& memberId) const
-{
-    for (int r = 0; r < m_members->rowCount(); ++r)
-        if (text(m_members, r, "MEMBER_ID") == memberId)
-            return r;
-    return -1;
+        wwDBGridEx2->selectRow(std::max(row, 0));
 }
 
 void TFVip_Inqu::clearFields()

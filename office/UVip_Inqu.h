@@ -7,6 +7,7 @@
 class QLineEdit;
 class QPushButton;
 class ListRows;
+class PagedRows;
 class QTabWidget;
 class QTableView;
 
@@ -58,12 +59,12 @@ protected:
 
 private:
     // The member list: all members by number, or those whose card, phone, name, address or
-    // mobile contains the key; then the list stands on the member given (or its first row).
+    // mobile contains the key; then the list stands on the member given (or its first row). Only
+    // the page shown is read, and the grid reads more as it scrolls.
     void openList(const QString& key, const QString& standOn);
     void clearFields();
-    int rowOf(const QString& memberId) const;
     // The lists, in memory.
-    ListRows* m_members = nullptr;
+    PagedRows* m_members = nullptr;
     ListRows* m_sales = nullptr;
     ListRows* m_lines = nullptr;
 };

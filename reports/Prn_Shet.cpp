@@ -3,15 +3,14 @@
 #include "core/Dialogs.h"
 #include "core/PlainIni.h"
 #include "core/StationValues.h"
-#include "core/dm_POS.h"
 #include "core/ui/wwDBGridEx.h"
 #include "office/CompanionNames.h"
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SilentRefusal.h"
 #include "reports/ReportWidgets.h"
-#include "sale/ListConnection.h"
-#include "sale/ListRows.h"
+#include "sale/PagedGrid.h"
+#include "sale/PagedRows.h"
 #include "sale/UPos_Shet.h"
 
 #include <QKeyEvent>
@@ -78,9 +77,10 @@ TFPrn_Shet::TFPrn_Shet(QWidget* parent) : TKeyPreviewDialog(parent)
     auto* end = reportButton(this, "fcImageBtn20", QStringLiteral("結束"), 16, 340, 184, 60);
     connect(end, &QPushButton::clicked, this, [this] { runEvent([this] { fcImageBtn20Click(); }); });
 
-    Q_Main = new ListRows(this);
+    Q_Main = new PagedRows(this);
     Q_Main->setObjectName("Q_Main");
     wwDBGridEx3 = reportGrid(this, "wwDBGridEx3", Q_Main, 216, 12, 408, 396);
+    followPages(wwDBGridEx3, Q_Main);
     watchChildren();
 
     // FormCreate: the sale screen's date, cashier, register, shift and current sale number.
@@ -91,11 +91,17 @@ TFPrn_Shet::TFPrn_Shet(QWidget* parent) : TKeyPreviewDialog(parent)
     ED_SAL_NO->setText(screenText(&TFPos_Shet::Edit6) + screenText(&TFPos_Shet::Edit2));
 }
 
-QString TFPrn_Shet::saleListSql()
+PagedQuery TFPrn_Shet::saleList()
 {
-    return QStringLiteral(
-        "SELECT SAL_DATE, MAN_CODE, CLASS_NO, SAL_NO, MCH_NO, COUNT(*) AS SAL_CNT FROM LOC_MAIN "
-        "GROUP BY SAL_DATE, SAL_NO, CLASS_NO, MAN_CODE, MCH_NO ORDER BY SAL_DATE, SAL_NO, CLASS_NO, MAN_CODE, MCH_NO");
+    PagedQuery q;
+    q.select = QStringLiteral("SELECT SAL_DATE, MAN_CODE, CLASS_NO, SAL_NO, MCH_NO, COUNT(*) AS SAL_CNT FROM LOC_MAIN");
+    q.groupBy = QStringLiteral("GROUP BY SAL_DATE, SAL_NO, CLASS_NO, MAN_CODE, MCH_NO");
+    q.keys = {{QStringLiteral("SAL_DATE")},
+              {QStringLiteral("SAL_NO")},
+              {QStringLiteral("CLASS_NO"), true},
+              {QStringLiteral("MAN_CODE"), true},
+              {QStringLiteral("MCH_NO"), true}};
+    return q;
 }
 
 void TFPrn_Shet::showEvent(QShowEvent* e)
@@ -107,7 +113,7 @@ void TFPrn_Shet::showEvent(QShowEvent* e)
 void TFPrn_Shet::FormShow()
 {
     wwDBGridEx3->setFocus();
-    ListConnection::fill(Q_Main, DM->Database1(), saleListSql(), {});
+    Q_Main->openLast(saleList());
     const char* captions[] = {"日期", "收銀", "班", "SAL_NO", "MCH_NO"};
     for (int i = 0; i < 5; ++i)
         Q_Main->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(captions[i]));

@@ -2,8 +2,9 @@
 #include "core/ui/KeyPreviewDialog.h"
 
 class QLineEdit;
-class ListRows;
+class PagedRows;
 class TwwDBGridEx;
+struct PagedQuery;
 
 // The reprint dialog of the report window: the cashier picks a saved sale (from the list or by
 // typing) and has its invoice printed again by the invoice print companion (F1) or, on a
@@ -17,7 +18,7 @@ public:
     QLineEdit *ED_Sal_Date = nullptr, *ED_SAL_NO = nullptr, *Ed_Mch_No = nullptr, *Ed_Class_No = nullptr,
               *ED_Man_Code = nullptr;
     TwwDBGridEx* wwDBGridEx3 = nullptr;
-    ListRows* Q_Main = nullptr;  // the sale list, in memory
+    PagedRows* Q_Main = nullptr;  // the sale list, the pages read of it
 
     void FormShow();
     void wwDBGridEx3KeyDown();
@@ -25,8 +26,10 @@ public:
     void Prn_SHETLQ();
     void fcImageBtn20Click();
 
-    // The sale list: one row per saved sale of Loc_Main, every date (no parameters).
-    static QString saleListSql();
+    // The sale list: one row per saved sale of Loc_Main, every date, in the order of date, sale
+    // number, shift, cashier and register, with its row count. Read from its end, a page at a
+    // time, over the descending index in that order.
+    static PagedQuery saleList();
 
 protected:
     bool previewKey(QKeyEvent* e, QObject* target) override;

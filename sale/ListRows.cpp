@@ -5,23 +5,46 @@
 
 ListRows::ListRows(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ListRows::take(QSqlQuery& q)
+QList<QVariantList> ListRows::readRows(QSqlQuery& q, int max)
 {
-    const QSqlRecord fields = q.record();
+    const int columns = q.record().count();
     QList<QVariantList> rows;
-    while (q.next()) {
+    while ((max < 0 || rows.size() < max) && q.next()) {
         QVariantList row;
-        row.reserve(fields.count());
-        for (int i = 0; i < fields.count(); ++i)
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row << q.value(i);
         rows << row;
     }
+    return rows;
+}
+
+void ListRows::take(QSqlQuery& q)
+{
+    const QSqlRecord fields = q.record();
+    setRows(fields, readRows(q));
+}
+
+void ListRows::setRows(const QSqlRecord& fields, QList<QVariantList> rows)
+{
     beginResetModel();
     m_fields = fields;
     for (int i = 0; i < m_fields.count(); ++i)
         m_fields.setValue(i, QVariant());
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void ListRows::putRows(int at, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, at, at + int(rows.size()) - 1);
+    QList<QVariantList> joined = m_rows.first(at);
+    joined += rows;
+    joined += m_rows.sliced(at);
+    m_rows = std::move(joined);
+    endInsertRows();
 }
 
 void ListRows::clear()

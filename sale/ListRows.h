@@ -33,6 +33,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
+protected:
+    // The values of the active query's rows from where it stands, at most max of them (all when
+    // max < 0).
+    static QList<QVariantList> readRows(QSqlQuery& q, int max = -1);
+    // Replaces the field names (their values dropped) and the rows; the captions are kept.
+    void setRows(const QSqlRecord& fields, QList<QVariantList> rows);
+    // Inserts the rows before row at (rowCount(): after the last).
+    void putRows(int at, const QList<QVariantList>& rows);
+
 private:
     QSqlRecord m_fields;
     QList<QVariantList> m_rows;

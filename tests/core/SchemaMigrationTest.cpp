@@ -94,7 +94,10 @@ TEST_F(SchemaMigration, NewDatabaseHasEverySaleTableWithItsExactLayoutAndIndex)
     for (const auto& p : kPairs) {
         EXPECT_EQ(columns(db(), p[0]), kHeader) << p[0];
         EXPECT_EQ(columns(db(), p[1]), kLines) << p[1];
-        EXPECT_EQ(indexes(db(), p[0]), QStringList{QString("IDX_%1(SAL_DATE,SAL_NO)").arg(p[0])});
+        QStringList headerIndexes{QString("IDX_%1(SAL_DATE,SAL_NO)").arg(p[0])};
+        if (QLatin1String(p[0]) == QLatin1String("LOC_MAIN"))  // the reprint list walks it from its end
+            headerIndexes << "IDX_LOC_MAIN_DESC(SAL_DATE,SAL_NO,CLASS_NO,MAN_CODE,MCH_NO)";
+        EXPECT_EQ(indexes(db(), p[0]), headerIndexes);
         EXPECT_EQ(indexes(db(), p[1]), QStringList{QString("IDX_%1(SAL_DATE,SAL_NO,ORD_NO,PDC_NO)").arg(p[1])});
         EXPECT_EQ(primaryKey(db(), p[0]), QString()) << p[0];
         EXPECT_EQ(primaryKey(db(), p[1]), QString()) << p[1];

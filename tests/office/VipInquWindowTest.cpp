@@ -1,8 +1,16 @@
 // The member inquiry window with members as head office fills them: values longer than the
-// fields' typing limits, and a member picked from the lines of one of their sales.
+// fields' typing limits, a member picked from the lines of one of their sales, and a chain's list
+// of members read a page at a time (every member in order as the grid scrolls, the list standing
+// on the member a save, an add or a delete leaves it on, the search narrowing it).
+#include "core/StationValues.h"
 #include "office/UVip_Inqu.h"
 #include "platform/SilentRefusal.h"
+#include "tests/support/GridScroll.h"
 #include "tests/support/StationFixture.h"
+
+#include <QSqlQuery>
+
+#include <utility>
 
 #include <QLineEdit>
 #include <QSqlQueryModel>
@@ -18,6 +26,38 @@ protected:
         return scalar(QStringLiteral("SELECT %1 FROM MEMBER WHERE MEMBER_ID = 'M0001'").arg(QLatin1String(columns)))
             .toString();
     }
+    // Members A0001 ... A0250, more than two pages of the list; every seventh has no name, the
+    // others are named in the order opposite to their numbers.
+    void manyMembers()
+    {
+        execBlock("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 250) DO BEGIN "
+                  "INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, MEMBER_PHONE) VALUES ('A' || LPAD(:i, 4, '0'), "
+                  "'C' || LPAD(:i, 4, '0'), IIF(MOD(:i, 7) = 0, NULL, '會員' || LPAD(251 - :i, 4, '0')), "
+                  "'02' || LPAD(:i, 8, '0')); i = i + 1; END END");
+    }
+    QStringList ids(const QString& sql)
+    {
+        QStringList out;
+        QSqlQuery q(db());
+        EXPECT_TRUE(q.exec(sql));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    static QStringList listed(const TFVip_Inqu& win)
+    {
+        QStringList out;
+        const QAbstractItemModel* list = win.wwDBGridEx2->model();
+        for (int r = 0; r < list->rowCount(); ++r)
+            out << list->data(list->index(r, 0)).toString();
+        return out;
+    }
+    static QString current(const TFVip_Inqu& win)
+    {
+        const QModelIndex i = win.wwDBGridEx2->currentIndex();
+        return i.siblingAtColumn(0).data().toString();
+    }
+    const QString m_allSql = QStringLiteral("SELECT MEMBER_ID FROM MEMBER ORDER BY MEMBER_ID");
 };
 
 }  // namespace
@@ -75,4 +115,93 @@ TEST_F(VipInquWindowTest, AClickOnALineOfTheMembersSalePicksTheMember)
     EXPECT_EQ(win.Edit1->text(), "M0001");
     EXPECT_EQ(win.Edit5->text(), QStringLiteral("林小華"));
     EXPECT_EQ(win.Edit6->text(), "0223");
+}
+
+TEST_F(VipInquWindowTest, TheListShowsAPageAndReadsEveryMemberInOrderAsTheGridScrolls)
+{
+    manyMembers();
+    TFVip_Inqu win;
+    win.show();
+    const QAbstractItemModel* list = win.wwDBGridEx2->model();
+    EXPECT_LT(list->rowCount(), 250);
+    EXPECT_EQ(current(win), "A0001");
+    EXPECT_EQ(transactionsHeld(), 0);
+    scrollThrough(win.wwDBGridEx2, true);
+    EXPECT_EQ(listed(win), ids(m_allSql));
+    EXPECT_EQ(transactionsHeld(), 0);
+    // A click far down the list picks the member clicked.
+    emit win.wwDBGridEx2->clicked(list->index(180, 1));
+    EXPECT_EQ(win.EdKeyIn->text(), "A0181");
+    EXPECT_EQ(win.Edit1->text(), "A0181");
+    EXPECT_EQ(win.Edit5->text(), QStringLiteral("會員0070"));
+    EXPECT_EQ(win.Edit6->text(), "0200000181");
+}
+
+TEST_F(VipInquWindowTest, ASaveAnAddAndADeleteLeaveTheListOnTheirMemberReadingOnlyThePageShown)
+{
+    manyMembers();
+    struct StoreCode {
+        QString kept = std::exchange(Store_No, QStringLiteral("A01"));  // new numbers A0100001 on
+        ~StoreCode() { Store_No = kept; }
+    } store;
+    TFVip_Inqu win;
+    win.show();
+    const QAbstractItemModel* list = win.wwDBGridEx2->model();
+    scrollThrough(win.wwDBGridEx2, true);
+    emit win.wwDBGridEx2->clicked(list->index(180, 1));
+
+    // 修改後存檔: on the member saved, the rows around it read again.
+    win.Edit6->setText("0299999999");
+    ASSERT_TRUE(runEvent([&] { win.GradBtn7Click(); })) << dlg.texts().join("|").toStdString();
+    EXPECT_EQ(current(win), "A0181");
+    EXPECT_EQ(win.EdKeyIn->text(), "A0181");
+    EXPECT_LT(list->rowCount(), 200);
+    EXPECT_EQ(transactionsHeld(), 0);
+    // The list still holds every member, up and down from there, and stays on the member.
+    scrollThrough(win.wwDBGridEx2, false);
+    scrollThrough(win.wwDBGridEx2, true);
+    EXPECT_EQ(listed(win), ids(m_allSql));
+    EXPECT_EQ(current(win), "A0181");
+
+    // 新增: on the new member, which lies in the middle of the list.
+    win.GradBtn3Click();
+    win.Edit5->setText(QStringLiteral("新會員"));
+    ASSERT_TRUE(runEvent([&] { win.GradBtn1Click(); })) << dlg.texts().join("|").toStdString();
+    EXPECT_EQ(win.EdKeyIn->text(), "A0100001");
+    EXPECT_EQ(current(win), "A0100001");
+    const int row = win.wwDBGridEx2->currentIndex().row();
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(list->data(list->index(row - 1, 0)).toString(), "A0100");
+    EXPECT_EQ(transactionsHeld(), 0);
+
+    // 刪除: the member goes, the list stands on its first member.
+    win.pickMember(row);
+    ASSERT_TRUE(runEvent([&] { win.GradBtn5Click(); })) << dlg.texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MEMBER WHERE MEMBER_ID = 'A0100001'").toInt(), 0);
+    EXPECT_EQ(win.EdKeyIn->text(), "A0001");
+    EXPECT_EQ(current(win), "A0001");
+    EXPECT_LT(list->rowCount(), 250);
+    EXPECT_EQ(transactionsHeld(), 0);
+}
+
+TEST_F(VipInquWindowTest, TheSearchNarrowsTheListToItsMembersByNameThenNumberAcrossPages)
+{
+    manyMembers();
+    TFVip_Inqu win;
+    win.show();
+    win.pickMember(3);
+    win.EdKeyIn->setText("1");
+    ASSERT_TRUE(runEvent([&] { win.GradBtn4Click(); }));
+    EXPECT_TRUE(win.Edit1->text().isEmpty());
+    EXPECT_TRUE(win.Edit5->text().isEmpty());
+    scrollThrough(win.wwDBGridEx2, true);
+    const QStringList found = ids(
+        "SELECT MEMBER_ID FROM MEMBER WHERE POSITION('1' IN CARD_ID) > 0 OR POSITION('1' IN MEMBER_PHONE) > 0 OR "
+        "POSITION('1' IN MEMBER_NAME) > 0 OR POSITION('1' IN MEMBER_ADD) > 0 OR POSITION('1' IN MOBILE_PHONE) > 0 "
+        "ORDER BY MEMBER_NAME, MEMBER_ID");
+    ASSERT_GT(found.size(), 100);  // more than a page
+    ASSERT_LT(found.size(), 250);
+    EXPECT_EQ(listed(win), found);
+    EXPECT_EQ(current(win), found.first());
+    EXPECT_EQ(transactionsHeld(), 0);
 }

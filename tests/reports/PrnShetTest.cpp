@@ -7,7 +7,7 @@
 #include "platform/Companions.h"
 #include "reports/DayClassA.h"
 #include "reports/Prn_Shet.h"
-#include "sale/ListRows.h"
+#include "sale/PagedRows.h"
 #include "sale/UPos_Shet.h"
 #include "tests/coreui/ModalDriver.h"
 #include "tests/reports/ReportSales.h"
@@ -20,7 +20,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -105,6 +107,53 @@ TEST_F(PrnShetTest, FieldsComeFromTheSaleScreenAndAKeyInTheListCopiesTheRowBefor
     }
     delete FPos_Shet;
     FPos_Shet = nullptr;
+}
+
+TEST_F(PrnShetTest, OverManySalesTheListOpensOnTheLastAndUpCopiesEachRowItLeavesAcrossPages)
+{
+    // 250 more sales over thirty days: more than two pages of the list.
+    execBlock("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 250) DO BEGIN "
+              "INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO, CLASS_NO, MAN_CODE, MCH_NO) VALUES ('115/11/' || "
+              "LPAD(MOD(:i, 30) + 1, 2, '0'), '0001' || LPAD(:i, 5, '0'), MOD(:i, 2) + 1, '00' || (MOD(:i, 3) + 1), "
+              "'0001'); i = i + 1; END END");
+    QStringList all;
+    {
+        QSqlQuery q(db());
+        ASSERT_TRUE(q.exec("SELECT SAL_DATE, MAN_CODE, CLASS_NO, SAL_NO, MCH_NO FROM LOC_MAIN GROUP BY SAL_DATE, "
+                           "SAL_NO, CLASS_NO, MAN_CODE, MCH_NO ORDER BY SAL_DATE, SAL_NO, CLASS_NO, MAN_CODE, MCH_NO"));
+        while (q.next())
+            all << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()}
+                       .join('|');
+    }
+    ASSERT_GT(all.size(), 250);
+    auto w = dialog();
+    const auto fields = [&] {
+        return QStringList{w->ED_Sal_Date->text(), w->ED_Man_Code->text(), w->Ed_Class_No->text(),
+                           w->ED_SAL_NO->text(), w->Ed_Mch_No->text()}
+            .join('|');
+    };
+    const auto shown = [&](int r) {
+        const QSqlRecord s = w->Q_Main->record(r);
+        return QStringList{s.value("SAL_DATE").toString(), s.value("MAN_CODE").toString(),
+                           s.value("CLASS_NO").toString(), s.value("SAL_NO").toString(), s.value("MCH_NO").toString()}
+            .join('|');
+    };
+    EXPECT_LT(w->Q_Main->rowCount(), 250);
+    EXPECT_EQ(shown(w->wwDBGridEx3->currentIndex().row()), all.last());
+    EXPECT_EQ(transactionsHeld(), 0);
+    // Each Up copies the row it leaves, the page before read as the first row held is reached.
+    for (qsizetype k = all.size() - 1; k > 0; --k) {
+        QTest::keyClick(w->wwDBGridEx3, Qt::Key_Up);
+        ASSERT_EQ(fields(), all[k]) << "key " << all.size() - k;
+        ASSERT_EQ(shown(w->wwDBGridEx3->currentIndex().row()), all[k - 1]) << "key " << all.size() - k;
+    }
+    QStringList held;
+    for (int r = 0; r < w->Q_Main->rowCount(); ++r)
+        held << shown(r);
+    EXPECT_EQ(held, all);
+    EXPECT_FALSE(w->Q_Main->canFetchBefore());
+    EXPECT_EQ(transactionsHeld(), 0);
 }
 
 TEST_F(PrnShetTest, F1StartsTheInvoicePrintCompanionWithDateSaleNumberAndItsName)

@@ -17,13 +17,13 @@
 #include "reports/Prn_Shet.h"
 #include "sale/Chk_MchIP.h"
 #include "sale/ListRows.h"
+#include "sale/PagedRows.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -54,17 +54,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, MEMBER_PHONE) VALUES ('M0001', 'C1', '林小華', '0223')");
-    }
-    // Transactions left open on the station connection by what the last key showed (the
-    // statement asking is not counted): a list that holds one ends it on the link at its close.
-    int heldOnTheStationConnection()
-    {
-        QSqlQuery q(QSqlDatabase::database(TDM::LOC, false));
-        if (!q.exec("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
-                    "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION") ||
-            !q.next())
-            return -1;
-        return q.value(0).toInt();
     }
     // The close meets the link silent (silenced here, or by close itself): it ends well before
     // the silence does and tells told.
@@ -128,7 +117,7 @@ void ListsSilentLinkChild::voidWindowRounds(const QString& salNo)
         auto v = std::make_unique<TFINV_Dele>(report.get());
         v->show();
         ASSERT_GT(v->QPos_Main->rowCount(), 0) << qPrintable(dlg.texts().join(" | "));
-        EXPECT_EQ(heldOnTheStationConnection(), 0) << qPrintable(name);
+        EXPECT_EQ(transactionsHeld(), 0) << qPrintable(name);
         const bool ownConnection = round % 2 == 1;
         if (ownConnection) {
             v->GradBtn1->click();
@@ -175,7 +164,7 @@ void ListsSilentLinkChild::reportWindowRounds()
         auto report = std::make_unique<TFDayClassA>(w);
         report->show();
         ASSERT_GT(report->Q_Main->rowCount(), 0) << qPrintable(dlg.texts().join(" | "));
-        EXPECT_EQ(heldOnTheStationConnection(), 0) << "round " << round + 1;
+        EXPECT_EQ(transactionsHeld(), 0) << "round " << round + 1;
         closeTells(
             QStringLiteral("report window, round %1").arg(round + 1),
             [&] {
@@ -200,7 +189,7 @@ void ListsSilentLinkChild::reprintRounds()
         auto reprint = std::make_unique<TFPrn_Shet>(w);
         reprint->show();
         ASSERT_GT(reprint->Q_Main->rowCount(), 0) << qPrintable(dlg.texts().join(" | "));
-        EXPECT_EQ(heldOnTheStationConnection(), 0) << "round " << round + 1;
+        EXPECT_EQ(transactionsHeld(), 0) << "round " << round + 1;
         closeTells(
             QStringLiteral("reprint dialog, round %1").arg(round + 1),
             [&] {
@@ -231,7 +220,7 @@ void ListsSilentLinkChild::memberRounds()
             ASSERT_GT(inquiry->wwDBGridEx3->model()->rowCount(), 0) << qPrintable(dlg.texts().join(" | "));
         }
         ASSERT_GT(inquiry->wwDBGridEx2->model()->rowCount(), 0) << qPrintable(dlg.texts().join(" | "));
-        EXPECT_EQ(heldOnTheStationConnection(), 0) << "round " << round + 1;
+        EXPECT_EQ(transactionsHeld(), 0) << "round " << round + 1;
         closeTells(
             QStringLiteral("member inquiry, round %1").arg(round + 1),
             [&] {

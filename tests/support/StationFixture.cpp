@@ -133,6 +133,23 @@ void StationFixture::exec(const QString& sql, const QVariantList& binds)
     ASSERT_TRUE(q.exec()) << qPrintable(q.lastError().text()) << " in " << qPrintable(sql);
 }
 
+void StationFixture::execBlock(const QString& sql)
+{
+    QSqlQuery q(db());
+    if (!q.exec(sql))
+        ADD_FAILURE() << qPrintable(q.lastError().text()) << " in " << qPrintable(sql);
+}
+
+int StationFixture::transactionsHeld()
+{
+    QSqlQuery q(QSqlDatabase::database(TDM::LOC, false));
+    if (!q.exec("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION") ||
+        !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
 QVariant StationFixture::scalar(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db());

@@ -20,8 +20,14 @@ protected:
     QSqlDatabase db() const;
     // Runs a statement with bound values; fails the test on error.
     void exec(const QString& sql, const QVariantList& binds = {});
+    // Runs a statement as it stands, unprepared (an EXECUTE BLOCK with its own variables); fails
+    // the test on error.
+    void execBlock(const QString& sql);
     // The first column of the first row, or an invalid value when there is none.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // Transactions left open on the station connection (the statement asking is not counted):
+    // a statement still active between keys holds one; -1 when it cannot be asked.
+    int transactionsHeld();
     void writeFile(const QString& rel, const QByteArray& bytes);
     QByteArray readFile(const QString& rel) const;
 
