@@ -157,6 +157,7 @@ bool SaleModel::halfPrice()
             m_plain = false;
         l.half = true;
     }
+    m_current = int(m_lines.size()) - 1;  // each line was made current in turn
     return true;
 }
 
@@ -176,6 +177,7 @@ bool SaleModel::cardPrices()
         l.card = m_cardOn;
         l.base = m_cardOn ? p->card : p->price;
     }
+    m_current = int(m_lines.size()) - 1;  // each line was loaded in turn
     return true;
 }
 
@@ -510,6 +512,7 @@ bool SaleModel::apply(const QString& event)
         if (open)
             endSale(QStringLiteral("voided"), QString());
         kind.memberEmptied();
+        m_settledOnScreen = false;  // the inquiry clears the screen of a settled sale's lines
     } else if (k == QLatin1String("end")) {
         endSale(a, w.value(2));
     } else if (k == QLatin1String("recall")) {
@@ -518,6 +521,8 @@ bool SaleModel::apply(const QString& event)
         const QString station = kind.stationSwitch;
         kind = KindRules::State{};
         kind.stationSwitch = station;
+        // The new process knows of no recalled order: touching it again recalls it, it deletes nothing.
+        m_recalled.clear();
         m_paperOpen = false;
         m_settledOnScreen = false;
         m_lines.clear();
