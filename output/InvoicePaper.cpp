@@ -13,9 +13,9 @@ using InvText::whole;
 
 namespace {
 
-const QString kY = QStringLiteral("Y");
+const QString kOnPaper = QStringLiteral("Y");
 
-bool ensureTable(QSqlDatabase tmp, QString* error)
+bool ensurePaperTable(QSqlDatabase tmp, QString* error)
 {
     QSqlQuery q(tmp);
     return execBound(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Paper (id INTEGER PRIMARY KEY, state BLOB NOT NULL)"),
@@ -23,24 +23,24 @@ bool ensureTable(QSqlDatabase tmp, QString* error)
 }
 
 // The amount column of an item as the roll prints it.
-qint64 shownAmount(const InvLine& l, const InvParams& p) { return p.A58 == kY ? whole(l.Sub_Amt) : whole(l.Amt); }
+qint64 paperShownAmount(const InvLine& l, const InvParams& p) { return p.A58 == kOnPaper ? whole(l.Sub_Amt) : whole(l.Amt); }
 
-QString ordText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString paperOrdText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-void clearParts()
+void clearPaperParts()
 {
     for (QString* part : {&Prn_Part1, &Prn_Part2, &Prn_Part3, &Prn_Part4, &Prn_Part5, &Prn_Part6, &Prn_Part7})
         part->clear();
 }
 
-bool exec(QSqlDatabase tmp, const QString& sql, const QVariantList& binds, QString* error)
+bool paperExec(QSqlDatabase tmp, const QString& sql, const QVariantList& binds, QString* error)
 {
     QSqlQuery q(tmp);
     return execBound(q, sql, binds, error);
 }
 
 // A fresh paper: nothing on it, the due record and the sign-off mark carried over.
-InvoicePaper::State closed(const InvoicePaper::State& from)
+InvoicePaper::State closedPaper(const InvoicePaper::State& from)
 {
     InvoicePaper::State s;
     s.due = from.due;
@@ -88,7 +88,7 @@ bool InvoicePaper::commit(QSqlDatabase tmp, const State& next, const QList<Print
                           const std::function<bool(QString*)>& moreWrites, QString* error)
 {
     QString e;
-    if (!ensureTable(tmp, &e) || !tmp.transaction()) {
+    if (!ensurePaperTable(tmp, &e) || !tmp.transaction()) {
         if (e.isEmpty())
             e = tmp.lastError().text();
         if (error)
@@ -159,7 +159,7 @@ bool InvoicePaper::takeAgain(QSqlDatabase tmp, const PaperRoll& roll, bool numbe
     next.roll.coName = no;
     next.kept = false;
     const auto numberUnprinted = [&tmp, &no](QString* e) {
-        return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
+        return paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
                     {no}, e);
     };
     return commit(tmp, next, {}, numberLines ? std::function<bool(QString*)>(numberUnprinted) : nullptr, error);
@@ -184,7 +184,7 @@ void InvoicePaper::differences(InvoiceComposer& c, State& next, const QList<InvL
         for (const InvLine& l : lines) {
             if (l.Ord_No.trimmed() != p.ordNo.trimmed())
                 continue;
-            const qint64 shown = shownAmount(l, params), amt = whole(l.Amt);
+            const qint64 shown = paperShownAmount(l, params), amt = whole(l.Amt);
             if (shown != p.shown || amt != p.amt) {
                 c.difference(l, shown - p.shown);
                 // The column shows the printed column's change; the sums follow the line amount.
@@ -201,17 +201,17 @@ void InvoicePaper::differences(InvoiceComposer& c, State& next, const QList<InvL
 bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
                              const PaperRoll& roll, QString* error)
 {
-    clearParts();
+    clearPaperParts();
     InvSale s = sale;
     const auto numberUnprinted = [&tmp](const QString& no) {
         return [tmp, no](QString* e) {
-            return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
+            return paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
                         {no}, e);
         };
     };
     if (!m_state.roll.headOpen) {
         // The first item opens a paper: its head, and the number of its first page.
-        State next = closed(m_state);
+        State next = closedPaper(m_state);
         next.roll.headOpen = true;
         next.saleDate = s.date;
         next.saleNo = s.salNo;
@@ -241,7 +241,7 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     QString printedOrd;
     {
         InvoiceComposer c(s, params, next.roll);
-        const QString target = ordText(n - 1);
+        const QString target = paperOrdText(n - 1);
         for (const InvLine& l : s.lines) {
             if (l.Ord_No.trimmed() != target || linePrinted(l.Ord_No))
                 continue;
@@ -254,7 +254,7 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
                 next.saleNo = s.salNo;
             }
             next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
-                                      shownAmount(l, params), whole(l.Amt)};
+                                      paperShownAmount(l, params), whole(l.Amt)};
             printedOrd = l.Ord_No;
             break;
         }
@@ -267,13 +267,13 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     if (!out.isEmpty() || next != m_state) {
         const auto mark = [&tmp, &printedOrd](QString* e) {
             return printedOrd.isEmpty() ||
-                   exec(tmp, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = ?"), {printedOrd}, e);
+                   paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = ?"), {printedOrd}, e);
         };
         if (!commit(tmp, next, out, mark, error))
             return false;
     }
     // The page is full: the next page's number now, on every line not printed yet.
-    if (m_state.roll.lineCount >= params.pageLines && s.invSwitch == kY && params.invKind == 0 &&
+    if (m_state.roll.lineCount >= params.pageLines && s.invSwitch == kOnPaper && params.invKind == 0 &&
         !m_state.roll.nextTaken) {
         QString no;
         if (!takeNumber(tmp, QStringLiteral("ahead"), roll, &no, error))
@@ -284,7 +284,7 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
         return commit(
             tmp, ahead, {},
             [&tmp, &no](QString* e) {
-                return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code = 'N'"), {no}, e);
+                return paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code = 'N'"), {no}, e);
             },
             error);
     }
@@ -305,7 +305,7 @@ QList<PrintQueue::Line> InvoicePaper::composeSettle(InvoiceComposer& c, State& n
 bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, const PaperRoll& roll,
                               QString* error)
 {
-    clearParts();
+    clearPaperParts();
     bool allOnPaper = true;
     for (const InvLine& l : saved.lines)
         allOnPaper = allOnPaper && linePrinted(l.Ord_No);
@@ -321,10 +321,10 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
     }
     State next = m_state;
     InvSale s = saved;
-    s.invSwitch = kY;
+    s.invSwitch = kOnPaper;
     // The paper's own marks say which lines are on it.
     for (InvLine& l : s.lines)
-        l.Prn_Code = linePrinted(l.Ord_No) ? kY : QStringLiteral("N");
+        l.Prn_Code = linePrinted(l.Ord_No) ? kOnPaper : QStringLiteral("N");
     QList<PrintQueue::Line> out;
     {
         InvoiceComposer c(s, params, next.roll);
@@ -334,7 +334,7 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
         Inv_End_Mode = 0;
         out += c.take();
     }
-    State done = closed(next);
+    State done = closedPaper(next);
     done.due = QJsonObject();
     return commit(tmp, done, out, {}, error);
 }
@@ -342,7 +342,7 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
 bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
                                   const PaperRoll& roll, QString* error)
 {
-    clearParts();
+    clearPaperParts();
     if (!m_state.roll.headOpen)
         return true;
     QString e;
@@ -350,7 +350,7 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
     if (m_state.givenBack && !takeAgain(tmp, roll, false, error))
         return false;
     InvSale s = sale;
-    s.invSwitch = kY;
+    s.invSwitch = kOnPaper;
     State next = m_state;
     QList<PrintQueue::Line> out;
     {
@@ -358,14 +358,14 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
         if (n > 0) {
             s.lines = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
             s.rules = Inv_Read_Rules(tmp, QStringLiteral("MMS_Data"), &e);
-            const QString target = ordText(n);
+            const QString target = paperOrdText(n);
             for (const InvLine& l : s.lines) {
                 if (l.Ord_No.trimmed() != target || linePrinted(l.Ord_No))
                     continue;
                 c.pageBreak(nullptr);
                 c.itemBlock(l);
                 next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
-                                          shownAmount(l, params), whole(l.Amt)};
+                                          paperShownAmount(l, params), whole(l.Amt)};
                 break;
             }
             differences(c, next, s.lines, params);
@@ -388,7 +388,7 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
         if (!giveBackNumber(tmp, next.aheadNo, roll, error))
             return false;
     }
-    return commit(tmp, closed(next), out, {}, error);
+    return commit(tmp, closedPaper(next), out, {}, error);
 }
 
 bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* error)
@@ -405,7 +405,7 @@ bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* er
 
 bool InvoicePaper::printWhole(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, QString* error)
 {
-    clearParts();
+    clearPaperParts();
     RollState own;
     InvoiceComposer c(saved, params, own);
     Inv_End_Mode = 1;
