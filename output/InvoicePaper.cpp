@@ -140,6 +140,17 @@ bool InvoicePaper::takeNumber(QSqlDatabase tmp, const QString& intent, const Pap
     return true;
 }
 
+InvLine InvoicePaper::onOpenPage(InvoiceComposer& c, const State& next, const InvLine& l)
+{
+    // The page break before the item opens the page the number taken ahead is for.
+    const bool broke = c.pageBreak(nullptr);
+    InvLine line = l;
+    const QString page = broke ? next.aheadNo : next.roll.coName.isEmpty() ? next.headNo : next.roll.coName;
+    if (!page.isEmpty())
+        line.Co_Name = page;
+    return line;
+}
+
 InvoicePaper::State InvoicePaper::afterRollWrite() const
 {
     State s = m_state;
@@ -238,7 +249,7 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     State next = m_state;
     next.kept = false;
     QList<PrintQueue::Line> out;
-    QString printedOrd;
+    QString printedOrd, printedNo;
     {
         InvoiceComposer c(s, params, next.roll);
         const QString target = paperOrdText(n - 1);
@@ -247,8 +258,8 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
                 continue;
             if (next.roll.page == 0)
                 next.roll.page = 1;
-            c.pageBreak(nullptr);
-            c.itemBlock(l);
+            const InvLine line = onOpenPage(c, next, l);
+            c.itemBlock(line);
             if (next.lines.isEmpty()) {
                 next.saleDate = s.date;
                 next.saleNo = s.salNo;
@@ -256,6 +267,7 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
             next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
                                       paperShownAmount(l, params), whole(l.Amt)};
             printedOrd = l.Ord_No;
+            printedNo = line.Co_Name;
             break;
         }
         differences(c, next, s.lines, params);
@@ -265,9 +277,12 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     if (!next.roll.nextTaken)
         next.aheadNo.clear();
     if (!out.isEmpty() || next != m_state) {
-        const auto mark = [&tmp, &printedOrd](QString* e) {
+        // The line is stored with the number of the page it is printed on (a recalled line comes
+        // back with the number of the held sale's paper).
+        const auto mark = [&tmp, &printedOrd, &printedNo](QString* e) {
             return printedOrd.isEmpty() ||
-                   paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = ?"), {printedOrd}, e);
+                   paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y', Co_Name = ? WHERE Ord_No = ?"),
+                             {printedNo, printedOrd}, e);
         };
         if (!commit(tmp, next, out, mark, error))
             return false;
@@ -362,8 +377,7 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
             for (const InvLine& l : s.lines) {
                 if (l.Ord_No.trimmed() != target || linePrinted(l.Ord_No))
                     continue;
-                c.pageBreak(nullptr);
-                c.itemBlock(l);
+                c.itemBlock(onOpenPage(c, next, l));
                 next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
                                           paperShownAmount(l, params), whole(l.Amt)};
                 break;
