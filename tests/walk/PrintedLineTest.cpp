@@ -77,6 +77,23 @@ TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreRefusedAndThePaperListsWha
         EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      70"))) << paper.toStdString();
         EXPECT_EQ(storedTotal(seq), 70);
     }
+    // The allowance asked at the key (K13 "0"), the cashier choosing the single line: refused the
+    // same on the printed line, before its amount is asked.
+    param("K13", "0");
+    w->Ini_Data();
+    twoTeas();
+    ASSERT_TRUE(w->Pos_Locate("01"));
+    const QStringList before = saleLines();
+    dlg.inputAnswers = QStringList{"2", "3"};
+    runEvent([this] { w->Key_Fun(2009); });
+    EXPECT_EQ(saleLines(), before);
+    EXPECT_EQ(dlg.inputAnswers, QStringList{"3"});  // the amount was never asked
+    dlg.inputAnswers.clear();
+    {
+        const QString seq = w->Edit2->text();
+        settleAndRead();
+        EXPECT_EQ(storedTotal(seq), 70);
+    }
     // On the newest line, not printed yet, the option is taken as before.
     twoTeas();
     press("Btn_Tast19");  // 珍珠 10 on the second tea
