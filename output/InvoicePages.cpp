@@ -119,7 +119,8 @@ QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params)
     return {};
 }
 
-QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const RollState& paper, const QString& takenAhead)
+QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const RollState& paper, const QString& openHeadNo,
+                            const QString& takenAhead)
 {
     const QList<int> pages = Inv_Line_Pages(InvDoc::Roll, sale, params, paper);
     const int count = pageCount(pages);
@@ -128,8 +129,14 @@ QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const RollSt
         numbers << takenAhead;
     if (const QString refusal = takeNumbers(count - int(numbers.size()), &numbers); !refusal.isEmpty())
         return refusal;
-    for (int i = 0; i < sale.lines.size(); ++i)
+    // A line the settle prints on the page already open takes that page's number (a recalled line
+    // comes back with the number of its held sale's paper).
+    const QString open = paper.coName.isEmpty() ? openHeadNo : paper.coName;
+    for (int i = 0; i < sale.lines.size(); ++i) {
         if (const int p = pages.value(i); p > 0)
             sale.lines[i].Co_Name = numbers.at(p - 1);
+        else if (sale.lines.at(i).Prn_Code != QLatin1String("Y") && paper.headOpen && !open.isEmpty())
+            sale.lines[i].Co_Name = open;
+    }
     return {};
 }

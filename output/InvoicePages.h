@@ -27,5 +27,7 @@ QString Inv_Take_Pages(InvDoc doc, InvSale& sale, const InvParams& params);
 // number; the lines on the paper or on the open page keep theirs. takenAhead is the number
 // taken when the open page filled (empty if none was): the first page opened uses it. Returns
 // an empty text or the refusal that must fail the save, as Inv_Take_Pages. paper is the state of
-// the open line-by-line paper.
-QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const RollState& paper, const QString& takenAhead);
+// the open line-by-line paper and openHeadNo its head's number: a line printed on the page open
+// already is stored with that page's number.
+QString Inv_Take_Line_Pages(InvSale& sale, const InvParams& params, const RollState& paper, const QString& openHeadNo,
+                            const QString& takenAhead);

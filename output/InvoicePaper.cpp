@@ -13,9 +13,9 @@ using InvText::whole;
 
 namespace {
 
-const QString kY = QStringLiteral("Y");
+const QString kOnPaper = QStringLiteral("Y");
 
-bool ensureTable(QSqlDatabase tmp, QString* error)
+bool ensurePaperTable(QSqlDatabase tmp, QString* error)
 {
     QSqlQuery q(tmp);
     return execBound(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Paper (id INTEGER PRIMARY KEY, state BLOB NOT NULL)"),
@@ -23,24 +23,24 @@ bool ensureTable(QSqlDatabase tmp, QString* error)
 }
 
 // The amount column of an item as the roll prints it.
-qint64 shownAmount(const InvLine& l, const InvParams& p) { return p.A58 == kY ? whole(l.Sub_Amt) : whole(l.Amt); }
+qint64 paperShownAmount(const InvLine& l, const InvParams& p) { return p.A58 == kOnPaper ? whole(l.Sub_Amt) : whole(l.Amt); }
 
-QString ordText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString paperOrdText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-void clearParts()
+void clearPaperParts()
 {
     for (QString* part : {&Prn_Part1, &Prn_Part2, &Prn_Part3, &Prn_Part4, &Prn_Part5, &Prn_Part6, &Prn_Part7})
         part->clear();
 }
 
-bool exec(QSqlDatabase tmp, const QString& sql, const QVariantList& binds, QString* error)
+bool paperExec(QSqlDatabase tmp, const QString& sql, const QVariantList& binds, QString* error)
 {
     QSqlQuery q(tmp);
     return execBound(q, sql, binds, error);
 }
 
 // A fresh paper: nothing on it, the due record and the sign-off mark carried over.
-InvoicePaper::State closed(const InvoicePaper::State& from)
+InvoicePaper::State closedPaper(const InvoicePaper::State& from)
 {
     InvoicePaper::State s;
     s.due = from.due;
@@ -88,7 +88,7 @@ bool InvoicePaper::commit(QSqlDatabase tmp, const State& next, const QList<Print
                           const std::function<bool(QString*)>& moreWrites, QString* error)
 {
     QString e;
-    if (!ensureTable(tmp, &e) || !tmp.transaction()) {
+    if (!ensurePaperTable(tmp, &e) || !tmp.transaction()) {
         if (e.isEmpty())
             e = tmp.lastError().text();
         if (error)
@@ -140,6 +140,17 @@ bool InvoicePaper::takeNumber(QSqlDatabase tmp, const QString& intent, const Pap
     return true;
 }
 
+InvLine InvoicePaper::onOpenPage(InvoiceComposer& c, const State& next, const InvLine& l)
+{
+    // The page break before the item opens the page the number taken ahead is for.
+    const bool broke = c.pageBreak(nullptr);
+    InvLine line = l;
+    const QString page = broke ? next.aheadNo : next.roll.coName.isEmpty() ? next.headNo : next.roll.coName;
+    if (!page.isEmpty())
+        line.Co_Name = page;
+    return line;
+}
+
 InvoicePaper::State InvoicePaper::afterRollWrite() const
 {
     State s = m_state;
@@ -159,7 +170,7 @@ bool InvoicePaper::takeAgain(QSqlDatabase tmp, const PaperRoll& roll, bool numbe
     next.roll.coName = no;
     next.kept = false;
     const auto numberUnprinted = [&tmp, &no](QString* e) {
-        return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
+        return paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
                     {no}, e);
     };
     return commit(tmp, next, {}, numberLines ? std::function<bool(QString*)>(numberUnprinted) : nullptr, error);
@@ -184,7 +195,7 @@ void InvoicePaper::differences(InvoiceComposer& c, State& next, const QList<InvL
         for (const InvLine& l : lines) {
             if (l.Ord_No.trimmed() != p.ordNo.trimmed())
                 continue;
-            const qint64 shown = shownAmount(l, params), amt = whole(l.Amt);
+            const qint64 shown = paperShownAmount(l, params), amt = whole(l.Amt);
             if (shown != p.shown || amt != p.amt) {
                 c.difference(l, shown - p.shown);
                 // The column shows the printed column's change; the sums follow the line amount.
@@ -201,17 +212,17 @@ void InvoicePaper::differences(InvoiceComposer& c, State& next, const QList<InvL
 bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
                              const PaperRoll& roll, QString* error)
 {
-    clearParts();
+    clearPaperParts();
     InvSale s = sale;
     const auto numberUnprinted = [&tmp](const QString& no) {
         return [tmp, no](QString* e) {
-            return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
+            return paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
                         {no}, e);
         };
     };
     if (!m_state.roll.headOpen) {
         // The first item opens a paper: its head, and the number of its first page.
-        State next = closed(m_state);
+        State next = closedPaper(m_state);
         next.roll.headOpen = true;
         next.saleDate = s.date;
         next.saleNo = s.salNo;
@@ -238,24 +249,25 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     State next = m_state;
     next.kept = false;
     QList<PrintQueue::Line> out;
-    QString printedOrd;
+    QString printedOrd, printedNo;
     {
         InvoiceComposer c(s, params, next.roll);
-        const QString target = ordText(n - 1);
+        const QString target = paperOrdText(n - 1);
         for (const InvLine& l : s.lines) {
             if (l.Ord_No.trimmed() != target || linePrinted(l.Ord_No))
                 continue;
             if (next.roll.page == 0)
                 next.roll.page = 1;
-            c.pageBreak(nullptr);
-            c.itemBlock(l);
+            const InvLine line = onOpenPage(c, next, l);
+            c.itemBlock(line);
             if (next.lines.isEmpty()) {
                 next.saleDate = s.date;
                 next.saleNo = s.salNo;
             }
             next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
-                                      shownAmount(l, params), whole(l.Amt)};
+                                      paperShownAmount(l, params), whole(l.Amt)};
             printedOrd = l.Ord_No;
+            printedNo = line.Co_Name;
             break;
         }
         differences(c, next, s.lines, params);
@@ -265,15 +277,18 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     if (!next.roll.nextTaken)
         next.aheadNo.clear();
     if (!out.isEmpty() || next != m_state) {
-        const auto mark = [&tmp, &printedOrd](QString* e) {
+        // The line is stored with the number of the page it is printed on (a recalled line comes
+        // back with the number of the held sale's paper).
+        const auto mark = [&tmp, &printedOrd, &printedNo](QString* e) {
             return printedOrd.isEmpty() ||
-                   exec(tmp, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y' WHERE Ord_No = ?"), {printedOrd}, e);
+                   paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET PRN_Code = 'Y', Co_Name = ? WHERE Ord_No = ?"),
+                             {printedNo, printedOrd}, e);
         };
         if (!commit(tmp, next, out, mark, error))
             return false;
     }
     // The page is full: the next page's number now, on every line not printed yet.
-    if (m_state.roll.lineCount >= params.pageLines && s.invSwitch == kY && params.invKind == 0 &&
+    if (m_state.roll.lineCount >= params.pageLines && s.invSwitch == kOnPaper && params.invKind == 0 &&
         !m_state.roll.nextTaken) {
         QString no;
         if (!takeNumber(tmp, QStringLiteral("ahead"), roll, &no, error))
@@ -284,7 +299,7 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
         return commit(
             tmp, ahead, {},
             [&tmp, &no](QString* e) {
-                return exec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code = 'N'"), {no}, e);
+                return paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code = 'N'"), {no}, e);
             },
             error);
     }
@@ -305,7 +320,7 @@ QList<PrintQueue::Line> InvoicePaper::composeSettle(InvoiceComposer& c, State& n
 bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, const PaperRoll& roll,
                               QString* error)
 {
-    clearParts();
+    clearPaperParts();
     bool allOnPaper = true;
     for (const InvLine& l : saved.lines)
         allOnPaper = allOnPaper && linePrinted(l.Ord_No);
@@ -321,10 +336,10 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
     }
     State next = m_state;
     InvSale s = saved;
-    s.invSwitch = kY;
+    s.invSwitch = kOnPaper;
     // The paper's own marks say which lines are on it.
     for (InvLine& l : s.lines)
-        l.Prn_Code = linePrinted(l.Ord_No) ? kY : QStringLiteral("N");
+        l.Prn_Code = linePrinted(l.Ord_No) ? kOnPaper : QStringLiteral("N");
     QList<PrintQueue::Line> out;
     {
         InvoiceComposer c(s, params, next.roll);
@@ -334,7 +349,7 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
         Inv_End_Mode = 0;
         out += c.take();
     }
-    State done = closed(next);
+    State done = closedPaper(next);
     done.due = QJsonObject();
     return commit(tmp, done, out, {}, error);
 }
@@ -342,7 +357,7 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
 bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
                                   const PaperRoll& roll, QString* error)
 {
-    clearParts();
+    clearPaperParts();
     if (!m_state.roll.headOpen)
         return true;
     QString e;
@@ -350,7 +365,7 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
     if (m_state.givenBack && !takeAgain(tmp, roll, false, error))
         return false;
     InvSale s = sale;
-    s.invSwitch = kY;
+    s.invSwitch = kOnPaper;
     State next = m_state;
     QList<PrintQueue::Line> out;
     {
@@ -358,14 +373,13 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
         if (n > 0) {
             s.lines = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
             s.rules = Inv_Read_Rules(tmp, QStringLiteral("MMS_Data"), &e);
-            const QString target = ordText(n);
+            const QString target = paperOrdText(n);
             for (const InvLine& l : s.lines) {
                 if (l.Ord_No.trimmed() != target || linePrinted(l.Ord_No))
                     continue;
-                c.pageBreak(nullptr);
-                c.itemBlock(l);
+                c.itemBlock(onOpenPage(c, next, l));
                 next.lines << PrintedLine{l.Ord_No.trimmed(), l.bar_code, l.Tax_Kind, whole(l.Sal_Qty),
-                                          shownAmount(l, params), whole(l.Amt)};
+                                          paperShownAmount(l, params), whole(l.Amt)};
                 break;
             }
             differences(c, next, s.lines, params);
@@ -388,7 +402,7 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
         if (!giveBackNumber(tmp, next.aheadNo, roll, error))
             return false;
     }
-    return commit(tmp, closed(next), out, {}, error);
+    return commit(tmp, closedPaper(next), out, {}, error);
 }
 
 bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* error)
@@ -405,7 +419,7 @@ bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* er
 
 bool InvoicePaper::printWhole(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, QString* error)
 {
-    clearParts();
+    clearPaperParts();
     RollState own;
     InvoiceComposer c(saved, params, own);
     Inv_End_Mode = 1;

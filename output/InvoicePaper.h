@@ -158,6 +158,8 @@ private:
     // false + *error when the intent was refused (nothing taken then).
     bool takeNumber(QSqlDatabase tmp, const QString& intent, const PaperRoll& roll, QString* number, QString* error);
     bool giveBackNumber(QSqlDatabase tmp, const QString& number, const PaperRoll& roll, QString* error);
+    // The page break before line l, and l with the number of the page it goes on.
+    static InvLine onOpenPage(InvoiceComposer& c, const State& next, const InvLine& l);
     // The state as it stands, its roll write done (the intent no longer open).
     State afterRollWrite() const;
     // A head whose number went back takes one again (with numberLines, on the lines not printed).

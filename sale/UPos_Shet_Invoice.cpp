@@ -279,7 +279,7 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     // Line by line, the numbers of the pages on the paper were taken as they opened; the settle
     // takes those of the pages it opens itself (lines keyed while the switch was off are
     // printed at once then, over one page or more).
-    const QString refusal = lineByLine ? Inv_Take_Line_Pages(s, Inv_Params(), paper().roll(), paper().aheadNo())
+    const QString refusal = lineByLine ? Inv_Take_Line_Pages(s, Inv_Params(), paper().roll(), paper().headNo(), paper().aheadNo())
                                        : Inv_Take_Pages(doc, s, Inv_Params());
     if (!refusal.isEmpty())
         return refusal;

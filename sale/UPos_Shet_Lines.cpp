@@ -148,6 +148,10 @@ void TFPos_Shet::lineAllowance()
         DisTTT_Fixed = Ed_DisTTT->text() != QLatin1String("0") ? 999 : 0;
         rePrice();
     } else if (choice.startsWith(QLatin1Char('2'))) {
+        // The single-line allowance reprices the current line: one on the line-by-line paper
+        // keeps what it was printed with, whichever way the choice came (K13 "2" or the prompt).
+        if (paper().linePrinted(Pos_Current()))
+            refuseSilently();
         audit(*this, Audit::AllowanceLine);
         Ed_iTTT_Amt->setText(amount(QStringLiteral("輸入(折讓_單品)_作業")));
         rePrice();

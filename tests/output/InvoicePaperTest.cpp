@@ -229,6 +229,22 @@ TEST_F(InvoicePaperTest, AVoidEndsThePaperWithTheBannerAndAGivenBackNumberIsTake
     EXPECT_TRUE(paper.state().intent.isEmpty());
 }
 
+// A line that comes back with another paper's number (a recalled order) is printed and stored
+// under the number of the page it goes on.
+TEST_F(InvoicePaperTest, ALineIsStoredWithTheNumberOfThePageItIsPrintedOn)
+{
+    enter(1);
+    enter(2);
+    QSqlQuery(db).exec(QStringLiteral("UPDATE Pos_Data SET Co_Name = 'AB00000077' WHERE Ord_No = '02'"));
+    enter(3);
+    EXPECT_EQ(column("Co_Name").mid(0, 2), QStringList({"AB00000100", "AB00000100"}));
+    QString error;
+    ASSERT_TRUE(paper.endSettled(db, saved("90"), p, roll, &error)) << error.toStdString();
+    const QStringList t = printed();
+    EXPECT_TRUE(t.contains(QStringLiteral("CO:AB00000100"))) << t.join('\n').toStdString();
+    EXPECT_FALSE(t.join('\n').contains(QStringLiteral("AB00000077")));
+}
+
 // A printed line repriced by a later one (a group completed) gets a difference line, always
 // printed, in the sums under its tax kind; the paper adds up to what the sale stored. The tax
 // sums cover every item and difference of the paper, not its last print only.

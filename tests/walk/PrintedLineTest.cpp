@@ -77,6 +77,23 @@ TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreRefusedAndThePaperListsWha
         EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      70"))) << paper.toStdString();
         EXPECT_EQ(storedTotal(seq), 70);
     }
+    // The allowance asked at the key (K13 "0"), the cashier choosing the single line: refused the
+    // same on the printed line, before its amount is asked.
+    param("K13", "0");
+    w->Ini_Data();
+    twoTeas();
+    ASSERT_TRUE(w->Pos_Locate("01"));
+    const QStringList before = saleLines();
+    dlg.inputAnswers = QStringList{"2", "3"};
+    runEvent([this] { w->Key_Fun(2009); });
+    EXPECT_EQ(saleLines(), before);
+    EXPECT_EQ(dlg.inputAnswers, QStringList{"3"});  // the amount was never asked
+    dlg.inputAnswers.clear();
+    {
+        const QString seq = w->Edit2->text();
+        settleAndRead();
+        EXPECT_EQ(storedTotal(seq), 70);
+    }
     // On the newest line, not printed yet, the option is taken as before.
     twoTeas();
     press("Btn_Tast19");  // 珍珠 10 on the second tea
@@ -130,4 +147,37 @@ TEST_F(PrintedLine, AMemberEmptiedByAnyRoadTakesHisKindWithHim)
                   numbers.first());
         ++taken;
     }
+}
+
+// A held order keyed under a head that stayed open comes back, over a sale that opened a head of
+// its own, with the number of that first head on its lines: settled, it is stored and printed
+// under the number of the page it is printed on, and no number is on two sales.
+TEST_F(PrintedLine, ARecalledOrderIsStoredUnderThePageItIsPrintedOn)
+{
+    setUpStation(Station::LineByLine);
+    w->Ed_ID->setText(itemCode(3));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);  // the head takes 100
+    QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_FALSE(w->OrderInq[1]->text().isEmpty());
+    w->Ed_ID->setText(itemCode(1));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    EXPECT_EQ(InvoicePapers::coNumbers(settleAndRead()), QStringList{rollNumber(100)});
+    w->Ed_ID->setText(itemCode(5));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);  // a head of its own: 101
+    QTest::mouseClick(w->OrderInq[1], Qt::LeftButton);
+    const QString seq = w->Edit2->text();
+    const QString paper = settleAndRead();
+    const QStringList numbers = InvoicePapers::coNumbers(paper);
+    EXPECT_FALSE(numbers.contains(rollNumber(100))) << paper.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT CO_NAME) FROM LOC_MAST WHERE CO_NAME = '%1'").arg(rollNumber(100)))
+                  .toInt(),
+              1);
+    const QString stored =
+        scalar(QStringLiteral("SELECT MAX(CO_NAME) FROM LOC_MAST WHERE SAL_NO = '%1%2'").arg(w->Edit6->text(), seq))
+            .toString()
+            .trimmed();
+    EXPECT_TRUE(numbers.contains(stored)) << stored.toStdString() << " / " << paper.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT SAL_NO) FROM LOC_MAST WHERE CO_NAME = '%1'").arg(rollNumber(100)))
+                  .toInt(),
+              1);
 }
