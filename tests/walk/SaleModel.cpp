@@ -64,8 +64,16 @@ void SaleModel::addLine(const QString& code)
     l.base = kind.member.isEmpty() ? p->price : p->member;
     m_lines << l;
     m_current = int(m_lines.size()) - 1;
-    if (lineByLine())
+    if (m_lineByLine && kind.sw == QLatin1String("Y") && m_paperOpen) {
+        // The sale's roll paper is open: the item before the new one goes on it, whatever the
+        // kind now is (the kind decides at the settle how the paper ends).
+        if (m_current > 0 && !m_lines[m_current - 1].printed) {
+            m_lines[m_current - 1].printed = true;
+            m_lines[m_current - 1].printedAmount = amountOf(m_current - 1);
+        }
+    } else if (lineByLine()) {
         printAllButLast();
+    }
 }
 
 void SaleModel::printAllButLast()
@@ -185,15 +193,12 @@ void SaleModel::kindChanged(bool wasPrinting)
 {
     if (!m_lineByLine)
         return;
-    if (lineByLine()) {
-        if (!m_lines.isEmpty())
-            printAllButLast();
-        return;
-    }
-    // Turned to the second printer's form with items on the roll: the roll paper is voided and
-    // the form lists every item.
-    if (wasPrinting && kind.kind == QLatin1String("8") && m_paperOpen)
-        endInterrupted();
+    Q_UNUSED(wasPrinting);
+    // A sale that comes to print line by line opens its paper with every line but the newest. A
+    // paper already open stays as it is whatever the kind: the settle ends it, as its invoice
+    // when the kind is the roll's, else voided (the second printer's form then lists every item).
+    if (lineByLine() && !m_paperOpen && !m_lines.isEmpty())
+        printAllButLast();
 }
 
 QStringList SaleModel::endInterrupted()

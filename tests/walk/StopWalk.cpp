@@ -204,11 +204,23 @@ bool StopWalk::round(int n, quint64 seed)
     child.waitForFinished(10000);
     // The sale the child was keying when it stopped.
     m_saleLines << m_model.ownLines() + m_model.history();
-    const QString before = InvoicePapers::take(file(QStringLiteral("LPT1_DOC.TXT")));
+    // What the child printed, taken before the start prints; read once the start has loaded the
+    // station's drawer kick, which a settle's paper begins with.
+    QByteArray printedBytes;
+    {
+        QFile f(file(QStringLiteral("LPT1_DOC.TXT")));
+        if (f.open(QIODevice::ReadOnly))
+            printedBytes = f.readAll();
+        f.close();
+        f.remove();
+    }
     m_second += secondText();
     startAgain();
     if (HasFatalFailure())
         return false;
+    if (!Prn_Drawer.isEmpty())
+        printedBytes.replace(Prn_Drawer, QByteArray());
+    const QString before = Text950::decode(printedBytes);
     const QString after = receiptText();
     bool repeated = false;
     m_queued = before + m_queued;
@@ -222,7 +234,8 @@ bool StopWalk::round(int n, quint64 seed)
                       << "), seed " << seed << ", roads: " << qPrintable(roads.join(QStringLiteral(", ")))
                       << "\n  model: " << qPrintable(m_model.describe())
                       << "\n  told at the start: " << qPrintable(m_messages.join(QStringLiteral(" | ")))
-                      << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")));
+                      << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")))
+                      << "\n  papers so far:\n" << qPrintable(m_printed);
         return false;
     }
     plainSale();
