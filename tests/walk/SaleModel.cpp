@@ -106,6 +106,10 @@ bool SaleModel::deleteCurrent()
         return false;
     m_lines.removeAt(m_current);
     m_current = std::min<int>(m_current, int(m_lines.size()) - 1);
+    // No line left: the head stays on the roll with its number given back, and the next line
+    // goes under it as a first line does, only when the sale prints line by line.
+    if (m_lines.isEmpty())
+        m_paperOpen = false;
     return true;
 }
 
