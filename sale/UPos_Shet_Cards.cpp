@@ -125,6 +125,8 @@ void TFPos_Shet::Key_Fun_Card(int code)
         Vip_Card_Prefix.clear();
         IC_Bal_Prn = 0;
         ShetLinks::getVip(this);
+        // A sale that comes to print line by line goes onto the paper now, as at a member's change.
+        Inv_Prin_Loaded();
         break;
     case 3010: {
         if (!IC_Card_No.isEmpty() || num(IC_Balance) > 0)

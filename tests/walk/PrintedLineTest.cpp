@@ -181,3 +181,28 @@ TEST_F(PrintedLine, ARecalledOrderIsStoredUnderThePageItIsPrintedOn)
                   .toInt(),
               1);
 }
+
+// A member whose setting prints no invoice ("N") taken off by the card cancel: the sale now
+// prints line by line, and its lines but the newest go onto the paper at once, as at a change
+// of member, so a printed line is not changed after.
+TEST_F(PrintedLine, ACardCancelThatTurnsTheSaleToTheRollPutsItOnThePaper)
+{
+    setUpStation(Station::LineByLine);
+    w->Ed_ID->setText("N1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    ASSERT_EQ(w->Edit3->text(), "N");
+    for (int i : {2, 5}) {
+        w->Ed_ID->setText(itemCode(i));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    }
+    ASSERT_FALSE(InvoicePaper::station().headOpen());
+    runEvent([this] { w->Key_Fun(3004); });
+    ASSERT_EQ(w->Edit3->text(), "Y");
+    EXPECT_TRUE(InvoicePaper::station().linePrinted("01"));
+    EXPECT_FALSE(InvoicePaper::station().linePrinted("02"));
+    const QString seq = w->Edit2->text();
+    const QString paper = settleAndRead();
+    EXPECT_EQ(InvoicePapers::coNumbers(paper).size(), 1) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      80"))) << paper.toStdString();
+    EXPECT_EQ(storedTotal(seq), 80);
+}
