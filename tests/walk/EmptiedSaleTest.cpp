@@ -54,3 +54,26 @@ TEST_F(EmptiedSale, NothingOfItHoldsTheSignOffBack)
         EXPECT_EQ(InvoicePapers::printed(paper, itemCode(1)), 0) << paper.toStdString();
     }
 }
+
+// A stored-value card read for an open sale goes with it when a held order is recalled over it:
+// the recalled customer's member is looked up, and nothing of the card is left to pay with.
+TEST_F(EmptiedSale, ARecalledOrderTakesNoCardOfTheSaleItReplaces)
+{
+    setUpStation(Station::Plain);
+    w->Ed_ID->setText(itemCode(1));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_FALSE(w->OrderInq[1]->text().isEmpty());
+    w->Ed_ID->setText(itemCode(2));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    // The card as its reader leaves it for the sale.
+    IC_Card_No = "C1";
+    IC_Balance = "5000";
+    QTest::mouseClick(w->OrderInq[1], Qt::LeftButton);
+    EXPECT_TRUE(IC_Card_No.isEmpty());
+    EXPECT_TRUE(IC_Balance.isEmpty());
+    w->Ed_ID->setText("N1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    EXPECT_EQ(w->Edit13->text(), "N1");
+    EXPECT_EQ(w->Edit3->text(), "N");
+}
