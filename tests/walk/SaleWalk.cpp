@@ -699,7 +699,9 @@ SaleWalk::End SaleWalk::settle()
         // Not stored: a payment taken must have been told by this settle, and the sale is still there.
         if ((m_terminals != terminals || m_cardReads != cards) && m_settleTold.isEmpty())
             fail(QStringLiteral("4"), QStringLiteral("a payment was taken for a sale that was not stored, untold"));
+        // The card the walk put in the reader for this settle only.
         IC_Card_No.clear();
+        IC_Balance.clear();
         return End::None;
     }
     if (m_terminals != terminals)
