@@ -238,10 +238,24 @@ qint64 SaleModel::thresholdAmount(int row) const
 
 void SaleModel::settlePromotions()
 {
-    // The threshold's line keeps its quantity once the threshold price was on it.
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].code == WalkProducts::thresholdCode() && amountOf(i) >= 0 && amountOf(i) != plainAmount(m_lines[i]))
-            m_lines[i].threshold = true;
+    // The threshold's line keeps its quantity once the threshold price was on it. The promotion
+    // is weighed against the rest of the amount due: with a second threshold line or an
+    // allowance the model leaves open whether it held.
+    for (int i = 0; i < m_lines.size(); ++i) {
+        Line& l = m_lines[i];
+        if (l.code != WalkProducts::thresholdCode() || l.threshold)
+            continue;
+        if (amountOf(i) < 0 || allowance() != 0)
+            l.thresholdOpen = true;
+        else if (amountOf(i) != plainAmount(l))
+            l.threshold = true;
+    }
+}
+
+bool SaleModel::quantityKnown() const
+{
+    return m_current < 0 || m_current >= m_lines.size() || m_lines[m_current].threshold ||
+           !m_lines[m_current].thresholdOpen;
 }
 
 qint64 SaleModel::cupAllowance() const

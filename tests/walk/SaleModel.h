@@ -48,6 +48,7 @@ public:
         bool group = false;     // in the large teas' group
         qint64 allowance = 0;   // single-line allowance (2009 "2")
         bool threshold = false; // at its threshold price from its entry on
+        bool thresholdOpen = false; // whether it came to its threshold price is left open
         bool printed = false;   // on the line-by-line paper still open
         qint64 printedAmount = 0;
     };
@@ -75,6 +76,10 @@ public:
     bool cardPrices();
     void touch(int row) { m_current = row; }
     bool mayChange(int row) const;
+    // Whether the model can tell what the quantity key does on the current line: not on the
+    // threshold item when the sale's other threshold lines or an allowance leave open whether
+    // its promotion ever held (a line it held on keeps its quantity).
+    bool quantityKnown() const;
     // Whether the current line holds an option (a size press then keys a new line).
     bool currentHasTopping() const { return m_current >= 0 && m_current < m_lines.size() && m_lines[m_current].topping; }
     int current() const { return m_current; }

@@ -370,7 +370,8 @@ SaleWalk::End SaleWalk::step()
     if (heldOrders() > 0)
         choices << Choice{open ? 1 : 8, [this] { return recall(); }};
     if (open) {
-        choices << Choice{8, plain([this] { quantity(); })};
+        if (m_model.quantityKnown())
+            choices << Choice{8, plain([this] { quantity(); })};
         choices << Choice{5, plain([this] { deleteLine(); })};
         choices << Choice{5, plain([this] { touchLine(); })};
         choices << Choice{5, plain([this] { topping(); })};
