@@ -140,7 +140,12 @@ QStringList checkOwn(const QList<Paper>& own, const Expected& e)
             distinct << n;
     if (p.interrupted)
         f << QStringLiteral("his invoice ends as an interrupted sale");
-    if (p.numbers != distinct || distinct.contains(QString()))
+    // Lines keyed while the sale printed no line by line go on the page open at the settle: the
+    // numbers are compared as a set.
+    QStringList pageNumbers = p.numbers;
+    pageNumbers.sort();
+    distinct.sort();
+    if (pageNumbers != distinct || distinct.contains(QString()))
         f << QStringLiteral("his invoice has the numbers %1, his lines are stored with %2")
                  .arg(p.numbers.join(QLatin1Char(',')), e.stored.join(QLatin1Char(',')));
     if (!f.isEmpty())

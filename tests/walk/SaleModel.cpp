@@ -302,6 +302,13 @@ qint64 SaleModel::amountOf(int row) const
                                      [](const Line& x) { return x.code == WalkProducts::thresholdCode(); });
         if (n != 1 || l.qty != 1 || l.half || l.card)
             return -1;
+        // Six cups counting this one: whether the cups' allowance or the threshold comes first
+        // (the threshold is weighed against the amount due after the allowance) is left open.
+        qint64 cups = 0;
+        for (const Line& x : m_lines)
+            cups += x.group ? 0 : x.qty;
+        if (cups >= 6)
+            return -1;
         return thresholdAmount(row);
     }
     return plainAmount(l);
@@ -439,6 +446,7 @@ void SaleModel::recall(const QString& order)
     if (!m_newSale && !m_lines.isEmpty())
         endSale(QStringLiteral("voided"), QString());
     const Held h = *it;
+    clearScreen();
     m_recalled = order;
     bool found = false;
     const QString tax = KindRules::memberTaxCode(h.member, &found);
@@ -450,6 +458,18 @@ void SaleModel::recall(const QString& order)
     m_plain = false;  // what the recall re-prices (member prices, promotions) is left open
     if (lineByLine() && !m_lines.isEmpty())
         printAllButLast();
+}
+
+void SaleModel::clearScreen()
+{
+    // What an emptied screen keeps of the sale before: nothing.
+    m_lines.clear();
+    m_current = -1;
+    m_allowance = 0;
+    m_cardOn = false;
+    m_plain = true;
+    m_history.clear();
+    m_newSale = true;
 }
 
 bool SaleModel::apply(const QString& event)
@@ -548,15 +568,11 @@ bool SaleModel::apply(const QString& event)
         m_recalled.clear();
         m_paperOpen = false;
         m_settledOnScreen = false;
-        m_lines.clear();
-        m_current = -1;
-        m_newSale = true;
+        clearScreen();
     } else if (k == QLatin1String("sign-on")) {
         kind.signOn();
         m_settledOnScreen = false;
-        m_lines.clear();
-        m_current = -1;
-        m_newSale = true;
+        clearScreen();
     } else {
         return false;
     }

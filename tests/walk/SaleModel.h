@@ -126,6 +126,7 @@ private:
     // The sale ended: the next starts with no lines; a hold keeps its lines under its order.
     void endSale(const QString& how, const QString& order);
     void recall(const QString& order);
+    void clearScreen();
     void printAllButLast();
     qint64 groupSum() const;
     qint64 thresholdAmount(int row) const;
