@@ -70,7 +70,9 @@ quint64 SaleWalk::walkSeed()
 {
     bool ok = false;
     const quint64 s = env("POS_WALK_SEED").toULongLong(&ok);
-    return ok ? s : quint64(QDateTime::currentMSecsSinceEpoch());
+    // The suite's run replays one seed, so that what it finds is found again; any other seed is
+    // one variable away (POS_WALK_SEED=$(date +%s) walks a day never walked before).
+    return ok ? s : quint64(1);
 }
 
 void SaleWalk::setUpStation(Station station)

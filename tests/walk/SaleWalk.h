@@ -33,7 +33,7 @@ protected:
 
     // Sales per station kind: POS_WALK_SALES, else `fallback`.
     static int walkSales(int fallback);
-    // POS_WALK_SEED, else the clock.
+    // POS_WALK_SEED, else the suite's own seed.
     static quint64 walkSeed();
     static QString env(const char* name);
 
