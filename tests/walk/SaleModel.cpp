@@ -554,6 +554,9 @@ bool SaleModel::apply(const QString& event)
             return true;  // refused: the sale has lines on the paper's road
         if (open)
             endSale(QStringLiteral("voided"), QString());
+        // A sale whose lines were all deleted keeps nothing of its allowance or card prices.
+        m_allowance = 0;
+        m_cardOn = false;
         kind.memberEmptied();
         m_settledOnScreen = false;  // the inquiry clears the screen of a settled sale's lines
     } else if (k == QLatin1String("end")) {
