@@ -10,7 +10,7 @@ for s in scripts/test-services.d/*.sh; do
   bash "$s"
 done
 export QT_QPA_PLATFORM=offscreen
-# The suite's sale walk takes its seed from POS_WALK_SEED when it is given, else from the clock;
+# The suite's sale walk replays its own seed unless POS_WALK_SEED gives another;
 # it prints the seed first, and a failure prints the command that replays it.
 cd build
 start=$(date +%s)
