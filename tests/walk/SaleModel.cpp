@@ -575,7 +575,11 @@ bool SaleModel::apply(const QString& event)
     } else if (k == QLatin1String("sign-on")) {
         kind.signOn();
         m_settledOnScreen = false;
+        // The sign-on's new sale empties the screen and leaves open what was open: a sale a void
+        // emptied goes on under its number.
+        const bool wasNew = m_newSale;
         clearScreen();
+        m_newSale = wasNew;
     } else {
         return false;
     }

@@ -267,11 +267,14 @@ void SaleWalk::road(const QString& name, const QStringList& events)
         std::printf("  (road %s took %lld ms)\n", qPrintable(m_roads.last()), m_roadClock.elapsed());
     m_roadClock.start();
     if (m_trace)
-        std::printf("  road %s (roll %s, head %d %s, lines %lld, screen %s/%s, model %s/%s) %s\n", qPrintable(name),
-                    qPrintable(scalar("SELECT INV_USE FROM LOC_WORD").toString()), Inv_Head_Done,
+        std::printf("  road %s (roll %s, head %d %s, lines %lld, screen %s/%s member '%s' new %d kept '%s', model %s/%s "
+                    "member '%s' kept %d) %s\n",
+                    qPrintable(name), qPrintable(scalar("SELECT INV_USE FROM LOC_WORD").toString()), Inv_Head_Done,
                     qPrintable(Inv_Head_No), static_cast<long long>(saleLines().size()),
                     qPrintable(w->Edit3->text()), qPrintable(w->Ed_Inv3_SW->currentText()),
-                    qPrintable(m_model.kind.sw), qPrintable(m_model.kind.kind), qPrintable(events.join(QStringLiteral("; "))));
+                    qPrintable(w->Edit13->text()), Sal_New, qPrintable(Vip_Keep), qPrintable(m_model.kind.sw),
+                    qPrintable(m_model.kind.kind), qPrintable(m_model.kind.member), int(m_model.kind.keepMember),
+                    qPrintable(events.join(QStringLiteral("; "))));
     m_roads << name;
     if (onRoad)
         onRoad(name, events);
