@@ -462,7 +462,9 @@ void SaleModel::recall(const QString& order)
 
 void SaleModel::clearScreen()
 {
-    // What an emptied screen keeps of the sale before: nothing.
+    // What an emptied screen keeps of the sale before: nothing, not even the held order it was
+    // recalled from (that order stays held).
+    m_recalled.clear();
     m_lines.clear();
     m_current = -1;
     m_allowance = 0;
@@ -554,9 +556,11 @@ bool SaleModel::apply(const QString& event)
             return true;  // refused: the sale has lines on the paper's road
         if (open)
             endSale(QStringLiteral("voided"), QString());
-        // A sale whose lines were all deleted keeps nothing of its allowance or card prices.
+        // A sale whose lines were all deleted keeps nothing of its allowance or card prices, nor
+        // the held order it was recalled from.
         m_allowance = 0;
         m_cardOn = false;
+        m_recalled.clear();
         kind.memberEmptied();
         m_settledOnScreen = false;  // the inquiry clears the screen of a settled sale's lines
     } else if (k == QLatin1String("end")) {
