@@ -125,6 +125,15 @@ QString State::settledKind() const
     return kind;
 }
 
+void State::settleTried()
+{
+    kind = settledKind();
+    if (sw != QLatin1String("Y") && sw != QLatin1String("U")) {
+        sw = QStringLiteral("N");
+        kind = QStringLiteral("0");
+    }
+}
+
 Printer State::printer(long long due) const
 {
     if (sw != QLatin1String("Y") || due <= 0)

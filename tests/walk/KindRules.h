@@ -40,6 +40,9 @@ struct State {
 
     // As the settle takes it: kind "0" under switch "Y" is the roll's "7".
     QString settledKind() const;
+    // The settle's invoice defaults, taken whether the settle then stores the sale or refuses it:
+    // a switch on with kind "0" prints the roll's two-part form, a switch neither on nor "U" none.
+    void settleTried();
     Printer printer(long long due) const;
     // The sale prints line by line as it is keyed (on a line-by-line station).
     bool printsLineByLine() const { return sw == QLatin1String("Y") && kind == QLatin1String("7"); }

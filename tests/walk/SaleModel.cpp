@@ -563,6 +563,9 @@ bool SaleModel::apply(const QString& event)
         m_recalled.clear();
         kind.memberEmptied();
         m_settledOnScreen = false;  // the inquiry clears the screen of a settled sale's lines
+    } else if (k == QLatin1String("settle")) {
+        if (!m_newSale && !m_lines.isEmpty())
+            kind.settleTried();
     } else if (k == QLatin1String("end")) {
         endSale(a, w.value(2));
     } else if (k == QLatin1String("recall")) {

@@ -680,11 +680,11 @@ SaleWalk::End SaleWalk::settle()
     if (how < 6) {
         static const qint64 kExtra[] = {0, 0, 5, 100, 500};
         const qint64 cash = d + kExtra[pick(5)];
-        road(QStringLiteral("settle cash %1 of %2").arg(cash).arg(d));
+        road(QStringLiteral("settle cash %1 of %2").arg(cash).arg(d), {QStringLiteral("settle")});
         w->Ed_ID->setText(QString::number(cash));
         key(Qt::Key_F10);
     } else if (how < 8) {
-        road(QStringLiteral("settle card %1").arg(d));
+        road(QStringLiteral("settle card %1").arg(d), {QStringLiteral("settle")});
         w->Ed_ID->setText(QString::number(d));
         key(Qt::Key_F7, Qt::ControlModifier);
         if (Sal_New != 1) {
@@ -692,7 +692,7 @@ SaleWalk::End SaleWalk::settle()
             key(Qt::Key_F10);
         }
     } else {
-        road(QStringLiteral("settle stored-value card %1").arg(d));
+        road(QStringLiteral("settle stored-value card %1").arg(d), {QStringLiteral("settle")});
         IC_Card_No = "C1";
         IC_Balance = "5000";
         w->Ed_ID->clear();

@@ -113,7 +113,7 @@ void StopWalk::stopWalk(Station station, quint64 seed, int kills)
         if (!round(r, seed + 1 + quint64(r)))
             break;
     std::printf("stop walk: %d kills, %d settles stored, %d repeated rows, roll at %s\n", r, m_settled, m_repeats,
-                DM ? qPrintable(scalar("SELECT INV_USE FROM LOC_WORD").toString()) : "?");
+                qPrintable(m_roll));
 }
 
 bool StopWalk::round(int n, quint64 seed)
@@ -321,7 +321,8 @@ void StopWalk::checkAfterStart(const QString& printed, bool repeated)
         ++on[n];
     for (const QString& n : InvoicePapers::coNumbers(rest))
         ++on[n];
-    const int next = rollIndex(scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed());
+    m_roll = scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed();
+    const int next = rollIndex(m_roll);
     const int open = rest.isEmpty() ? 0 : 1 + (Inv_Next_Taken == 1 ? 1 : 0);
     for (const QString& f : checkNumbers(on, m_rollStart, next, open))
         fail(QStringLiteral("roll"), f);

@@ -38,5 +38,6 @@ private:
     int m_settled = 0;             // settles reported stored
     bool m_settling = false;       // the child was stopped inside a settle
     int m_repeats = 0;
+    QString m_roll = QStringLiteral("?");  // the roll's next number at the last check
     std::mt19937_64 m_plan;
 };
