@@ -8,6 +8,10 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 struct ChildStation {
@@ -39,3 +43,17 @@ struct ChildStation {
     FakeClock clock;
     bool loaded = false;  // the data module connected (DM->lastError() says why not)
 };
+
+// Starts this test program again as a station child that runs the test `filter`, offscreen,
+// with `env` and the engine's locks in `lockDir` (a killed process leaves its locks behind, so
+// each child gets a folder of its own). False when the child did not start.
+inline bool startStationChild(QProcess& child, QProcessEnvironment env, const QString& lockDir, const QString& filter)
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QDir().mkpath(lockDir);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    return child.waitForStarted(10000);
+}

@@ -163,17 +163,9 @@ TEST_F(HeldPaymentStop, TheNextStartTellsTheHeldPaymentOnce)
         DM = nullptr;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildHomeVar, home());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // A killed process's engine locks stay in a folder of its own.
-        const QString lock = file(QStringLiteral("lock%1").arg(++rounds));
-        QDir().mkpath(lock);
-        env.insert("FIREBIRD_LOCK", lock);
         QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=HeldPaymentStopChild.HoldsACardApprovalTillStopped")});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(startStationChild(child, env, file(QStringLiteral("lock%1").arg(++rounds)),
+                                      QStringLiteral("HeldPaymentStopChild.HoldsACardApprovalTillStopped")));
         QByteArray out;
         const auto ready = [&out] { return out.contains("READY ") && out.indexOf('\n', out.indexOf("READY ")) > 0; };
         for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;)

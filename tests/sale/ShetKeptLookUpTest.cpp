@@ -4,6 +4,7 @@
 // paper again; not stored, that it is not and what the customer paid; the log names the rescue
 // file where one was written. The next sale then pays once and takes its own numbers.
 #include "tests/sale/ServerShetFixture.h"
+#include "tests/sale/ChildStation.h"
 
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
@@ -77,15 +78,8 @@ protected:
         env.insert(kHomeVar, home());
         env.insert(kFaultVar, QString::fromLatin1(GetParam().fault));
         env.insert("POS_SHET_SERVER_DB", path);
-        // The killed process's engine locks stay in a folder of its own.
-        QDir().mkpath(file("lock"));
-        env.insert("FIREBIRD_LOCK", file("lock"));
         QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ShetKeptLookUpChild.") + QLatin1String(childTest)});
-        if (!child.waitForStarted(10000))
+        if (!startStationChild(child, env, file("lock"), QStringLiteral("ShetKeptLookUpChild.") + QLatin1String(childTest)))
             return {};
         QByteArray out;
         for (const QDeadlineTimer t(90000);

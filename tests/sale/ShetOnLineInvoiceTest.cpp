@@ -587,17 +587,9 @@ void ShetOnLineInvoice::killChild(int items, bool settle, QByteArray* out)
     env.insert(kStopItemsVar, QString::number(items));
     if (settle)
         env.insert(kStopSettleVar, "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    // The killed process's engine locks stay in a folder of its own.
-    const QString lock = file(QStringLiteral("lock%1").arg(++rounds));
-    QDir().mkpath(lock);
-    env.insert("FIREBIRD_LOCK", lock);
     QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled")});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(startStationChild(child, env, file(QStringLiteral("lock%1").arg(++rounds)),
+                                  QStringLiteral("ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled")));
     const auto ready = [out] { return out->contains("READY") && out->indexOf('\n', out->indexOf("READY")) > 0; };
     for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;)
         if (child.waitForReadyRead(100))

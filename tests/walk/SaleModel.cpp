@@ -158,11 +158,17 @@ bool SaleModel::lineAllowance(qint64 amount)
     return true;
 }
 
+bool SaleModel::wholeSaleRepriceRefused() const
+{
+    // The half price and the card prices reprice every line: refused with no sale, and on a
+    // line-by-line station once a line of the sale is on the paper.
+    return m_newSale || m_lines.isEmpty() ||
+           (m_lineByLine && std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; }));
+}
+
 bool SaleModel::halfPrice()
 {
-    if (m_newSale || m_lines.isEmpty())
-        return false;
-    if (m_lineByLine && std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; }))
+    if (wholeSaleRepriceRefused())
         return false;
     for (Line& l : m_lines) {
         if (l.topping || l.group || l.card)
@@ -175,9 +181,7 @@ bool SaleModel::halfPrice()
 
 bool SaleModel::cardPrices()
 {
-    if (m_newSale || m_lines.isEmpty())
-        return false;
-    if (m_lineByLine && std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; }))
+    if (wholeSaleRepriceRefused())
         return false;
     if (m_lines.isEmpty())
         return true;

@@ -127,6 +127,7 @@ private:
     void endSale(const QString& how, const QString& order);
     void recall(const QString& order);
     void clearScreen();
+    bool wholeSaleRepriceRefused() const;
     void printAllButLast();
     qint64 groupSum() const;
     qint64 thresholdAmount(int row) const;

@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "output/PrintQueue.h"
 #include "platform/Text950.h"
+#include "tests/sale/ChildStation.h"
 #include "tests/support/InvoicePapers.h"
 
 #include <QApplication>
@@ -137,17 +138,9 @@ bool StopWalk::round(int n, quint64 seed)
     e.insert(kEvents, eventsFile);
     e.insert(kSales, QString::number(2 + pick(4)));
     e.insert(kPause, instant == Instant::PrintChoice ? QStringLiteral("print-choice") : QString());
-    e.insert("QT_QPA_PLATFORM", "offscreen");
-    // The killed process's engine locks stay in a folder of its own.
-    const QString lock = file(QStringLiteral("lock%1").arg(n));
-    QDir().mkpath(lock);
-    e.insert("FIREBIRD_LOCK", lock);
     QProcess child;
-    child.setProcessEnvironment(e);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=StopWalkChild.KeysTheRoadsUntilKilled")});
-    if (!child.waitForStarted(10000)) {
+    if (!startStationChild(child, e, file(QStringLiteral("lock%1").arg(n)),
+                           QStringLiteral("StopWalkChild.KeysTheRoadsUntilKilled"))) {
         ADD_FAILURE() << "the station child did not start";
         return false;
     }
