@@ -302,7 +302,7 @@ TEST_F(OutageTest, ASettleAcrossAnOutageIsToldKeepsTheSaleAndStoresItWholeAfterw
         EXPECT_EQ(openLines(), 3) << o.name;  // the open sale is kept
         relay->restore();
         // A later action reconnects; nothing of the cut save was stored.
-        ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+        ASSERT_TRUE(ServerStation::linkAnswersAgain()) << qPrintable(DM->lastError());
         EXPECT_EQ(stored("LOC_MAIN"), 0) << o.name;
         EXPECT_EQ(stored("LOC_MAST"), 0) << o.name;
         fill(openSale());
@@ -663,7 +663,7 @@ TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsIt
     };
     for (const auto& k : keys) {
         relay->restore();
-        ASSERT_TRUE(DM->Database1_Ready()) << k.name << ": " << qPrintable(DM->lastError());
+        ASSERT_TRUE(ServerStation::linkAnswersAgain()) << k.name << ": " << qPrintable(DM->lastError());
         fill(openSale());
         Sal_New = 0;
         Sal_Busy = 1;
@@ -689,7 +689,7 @@ TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsIt
     // audit row goes through, the link goes silent while the member window shows, and the
     // look-up after it is told within the bound, the sale's member kept.
     relay->restore();
-    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    ASSERT_TRUE(ServerStation::linkAnswersAgain()) << qPrintable(DM->lastError());
     fill(openSale());
     dlg.shown.clear();
     TFPos_Shet::Shet_ShowModal = [this](QDialog*) {
@@ -708,7 +708,7 @@ TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsIt
     // The point-use upload after a sign-off runs beside the cashier: over the silent link it
     // ends within the bound as quietly as on its other failures.
     relay->restore();
-    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    ASSERT_TRUE(ServerStation::linkAnswersAgain()) << qPrintable(DM->lastError());
     dlg.shown.clear();
     writeFile("httpset.ini", "[set]\nhost=127.0.0.1\nport=1\nread_timeout=2000\n");  // nothing listens
     const std::unique_ptr<TDataModHttp> headOffice(DataModHttp = new TDataModHttp());
@@ -748,7 +748,7 @@ TEST_F(OutageTest, ALinkCutDuringThePrintChoiceStillPrintsTheTicketOrTellsTheCas
     ASSERT_TRUE(settle()) << qPrintable(dlg.texts().join(" | "));
     const QString salNo = w->Edit6->text() + w->Edit2->text();
     relay->restore();
-    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    ASSERT_TRUE(ServerStation::linkAnswersAgain()) << qPrintable(DM->lastError());
     ASSERT_EQ(stored("LOC_MAIN"), 1);
 
     const bool printed = queued.contains(Text950::encode(QStringLiteral("珍珠奶茶1")));

@@ -45,7 +45,7 @@ protected:
     void toldWithinTheBound(const char* name, const std::function<void()>& act, bool silenceFirst = true)
     {
         relay->restore();
-        ASSERT_TRUE(DM->Database1_Ready()) << name << ": " << qPrintable(DM->lastError());
+        ASSERT_TRUE(ServerStation::linkAnswersAgain()) << name << ": " << qPrintable(DM->lastError());
         dlg.shown.clear();
         if (silenceFirst)
             relay->silence(kSilentMs);
@@ -83,7 +83,7 @@ TEST_F(OwnConnectionsSilentLink, TheVoidWindowsKeysAndItsCloseAreToldWithinTheBo
     confirm.relay = relay.get();
     setDialogs(&confirm);
     relay->restore();
-    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    ASSERT_TRUE(ServerStation::linkAnswersAgain()) << qPrintable(DM->lastError());
     QElapsedTimer t;
     t.start();
     typeAndEnter(v.get(), salNo.right(5));

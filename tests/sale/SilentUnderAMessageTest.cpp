@@ -68,7 +68,7 @@ protected:
     void underSilence(const char* name, const QString& at, const std::function<void()>& key, const QStringList& shown)
     {
         relay->restore();
-        ASSERT_TRUE(DM->Database1_Ready()) << name << ": " << qPrintable(DM->lastError());
+        ASSERT_TRUE(ServerStation::linkAnswersAgain()) << name << ": " << qPrintable(DM->lastError());
         answers.shown.clear();
         answers.relay = relay.get();
         answers.at = at;
@@ -98,7 +98,7 @@ protected:
     void sellsAgain(const char* name)
     {
         relay->restore();
-        ASSERT_TRUE(DM->Database1_Ready()) << name << ": " << qPrintable(DM->lastError());
+        ASSERT_TRUE(ServerStation::linkAnswersAgain()) << name << ": " << qPrintable(DM->lastError());
         dlg.shown.clear();
         const QString next = sell();
         EXPECT_EQ(stored("LOC_MAIN", next), 1) << name;

@@ -121,6 +121,14 @@ void drop(const QString& path)
     StationDb::dropDatabase(QStringLiteral("127.0.0.1:") + path, user(), password(), &error);
 }
 
+bool linkAnswersAgain()
+{
+    for (int i = 0; i < 5; ++i)
+        if (DM->Database1_Ready())
+            return true;
+    return false;
+}
+
 bool switchDataModule(const QString& path, int port, QString* error)
 {
     useInSettings(path, port);

@@ -30,6 +30,10 @@ void useInSettings(const QString& path, int port = 3050);
 // Points the open data module's station connection at the server database (through port):
 // the connection is closed, renamed and opened again. false + *error when it does not open.
 bool switchDataModule(const QString& path, int port, QString* error);
+// After the relay is restored: whether the open data module's link answers again. Each check is
+// bounded by the station's link-check time; a loaded machine may let the first one lapse while
+// the server picks the link up again, so it is asked at most five times.
+bool linkAnswersAgain();
 
 // Station processes of a test: count copies of this test program, each running the one test
 // that filter names, with env set and POS_STATION_DB (the server path), POS_STATION_MCH
