@@ -267,8 +267,9 @@ TEST_F(SettleStepsTest, TheLinePaperIsAskedForWithTheSettledInvoiceBeforeTheSale
         EXPECT_EQ(run(f).saved, c.saved);
         EXPECT_EQ(svc.paperKinds, QStringList{c.kind});
         EXPECT_EQ(svc.calls.contains("saleNo"), c.saved);
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(f.Edit10, *c.number);
+        }
         EXPECT_EQ(svc.messages, c.saved ? QStringList() : QStringList{QStringLiteral("<發票異常>.. 不可結帳") + kEnter});
     }
 }

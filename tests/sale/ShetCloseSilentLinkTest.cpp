@@ -107,8 +107,9 @@ TEST_P(ShetCloseSilentLink, ARefusedCloseLeavesThePrintingTheDisplayAndTheTimers
     display->readB(1 << 16, 0);
     const QString running = runningTimers();
     ASSERT_TRUE(running.split(QLatin1Char(' ')).contains(QStringLiteral("Timer_Prin"))) << qPrintable(running);
-    if (!saleOpen())
+    if (!saleOpen()) {
         ASSERT_TRUE(running.split(QLatin1Char(' ')).contains(QStringLiteral("Timer_Cash"))) << qPrintable(running);
+    }
 
     dlg.shown.clear();
     relay->silence(kSilentMs);
