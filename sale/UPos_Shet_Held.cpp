@@ -117,8 +117,10 @@ void TFPos_Shet::recallOrder()
     if (count == 0)
         return;
     // 5. The recalled sale starts from the kind a new sale has (its member sets it from there),
-    // not from the kind of the sale it replaces, and with no card read for that sale.
-    dropCardState();
+    // not from the kind of the sale it replaces, and with no card read for that sale (a card
+    // read on an empty screen stays: it was read for the customer whose order comes back).
+    if (Sal_New != 1)
+        dropCardState();
     Inv_Kind_Reset();
     clearClick();
     FPOS_Rcv->Pa_Mess->hide();
