@@ -1,5 +1,6 @@
 #include "checkout/HeldPaymentFile.h"
 
+#include "core/NameValueLines.h"
 #include "core/WholeFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -18,12 +19,6 @@ const QByteArray kLastLine = "END";
 constexpr qint64 kMaxBytes = 8 * 1024;
 constexpr int kMaxLines = 32;
 
-// A value on one line: a line break in it would start another.
-QString oneLine(QString v)
-{
-    return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 }  // namespace
 
 QString path() { return ProgramFolder::path(QStringLiteral("Held_Pay.TXT")); }
@@ -38,10 +33,7 @@ QByteArray text(const HeldSale& h)
         v.append({"COMMIT_CHG_SAL_NO", h.chgSalNo});
         v.append({"COMMIT_TRANSACTION", QString::number(h.transactionId)});
     }
-    QByteArray out = kFirstLine + '\n';
-    for (const auto& [name, value] : v)
-        out += QByteArray(name) + '=' + oneLine(value).toUtf8() + '\n';
-    return out + kLastLine + '\n';
+    return kFirstLine + '\n' + NameValueLines::text(v) + kLastLine + '\n';
 }
 
 bool parse(const QByteArray& text, HeldSale* out, QString* error)
@@ -66,11 +58,9 @@ bool parse(const QByteArray& text, HeldSale* out, QString* error)
     HeldSale h;
     QHash<QString, QString> v;
     for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines.at(i)).trimmed();
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
+        QString name, value;
+        if (!NameValueLines::read(lines.at(i), &name, &value))
             return fail(QStringLiteral("第 %1 行無法讀取").arg(i + 1));
-        const QString name = line.left(eq), value = line.mid(eq + 1);
         if (name == QLatin1String("PAID"))
             h.paid << value;
         else

@@ -1,5 +1,6 @@
 #include "checkout/UncheckedSave.h"
 
+#include "core/NameValueLines.h"
 #include "core/WholeFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -20,12 +21,6 @@ const QByteArray kPrintedLine = "POS SAVE KNOWN 1";
 // The file holds a few short values; anything longer is not this station's file.
 constexpr qint64 kMaxBytes = 16 * 1024;
 constexpr int kMaxLines = 64;
-
-// A value on one line: a line break in it would start another.
-QString oneLine(QString v)
-{
-    return v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
 
 QString printedPath()
 {
@@ -80,10 +75,7 @@ QByteArray text(const UncheckedSave& u)
         v.append({"DEDUCTION_AMOUNT", p.deduction.amount});
         v.append({"DEDUCTION_BALANCE", p.deduction.balanceAfter});
     }
-    QByteArray out = kFirstLine + '\n';
-    for (const auto& [name, value] : v)
-        out += QByteArray(name) + '=' + oneLine(value).toUtf8() + '\n';
-    return out;
+    return kFirstLine + '\n' + NameValueLines::text(v);
 }
 
 bool parse(const QByteArray& text, UncheckedSave* out, QString* error)
@@ -103,13 +95,12 @@ bool parse(const QByteArray& text, UncheckedSave* out, QString* error)
         return fail(QStringLiteral("行數過多 (%1)").arg(lines.size()));
     QHash<QString, QString> v;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines.at(i)).trimmed();
-        if (line.isEmpty())
+        if (lines.at(i).trimmed().isEmpty())
             continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
+        QString name, value;
+        if (!NameValueLines::read(lines.at(i), &name, &value))
             return fail(QStringLiteral("第 %1 行無法讀取").arg(i + 1));
-        v.insert(line.left(eq), line.mid(eq + 1));
+        v.insert(name, value);
     }
     UncheckedSave u;
     SaleSnapshot& s = u.sale;
