@@ -426,12 +426,7 @@ void SaleModel::endSale(const QString& how, const QString& order)
     if (how != QLatin1String("settled"))
         kind.memberEmptied();
     m_settledOnScreen = how == QLatin1String("settled");
-    m_lines.clear();
-    m_current = -1;
-    m_allowance = 0;
-    m_cardOn = false;
-    m_plain = true;
-    m_history.clear();
+    clearScreen();
     // A void empties the sale and it goes on under its number: the next item starts no new sale.
     m_newSale = how != QLatin1String("voided");
 }
