@@ -201,6 +201,15 @@ int main(int argc, char** argv)
         answer(std::string("error ") + argv[2] + " is not a folder");
         return 1;
     }
+    // The daemon works on the disk's folder while it serves the mount: one inside the other would
+    // have it wait on itself.
+    auto within = [](const fs::path& inner, const fs::path& outer) {
+        return inner == outer || inner.string().rfind(outer.string() + "/", 0) == 0;
+    };
+    if (within(mountDir, disk) || within(disk, mountDir)) {
+        answer("error the mount " + mountDir.string() + " and the disk " + disk.string() + " must be apart");
+        return 1;
+    }
     std::string visibleTemplate = disk.string() + ".flushfs-XXXXXX";
     if (!::mkdtemp(visibleTemplate.data())) {
         answer("error cannot make the visible copy beside " + disk.string() + ": " + std::strerror(errno));
