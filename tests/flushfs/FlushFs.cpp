@@ -24,10 +24,11 @@ off_t sizeOf(int fd)
 }
 
 // Whole pread/pwrite: short counts are retried, so a block is copied whole or the call fails.
-bool readAll(int fd, char* buf, size_t len, off_t off)
+template <typename Io, typename Byte>
+bool whole(Io io, int fd, Byte* buf, size_t len, off_t off)
 {
     while (len > 0) {
-        const ssize_t n = ::pread(fd, buf, len, off);
+        const ssize_t n = io(fd, buf, len, off);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -37,18 +38,8 @@ bool readAll(int fd, char* buf, size_t len, off_t off)
     return true;
 }
 
-bool writeAll(int fd, const char* buf, size_t len, off_t off)
-{
-    while (len > 0) {
-        const ssize_t n = ::pwrite(fd, buf, len, off);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n, len -= size_t(n), off += n;
-    }
-    return true;
-}
+bool readAll(int fd, char* buf, size_t len, off_t off) { return whole(::pread, fd, buf, len, off); }
+bool writeAll(int fd, const char* buf, size_t len, off_t off) { return whole(::pwrite, fd, buf, len, off); }
 
 }  // namespace
 
