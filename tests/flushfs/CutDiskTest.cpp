@@ -67,10 +67,11 @@ protected:
         f.write(bytes);
     }
 
-    CutDisk disk;
-
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir;  // made first, removed last: after the disk is unmounted
+
+protected:
+    CutDisk disk;
 };
 
 // How a file was written before the cut: the open's extra flags and the sync call after it.
@@ -136,8 +137,9 @@ TEST_F(CutDiskTest, RenameAfterWriteKeepsTheNewFileOnlyWhenItsBytesWereSynced)
         const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, fresh.constData(), size_t(fresh.size())), fresh.size());
-        if (synced)
+        if (synced) {
             ASSERT_EQ(::fsync(fd), 0);
+        }
         ::close(fd);
         ASSERT_EQ(::rename(tmp.constData(), QFile::encodeName(onMount("f")).constData()), 0);
         cut();
