@@ -55,10 +55,11 @@ protected:
     QString backing() const { return m_dir.filePath("disk"); }
     QString mnt() const { return m_dir.filePath("mnt"); }
     QString onMount(const QString& name) const { return mnt() + '/' + name; }
-    static QByteArray read(const QString& path)
+    // A file's bytes, as text for readable failures.
+    static std::string read(const QString& path)
     {
         QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
     }
     static void put(const QString& path, const QByteArray& bytes)
     {
@@ -104,10 +105,10 @@ TEST_P(WriteThenCut, KeepsOnlyWhatWasFlushed)
     ASSERT_EQ(c.sync(fd), 0);
     ::close(fd);
     const QByteArray written = (c.at < 0 ? QByteArray() : kOld.left(int(at))) + fresh;
-    ASSERT_EQ(read(onMount("f")), written) << "a write is seen through the mount at once";
+    ASSERT_EQ(read(onMount("f")), written.toStdString()) << "a write is seen through the mount at once";
 
     cut();
-    EXPECT_EQ(read(onMount("f")), c.kept ? written : kOld);
+    EXPECT_EQ(read(onMount("f")), (c.kept ? written : kOld).toStdString());
     EXPECT_EQ(disk.cutsThatLostWrites(), c.kept ? 0 : 1);
 }
 
@@ -143,7 +144,7 @@ TEST_F(CutDiskTest, RenameAfterWriteKeepsTheNewFileOnlyWhenItsBytesWereSynced)
         ::close(fd);
         ASSERT_EQ(::rename(tmp.constData(), QFile::encodeName(onMount("f")).constData()), 0);
         cut();
-        EXPECT_EQ(read(onMount("f")), synced ? fresh : QByteArray());
+        EXPECT_EQ(read(onMount("f")), synced ? fresh.toStdString() : std::string());
         EXPECT_FALSE(QFile::exists(onMount("f.tmp")));
     }
 }
@@ -160,7 +161,7 @@ TEST_F(CutDiskTest, CutLosingTheLastSecondsKeepsOlderWrites)
         put(onMount("f"), fresh);
         QString error;
         ASSERT_TRUE(disk.cutLosingLast(span, &error)) << error.toStdString();
-        EXPECT_EQ(read(onMount("f")), span == 0 ? fresh : kOld);
+        EXPECT_EQ(read(onMount("f")), (span == 0 ? fresh : kOld).toStdString());
         put(onMount("f"), kOld);  // the next round starts from the same disk
         ASSERT_TRUE(disk.cutLosingLast(0, &error)) << error.toStdString();
     }
