@@ -145,7 +145,7 @@ TEST_F(CutDiskTest, RenameAfterWriteKeepsTheNewFileOnlyWhenItsBytesWereSynced)
         ASSERT_EQ(::rename(tmp.constData(), QFile::encodeName(onMount("f")).constData()), 0);
         cut();
         EXPECT_EQ(read(onMount("f")), synced ? fresh.toStdString() : std::string());
-        EXPECT_FALSE(QFile::exists(onMount("f.tmp")));
+        EXPECT_EQ(QDir(mnt()).entryList(QDir::Files), QStringList{"f"});
     }
 }
 
