@@ -221,19 +221,26 @@ void FlushFs::releasedir(Handle* h)
     delete h;
 }
 
+// A new entry made in the visible copy, and the disk's answer to the same: when the disk took it,
+// both get the caller as owner; when it did not, the visible one goes again.
+int FlushFs::madeOnDisk(const char* path, int durableResult, int (*undo)(const char*), const char* what,
+                        uid_t uid, gid_t gid)
+{
+    if (durableResult != 0) {
+        undo(visible(path).c_str());
+        return both(0, durableResult, what, path);
+    }
+    (void)!::lchown(visible(path).c_str(), uid, gid);
+    (void)!::lchown(durable(path).c_str(), uid, gid);
+    return 0;
+}
+
 int FlushFs::mkdir(const char* path, mode_t mode, uid_t uid, gid_t gid)
 {
     std::lock_guard g(m_lock);
     if (::mkdir(visible(path).c_str(), mode) != 0)
         return err();
-    const int d = res(::mkdir(durable(path).c_str(), mode));
-    if (d != 0)
-        ::rmdir(visible(path).c_str());
-    else {
-        (void)!::lchown(visible(path).c_str(), uid, gid);
-        (void)!::lchown(durable(path).c_str(), uid, gid);
-    }
-    return both(0, d, "mkdir", path);
+    return madeOnDisk(path, res(::mkdir(durable(path).c_str(), mode)), ::rmdir, "mkdir", uid, gid);
 }
 
 int FlushFs::rmdir(const char* path)
@@ -255,14 +262,7 @@ int FlushFs::symlink(const char* target, const char* path, uid_t uid, gid_t gid)
     std::lock_guard g(m_lock);
     if (::symlink(target, visible(path).c_str()) != 0)
         return err();
-    const int d = res(::symlink(target, durable(path).c_str()));
-    if (d != 0)
-        ::unlink(visible(path).c_str());
-    else {
-        (void)!::lchown(visible(path).c_str(), uid, gid);
-        (void)!::lchown(durable(path).c_str(), uid, gid);
-    }
-    return both(0, d, "symlink", path);
+    return madeOnDisk(path, res(::symlink(target, durable(path).c_str())), ::unlink, "symlink", uid, gid);
 }
 
 int FlushFs::link(const char* from, const char* to)

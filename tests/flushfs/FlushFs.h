@@ -79,6 +79,8 @@ private:
     int nodeFrom(int visibleFd, int durableFd, std::shared_ptr<Node>* out);
     Handle* openHandle(const std::shared_ptr<Node>& node, int flags);
     void dropIfIdle(const std::shared_ptr<Node>& node);
+    int madeOnDisk(const char* path, int durableResult, int (*undo)(const char*), const char* what, uid_t uid,
+                   gid_t gid);
     int truncateNode(Node& node, off_t size);
     int flushNode(Node& node, Clock::time_point dirtiedBy);
 
