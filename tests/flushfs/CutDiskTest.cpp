@@ -84,6 +84,8 @@ struct WriteCase {
     bool kept;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
 int noSync(int) { return 0; }
 
 class WriteThenCut : public CutDiskTest, public ::testing::WithParamInterface<WriteCase> {};
