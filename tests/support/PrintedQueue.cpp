@@ -1,49 +1,35 @@
 #include "tests/support/PrintedQueue.h"
 
-#include "output/PrintDrain.h"
-
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// A printer that keeps every line it is sent.
-class MemorySink : public PrintSink {
-public:
-    explicit MemorySink(QList<QByteArray>* lines) : m_lines(lines) {}
-    bool open(QString*) override { return true; }
-    bool write(const QByteArray& bytes, QString*) override
-    {
-        m_lines->append(bytes);
-        return true;
-    }
-    void close() override {}
-
-private:
-    QList<QByteArray>* m_lines;
-};
-
-}  // namespace
-
 namespace PrintedQueue {
+
+QList<PrintQueue::Line> takeRows(QSqlDatabase tmp, const char* queue)
+{
+    const QString table = QString::fromLatin1(queue);
+    QString error;
+    const QList<PrintQueue::Row> rows = PrintQueue::rows(tmp, table, &error);
+    if (!error.isEmpty())
+        ADD_FAILURE() << "reading " << queue << ": " << error.toStdString();
+    QList<PrintQueue::Line> lines;
+    for (const PrintQueue::Row& r : rows) {
+        if (!PrintQueue::remove(tmp, table, r.id, &error)) {
+            ADD_FAILURE() << "removing row " << r.id << " of " << queue << ": " << error.toStdString();
+            break;
+        }
+        lines << PrintQueue::Line{r.text, r.echo};
+    }
+    return lines;
+}
 
 QList<QByteArray> takeLines(QSqlDatabase tmp, const char* queue)
 {
-    QList<QByteArray> lines;
-    MemorySink sink(&lines);
-    // A drain call sends a bounded number of lines; a queue longer than all the rounds together
-    // is no test's.
-    for (int round = 0; round < 200; ++round) {
-        const DrainResult r = drainQueue(tmp, QString::fromLatin1(queue), sink);
-        if (r.failed) {
-            ADD_FAILURE() << "draining " << queue << ": " << r.error.toStdString();
-            break;
-        }
-        if (r.sent == 0)
-            break;
-    }
-    return lines;
+    QList<QByteArray> sent;
+    for (const PrintQueue::Line& l : takeRows(tmp, queue))
+        sent << l.text + l.echo;
+    return sent;
 }
 
 QByteArray take(QSqlDatabase tmp, const char* queue, const QString& portFile)

@@ -1,7 +1,6 @@
 #pragma once
-// What a printer gets from its print queue, read the way the printer gets it: the queue's rows
-// sent through the station's own drain, so a test sees the lines the till's transactions
-// queued, and nothing else.
+// What a printer gets from its print queue, taken off the queue as the printer's drain takes
+// it, so a test sees the lines the till's own transactions queued, and nothing else.
 #include "output/PrintQueue.h"
 
 #include <QByteArray>
@@ -11,9 +10,12 @@
 
 namespace PrintedQueue {
 
-// Drains queue now, as its printer's drain does, into memory: one entry per row (its text then
-// its echo) in id order, every row taken removed from the queue. The next call gets only what
-// was queued after this one. A row the drain could not read or remove fails the test.
+// The rows of queue in id order, each removed once read, as the drain removes what it sent: the
+// next call gets only what was queued after this one. A row that cannot be read or removed
+// fails the test.
+QList<PrintQueue::Line> takeRows(QSqlDatabase tmp, const char* queue = PrintQueue::First);
+
+// The same, each row as the printer is sent it (its text, then its echo).
 QList<QByteArray> takeLines(QSqlDatabase tmp, const char* queue = PrintQueue::First);
 
 // The same joined into the bytes the printer is sent. With portFile (the file of a printer on a
