@@ -105,7 +105,7 @@ bool InvoicePaper::commit(QSqlDatabase tmp, const State& next, const QList<Print
     bool ok = execBound(q, QStringLiteral("INSERT OR REPLACE INTO Inv_Paper (id, state) VALUES (1, ?)"),
                         {Paper_State_Bytes(next)}, &e);
     q.finish();
-    if (ok && !lines.isEmpty() && !linesHook)
+    if (ok && !lines.isEmpty())
         ok = PrintQueue::appendInTransaction(tmp, QString::fromLatin1(PrintQueue::First), lines, &e);
     if (ok && moreWrites)
         ok = moreWrites(&e);
@@ -121,8 +121,6 @@ bool InvoicePaper::commit(QSqlDatabase tmp, const State& next, const QList<Print
     }
     m_state = next;
     publish();
-    if (linesHook && !lines.isEmpty())
-        linesHook(lines);
     return true;
 }
 

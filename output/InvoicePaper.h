@@ -150,10 +150,6 @@ public:
     void finishAtStart(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, const StoredCheck& stored,
                        bool serverRoll, StartReport* report);
 
-    // Where the first printer's lines go instead of its queue (tests, and the station's own
-    // print seam); the state is written all the same.
-    static inline std::function<void(const QList<PrintQueue::Line>&)> linesHook;
-
     // A folder of an earlier version: its record's state becomes the paper's (written at once).
     bool adopt(QSqlDatabase tmp, const State& s, QString* error);
     // Whether load() found a state row (false: a folder without one, to be adopted from files).

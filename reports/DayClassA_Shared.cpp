@@ -43,9 +43,7 @@ ReportLines TFDayClassA::newReport() { return ReportLines(Prn_Init2); }
 void TFDayClassA::queueReport(const ReportLines& r)
 {
     for (const PrintQueue::Line& l : r.lines()) {
-        if (TFPos_Shet::Inv_Prin_App_Hook)
-            TFPos_Shet::Inv_Prin_App_Hook(l.text, QString(), l.echo);
-        else if (FPos_Shet)
+        if (FPos_Shet)
             FPos_Shet->Inv_Prin_App(l.text, QString(), l.echo);
         else
             fail(QStringLiteral("銷售畫面未開啟, 報表無法列印."));

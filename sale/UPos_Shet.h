@@ -447,10 +447,8 @@ public:
     // Shows "Can't open specified port (COMn)." and returns false when it cannot be opened.
     bool openPortWarn(QSerialPort* port, int n);
 
-    // Test and integration seams: how a modal window is shown (default exec()), the invoice
-    // printer's queue and the held-order buttons (filled by their own parts of the program).
+    // Test and integration seam: how a modal window is shown (default exec()).
     static inline std::function<int(QDialog*)> Shet_ShowModal;
-    static inline std::function<void(const QByteArray&, const QString&, const QByteArray&)> Inv_Prin_App_Hook;
     // Shows a window modally through Shet_ShowModal.
     static int showModal(QDialog* w);
 

@@ -42,15 +42,7 @@ void tellQuietly(const QString& text)
 
 }  // namespace
 
-InvoicePaper& TFPos_Shet::paper()
-{
-    // The first printer's seam: lines meant for the queue go to the hook when one is set.
-    InvoicePaper::linesHook = Inv_Prin_App_Hook ? [](const QList<PrintQueue::Line>& lines) {
-        for (const PrintQueue::Line& l : lines)
-            Inv_Prin_App_Hook(l.text, QString(), l.echo);
-    } : std::function<void(const QList<PrintQueue::Line>&)>();
-    return InvoicePaper::station();
-}
+InvoicePaper& TFPos_Shet::paper() { return InvoicePaper::station(); }
 
 PaperRoll TFPos_Shet::paperRoll()
 {

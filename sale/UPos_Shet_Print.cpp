@@ -39,12 +39,8 @@ void paint(QPushButton* b, const QString& colour)
 
 }  // namespace
 
-void TFPos_Shet::Inv_Prin_App(const QByteArray& text, const QString& delay, const QByteArray& cmdEcho)
+void TFPos_Shet::Inv_Prin_App(const QByteArray& text, const QString&, const QByteArray& cmdEcho)
 {
-    if (Inv_Prin_App_Hook) {
-        Inv_Prin_App_Hook(text, delay, cmdEcho);
-        return;
-    }
     appendTo(PrintQueue::First, text, cmdEcho);
 }
 

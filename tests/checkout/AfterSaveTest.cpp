@@ -16,6 +16,7 @@
 #include "tests/checkout/SaleSample.h"
 #include "platform/Text950.h"
 #include "tests/support/FakeLabelPrinter.h"
+#include "tests/support/PrintedQueue.h"
 #include "tests/support/PtyPair.h"
 
 #include <QComboBox>
@@ -70,21 +71,19 @@ protected:
         savedDrawer = Prn_Drawer;
         Prn_Drawer = kDrawer;
         TFShow_Wait::tickMs = 5;
-        // Every seam writes what it was asked into one ordered list.
+        // Every seam writes what it was asked into one ordered list, after the lines queued
+        // for the first printer before it.
         TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
-            steps << "modal " + QString::fromLatin1(d->metaObject()->className());
+            step("modal " + QString::fromLatin1(d->metaObject()->className()));
             if (onModal)
                 onModal();
             return 0;
         };
-        TFPos_Shet::Inv_Prin_App_Hook = [this](const QByteArray& t, const QString&, const QByteArray&) {
-            steps << "queue " + QString::fromLatin1(t.toHex());
-        };
-        TFPos_Shet::Inv_Prin_Hook = [this] { steps << "Inv_Prin"; };
-        TFPos_Shet::Inv_Prin3_Hook = [this] { steps << QStringLiteral("Inv_Prin3 writing=%1").arg(Prn3_Writing); };
-        TFPos_Shet::Inv_PrinLQ_Hook = [this] { steps << "Inv_PrinLQ"; };
-        TFPos_Shet::Prn_Prin_Hook = [this](int n) { steps << QStringLiteral("Prn_Prin %1").arg(n); };
-        TFPos_Shet::GetInq_Order_Hook = [this] { steps << "GetInq_Order"; };
+        TFPos_Shet::Inv_Prin_Hook = [this] { step("Inv_Prin"); };
+        TFPos_Shet::Inv_Prin3_Hook = [this] { step(QStringLiteral("Inv_Prin3 writing=%1").arg(Prn3_Writing)); };
+        TFPos_Shet::Inv_PrinLQ_Hook = [this] { step("Inv_PrinLQ"); };
+        TFPos_Shet::Prn_Prin_Hook = [this](int n) { step(QStringLiteral("Prn_Prin %1").arg(n)); };
+        TFPos_Shet::GetInq_Order_Hook = [this] { step("GetInq_Order"); };
     }
     void TearDown() override
     {
@@ -111,6 +110,18 @@ protected:
     {
         fill(s);
         ASSERT_TRUE(FPOS_Rcv->Save_Sale(false)) << qPrintable(dlg.texts().join(" | "));
+        takeQueued();
+    }
+    // The first printer's queued lines as steps ("queue <hex>"), taken off the queue.
+    void takeQueued()
+    {
+        for (const QByteArray& l : PrintedQueue::takeLines(DM->Tmp_Database()))
+            steps << "queue " + QString::fromLatin1(l.toHex());
+    }
+    void step(const QString& s)
+    {
+        takeQueued();
+        steps << s;
     }
     int tmpRows(const QString& sql, const QVariantList& binds = {})
     {

@@ -46,7 +46,6 @@ void CheckoutFixture::TearDown()
     w = nullptr;
     FPos_Shet = nullptr;
     TFPos_Shet::Shet_ShowModal = nullptr;
-    TFPos_Shet::Inv_Prin_App_Hook = nullptr;
     TFPOS_Rcv::Inv_Take_Hook = nullptr;
     TFPOS_Rcv::Save_Pause_Hook = nullptr;
     Tab_Main = QStringLiteral("Loc_Main");

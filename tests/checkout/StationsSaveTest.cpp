@@ -16,6 +16,7 @@
 #include "tests/checkout/CheckoutFixture.h"
 #include "tests/checkout/SaleSample.h"
 #include "tests/support/ServerStation.h"
+#include "tests/support/PrintedQueue.h"
 #include "tests/support/QuietPrint.h"
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
@@ -734,10 +735,6 @@ TEST_F(OutageTest, ALinkCutDuringThePrintChoiceStillPrintsTheTicketOrTellsTheCas
         exec(QStringLiteral("INSERT INTO LOC_PDC (PDC_NO, INV_NAME, SAFE_NO) VALUES (?, ?, '0')"),
              {QStringLiteral("P%1").arg(i, 3, 10, QChar('0')), QStringLiteral("珍珠奶茶%1").arg(i)});
     TFPos_Shet::Prn_Prin_Hook = nullptr;
-    QByteArray queued;
-    TFPos_Shet::Inv_Prin_App_Hook = [&queued](const QByteArray& text, const QString&, const QByteArray&) {
-        queued += text;
-    };
     TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
         if (qobject_cast<TFInputPRN*>(d))
             relay->cut();
@@ -751,7 +748,8 @@ TEST_F(OutageTest, ALinkCutDuringThePrintChoiceStillPrintsTheTicketOrTellsTheCas
     ASSERT_TRUE(ServerStation::linkAnswersAgain()) << qPrintable(DM->lastError());
     ASSERT_EQ(stored("LOC_MAIN"), 1);
 
-    const bool printed = queued.contains(Text950::encode(QStringLiteral("珍珠奶茶1")));
+    const bool printed =
+        PrintedQueue::take(DM->Tmp_Database()).contains(Text950::encode(QStringLiteral("珍珠奶茶1")));
     bool told = false;
     for (const QString& t : dlg.texts())
         told = told || (t.contains(salNo) && t.contains(QStringLiteral("出單")));

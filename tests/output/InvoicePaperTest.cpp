@@ -8,6 +8,7 @@
 #include "output/InvoicePrint.h"
 #include "sale/ShetRules.h"
 #include "tests/output/InvoiceGolden.h"
+#include "tests/support/PrintedQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,6 @@ protected:
         s.tenders.cash = "100";
         s.tenders.change = "10";
         Inv_End_Mode = 0;
-        InvoicePaper::linesHook = nullptr;
         paper.resetForTest();
         paper.load(db);
         roll.next = [this] { return number(next); };
@@ -106,14 +106,7 @@ protected:
         return v;
     }
     // Everything queued for the first printer, as text, and emptied.
-    QStringList printed()
-    {
-        QList<PrintQueue::Line> lines;
-        for (const PrintQueue::Row& r : PrintQueue::rows(db, QString::fromLatin1(PrintQueue::First)))
-            lines << PrintQueue::Line{r.text, r.echo};
-        QSqlQuery(db).exec(QStringLiteral("DELETE FROM Prn_Data"));
-        return readable(sentBytes(lines), '\n');
-    }
+    QStringList printed() { return readable(sentBytes(PrintedQueue::takeRows(db)), '\n'); }
     QStringList column(const char* field)
     {
         QSqlQuery q(db);

@@ -12,7 +12,9 @@
 #include "sale/UPos_Shet.h"
 #include "tests/reports/CashSales.h"
 #include "tests/reports/ReportGolden.h"
+#include "tests/reports/ReportScreen.h"
 #include "tests/reports/ReportSales.h"
+#include "tests/support/PrintedQueue.h"
 #include "tests/support/StationFixture.h"
 
 #include <QLineEdit>
@@ -33,6 +35,8 @@ protected:
         StationFixture::SetUp();
         CashSales::load(db());
         ASSERT_TRUE(DM->NewTable_StartUp());
+        openReportScreen();
+        dlg.shown.clear();
         clock.set(kNow);
         Man_Level = 1;
         Shift_Handed = 0;
@@ -49,19 +53,23 @@ protected:
     }
     void TearDown() override
     {
-        TFPos_Shet::Inv_Prin_App_Hook = nullptr;
         TFPos_Shet::Shet_ShowModal = nullptr;
         delete FPos_Shet;
         FPos_Shet = nullptr;
         Shift_Handed = 0;
         StationFixture::TearDown();
     }
-    // A report window on the fixture's shift, its lines recorded as queued.
+    // The report lines queued for the first printer so far, decoded (a line with an echo
+    // without its leading printer set-up).
+    QStringList& queued()
+    {
+        for (const PrintQueue::Line& l : PrintedQueue::takeRows(DM->Tmp_Database()))
+            m_queued.append(Text950::decode(l.echo.isEmpty() ? l.text : l.text.mid(Prn_Init2.size())));
+        return m_queued;
+    }
+    // A report window on the fixture's shift.
     std::unique_ptr<TFDayClassA> window()
     {
-        TFPos_Shet::Inv_Prin_App_Hook = [this](const QByteArray& t, const QString&, const QByteArray& e) {
-            queued.append(Text950::decode(e.isEmpty() ? t : t.mid(Prn_Init2.size())));
-        };
         auto w = std::make_unique<TFDayClassA>();
         w->show();
         select(*w);
@@ -74,7 +82,7 @@ protected:
         w.Ed_Mch_No->setText("0001");
         w.Ed_Class_No->setText("1");
     }
-    QStringList queued;
+    QStringList m_queued;
 };
 
 TEST_F(CashReportWindowTest, HandoverAsksFirstAndAnswerTwoPrintsNothingButHandsOver)
@@ -86,7 +94,7 @@ TEST_F(CashReportWindowTest, HandoverAsksFirstAndAnswerTwoPrintsNothingButHandsO
     EXPECT_EQ(dlg.shown[0].kind, "Con_Form");
     EXPECT_EQ(dlg.shown[0].text, "\r\n是否印<日各班個人現金報表>!!");
     EXPECT_EQ(dlg.shown[0].mode, "PRIN1");
-    EXPECT_TRUE(queued.isEmpty());
+    EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(Shift_Handed, 1);
 
     // Any other answer prints and closes with the message; key 9 of a supervisor leaves the flag.
@@ -94,8 +102,8 @@ TEST_F(CashReportWindowTest, HandoverAsksFirstAndAnswerTwoPrintsNothingButHandsO
     Man_Level = 9;
     dlg.shown.clear();
     QTest::keyClick(w->wwDBGridEx3, '9');
-    ASSERT_FALSE(queued.isEmpty());
-    EXPECT_TRUE(queued.contains(" 日各班現金報表1"));
+    ASSERT_FALSE(queued().isEmpty());
+    EXPECT_TRUE(queued().contains(" 日各班現金報表1"));
     EXPECT_EQ(dlg.texts().last(), "印表結束後..... \r\r請按 [Enter] 鍵繼續.");
     EXPECT_EQ(Shift_Handed, 0);
 }
@@ -106,7 +114,7 @@ TEST_F(CashReportWindowTest, DayTotalOnlyForASupervisorWithTheRevenueAsTyped)
     TFDayClassA::Prn_Type = "7";
     w->Day_PdcTOT_DAY();  // a level-1 employee: nothing at all
     EXPECT_TRUE(dlg.shown.isEmpty());
-    EXPECT_TRUE(queued.isEmpty());
+    EXPECT_TRUE(queued().isEmpty());
 
     Man_Level = 9;
     dlg.conAnswers = {2};
@@ -114,7 +122,7 @@ TEST_F(CashReportWindowTest, DayTotalOnlyForASupervisorWithTheRevenueAsTyped)
     ASSERT_EQ(dlg.shown.size(), 1);
     EXPECT_EQ(dlg.shown[0].text, "\r\n是否印<日各班合計現金報表>!!");
     EXPECT_EQ(dlg.shown[0].mode, "PRIN");
-    EXPECT_TRUE(queued.isEmpty());
+    EXPECT_TRUE(queued().isEmpty());
 
     dlg.shown.clear();
     dlg.conAnswers = {3};
@@ -124,8 +132,8 @@ TEST_F(CashReportWindowTest, DayTotalOnlyForASupervisorWithTheRevenueAsTyped)
     EXPECT_EQ(dlg.shown[1].kind, "Input_Data");
     EXPECT_EQ(dlg.shown[1].mode, "請輸入(所有營收金額)_作業");
     EXPECT_EQ(dlg.shown[1].text, "請輸入金額:>");
-    EXPECT_TRUE(queued.contains("所有營收金額: 1,2'3 約"));
-    EXPECT_TRUE(queued.contains(" 日各班現金報表3"));
+    EXPECT_TRUE(queued().contains("所有營收金額: 1,2'3 約"));
+    EXPECT_TRUE(queued().contains(" 日各班現金報表3"));
     EXPECT_EQ(dlg.texts().last(), "印表結束後..... \r\r請按 [Enter] 鍵繼續.");
 }
 
@@ -133,18 +141,18 @@ TEST_F(CashReportWindowTest, CardLinesNameTheAcquirersOfTheTerminalSettings)
 {
     auto w = window();
     w->Day_Detail_A1();
-    EXPECT_TRUE(queued.contains("     台新信用卡:      45"));
-    EXPECT_TRUE(queued.contains("     聯合信用卡:      50"));
+    EXPECT_TRUE(queued().contains("     台新信用卡:      45"));
+    EXPECT_TRUE(queued().contains("     聯合信用卡:      50"));
     // Settings outside 1 to 3 since the program started: no name.
-    queued.clear();
+    queued().clear();
     TFDayClassA::Visa_Name1.clear();
     TFDayClassA::Visa_Name2.clear();
     EDC1_Bank = "7";
     EDC2_Bank = "x";
     w->Day_Detail_A1();
-    EXPECT_TRUE(queued.contains("     信用卡:      45"));
-    EXPECT_TRUE(queued.contains("     信用卡:      50"));
-    EXPECT_TRUE(queued.contains("         信用卡:      75"));
+    EXPECT_TRUE(queued().contains("     信用卡:      45"));
+    EXPECT_TRUE(queued().contains("     信用卡:      50"));
+    EXPECT_TRUE(queued().contains("         信用卡:      75"));
 }
 
 TEST_F(CashReportWindowTest, ADatabaseErrorIsShownTheLinesBeforeItQueuedAndTheShiftNotHandedOver)
@@ -155,7 +163,7 @@ TEST_F(CashReportWindowTest, ADatabaseErrorIsShownTheLinesBeforeItQueuedAndTheSh
     ASSERT_FALSE(dlg.shown.isEmpty());
     EXPECT_EQ(dlg.shown.last().kind, "Sys");
     EXPECT_TRUE(dlg.texts().filter("印表結束後").isEmpty());
-    EXPECT_TRUE(queued.contains(".(禮券明細)..."));
+    EXPECT_TRUE(queued().contains(".(禮券明細)..."));
     EXPECT_EQ(Shift_Handed, 0);
 }
 
@@ -171,6 +179,7 @@ TEST_F(CashReportWindowTest, HandoverFromTheSignedOnSaleScreenQueuesTheGoldenLin
     Con_Result = 1;
     Sal_Busy = 0;
     Sal_New = 1;
+    delete FPos_Shet;
     FPos_Shet = new TFPos_Shet();
     FPos_Shet->Timer_Open->stop();
     // The first invoice printer on the file port, so that its queue is drained.
@@ -198,10 +207,7 @@ TEST_F(CashReportWindowTest, HandoverFromTheSignedOnSaleScreenQueuesTheGoldenLin
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(Shift_Handed, 1);
     EXPECT_EQ(dlg.texts().filter("印表結束後").size(), 1) << qPrintable(dlg.texts().join('|'));
-    QByteArray printed;
-    for (const PrintQueue::Row& row : PrintQueue::rows(DM->Tmp_Database(), PrintQueue::First))
-        printed += row.text + row.echo;
-    EXPECT_REPORT_GOLDEN("handover_answer1_kspN_set1_man001.bin", printed, '\n');
+    EXPECT_REPORT_GOLDEN("handover_answer1_kspN_set1_man001.bin", PrintedQueue::take(DM->Tmp_Database()), '\n');
     // The handover signs the sale screen off: the sign-on screen's timer runs again.
     EXPECT_TRUE(FPos_Shet->Timer_Open->isActive());
 }

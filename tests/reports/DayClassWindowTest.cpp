@@ -9,7 +9,9 @@
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "sale/UPos_Shet.h"
+#include "tests/reports/ReportScreen.h"
 #include "tests/reports/ReportSales.h"
+#include "tests/support/PrintedQueue.h"
 #include "tests/support/StationFixture.h"
 
 #include "core/ui/wwDBGridEx.h"
@@ -65,9 +67,8 @@ protected:
         StationFixture::SetUp();
         ReportSales::load(db());
         ASSERT_TRUE(DM->NewTable_StartUp());
-        TFPos_Shet::Inv_Prin_App_Hook = [this](const QByteArray& t, const QString&, const QByteArray& e) {
-            queued.append({t, e});
-        };
+        openReportScreen();
+        dlg.shown.clear();
         Man_Level = 1;
         Shift_Handed = 0;
         Inv_Port = 7;
@@ -76,8 +77,9 @@ protected:
     }
     void TearDown() override
     {
-        TFPos_Shet::Inv_Prin_App_Hook = nullptr;
         TFDayClassA::Open_Void_Hook = nullptr;
+        delete FPos_Shet;
+        FPos_Shet = nullptr;
         StationFixture::TearDown();
     }
     // A window with the signed-on shift of the fixture in its header copies.
@@ -97,7 +99,13 @@ protected:
         QSqlQuery q(DM->Tmp_Database());
         return q.exec("SELECT COUNT(*) FROM Bar_Prin") && q.next() ? q.value(0).toInt() : -1;
     }
-    QList<PrintQueue::Line> queued;
+    // The lines queued for the first printer so far.
+    QList<PrintQueue::Line>& queued()
+    {
+        m_queued += PrintedQueue::takeRows(DM->Tmp_Database());
+        return m_queued;
+    }
+    QList<PrintQueue::Line> m_queued;
 };
 
 TEST_F(DayClassWindowTest, ShowPreselectsTheLastRecordedShiftAndKeysCopyTheRowBeforeMoving)
@@ -120,11 +128,11 @@ TEST_F(DayClassWindowTest, KeyOnePrintsTheDetailAndADigitInASelectionFieldDoesNo
     auto w = window();
     w->ED_Man_Code->setFocus();
     QTest::keyClick(w->ED_Man_Code, '1');
-    EXPECT_TRUE(queued.isEmpty());
+    EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(w->ED_Man_Code->text(), "0011");
     w->wwDBGridEx3->setFocus();
     QTest::keyClick(w->wwDBGridEx3, '1');
-    ASSERT_FALSE(queued.isEmpty());
+    ASSERT_FALSE(queued().isEmpty());
     EXPECT_EQ(dlg.texts().last(), "印表結束後..... \r\r請按 [Enter] 鍵繼續.");
 }
 
@@ -133,7 +141,7 @@ TEST_F(DayClassWindowTest, UndrainedQueueIsToldAndNothingQueued)
     Inv_Port = 0;
     auto w = window();
     QTest::keyClick(w->wwDBGridEx3, '2');
-    EXPECT_TRUE(queued.isEmpty());
+    EXPECT_TRUE(queued().isEmpty());
     ASSERT_FALSE(dlg.shown.isEmpty());
     EXPECT_TRUE(dlg.texts().last().contains("A08"));
     EXPECT_FALSE(dlg.texts().last().contains("印表結束後"));
@@ -152,7 +160,7 @@ TEST_F(DayClassWindowTest, PrintServerRequestOnceAndRepeatTold)
     EXPECT_EQ(q.value(4).toString(), "001");
     EXPECT_EQ(q.value(5).toString(), "1");
     EXPECT_EQ(q.value(6).toString(), "P");
-    EXPECT_TRUE(queued.isEmpty());
+    EXPECT_TRUE(queued().isEmpty());
     EXPECT_TRUE(dlg.shown.isEmpty());
     QTest::keyClick(w->wwDBGridEx3, '2');
     EXPECT_EQ(barPrinRows(), 1);
@@ -268,5 +276,5 @@ TEST_F(DayClassWindowTest, SharedRoutinesOfTheReports)
     // Queued through the sale screen's Inv_Prin_App; a report's error is thrown after its lines.
     r.error = "boom";
     EXPECT_THROW(TFDayClassA::queueReport(r), std::runtime_error);
-    EXPECT_EQ(queued.size(), 5);
+    EXPECT_EQ(queued().size(), 5);
 }

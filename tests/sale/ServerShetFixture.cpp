@@ -3,8 +3,10 @@
 #include "checkout/UPos_RCV.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
+#include "output/PrintDrain.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Text950.h"
+#include "tests/support/PrintedQueue.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -112,9 +114,6 @@ void ServerShetFixture::openScreen()
         eECR_Response_Code = QStringLiteral("0000");
         eCard_No = QStringLiteral("4311958812341234");
     };
-    TFPos_Shet::Inv_Prin_App_Hook = [this](const QByteArray& text, const QString&, const QByteArray& echo) {
-        printed += text + echo;
-    };
     QApplication::setActiveWindow(w);
 }
 
@@ -162,7 +161,7 @@ int ServerShetFixture::onServer(const QString& sql)
 
 QString ServerShetFixture::paper()
 {
-    const QString text = Text950::decode(printed);
-    printed.clear();
-    return text;
+    // The printer is on the file port: what the screen's drain sent is in its file, the rest
+    // still queued.
+    return Text950::decode(PrintedQueue::take(DM->Tmp_Database(), PrintQueue::First, docFilePath(1)));
 }

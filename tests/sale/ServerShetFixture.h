@@ -38,12 +38,12 @@ protected:
     void settle(const QString& fault = {});
     // A count read on the server past the relay, whatever the station's link is doing.
     int onServer(const QString& sql);
-    // What the invoice printer was given since the last call, decoded.
+    // What the invoice printer was given since the last call, decoded: its port file and what
+    // is still queued for it, both emptied.
     QString paper();
 
     QString path;
     bool ownDatabase = false;
     std::unique_ptr<TcpRelay> relay;
     int terminals = 0;
-    QByteArray printed;
 };

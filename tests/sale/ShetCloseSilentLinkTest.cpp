@@ -42,7 +42,6 @@ protected:
         ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Ports/COM2"), display->a()));
         openScreen();
         // The invoices go through the print queue and its drain to the port-7 file.
-        TFPos_Shet::Inv_Prin_App_Hook = nullptr;
         ASSERT_EQ(Inv_Port, 7);
         ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Database/LinkCheckSeconds"), QStringLiteral("1")));
     }

@@ -5,6 +5,7 @@
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
 #include "platform/StationSettings.h"
+#include "tests/support/PrintedQueue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,19 +86,16 @@ TEST_F(ShetControls, DrawerRefusedOrUnreachableLogsFailure)
         param("CRS", c.crs);
         param("A08", c.invPort);
         create();
-        QList<QByteArray> queued;
         if (c.queueFails) {
             QSqlQuery drop(DM->Tmp_Database());
             ASSERT_TRUE(drop.exec("DROP TABLE Prn_Data"));
-        } else {
-            TFPos_Shet::Inv_Prin_App_Hook = [&queued](const QByteArray& t, const QString&, const QByteArray&) {
-                queued << t;
-            };
         }
         dlg.passwordAnswers = c.passwords;
         dlg.shown.clear();
         w->Key_Fun(1012);
-        EXPECT_EQ(queued.size(), c.queued);
+        if (!c.queueFails) {
+            EXPECT_EQ(PrintedQueue::takeLines(DM->Tmp_Database()).size(), c.queued);
+        }
         const QString end = scalar("SELECT ETIME FROM LOC_LOGIN WHERE CLASS_NO = '*'").toString();
         EXPECT_EQ(end, c.queued ? "09:00" : "失敗");
         QStringList boxes;
@@ -108,7 +106,6 @@ TEST_F(ShetControls, DrawerRefusedOrUnreachableLogsFailure)
             EXPECT_TRUE(!boxes.isEmpty() && boxes.last().startsWith(QString::fromUtf8(c.told))) << qPrintable(boxes.join('|'));
         else
             EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('|'));
-        TFPos_Shet::Inv_Prin_App_Hook = nullptr;
         delete w;
         w = nullptr;
     }

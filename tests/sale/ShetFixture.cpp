@@ -42,7 +42,6 @@ void ShetFixture::TearDown()
     w = nullptr;
     FPos_Shet = nullptr;
     TFPos_Shet::Shet_ShowModal = nullptr;
-    TFPos_Shet::Inv_Prin_App_Hook = nullptr;
     StationFixture::TearDown();
 }
 

@@ -386,7 +386,7 @@ TEST_F(ShetKeptLookUpRemoval, ARefusedRemovalIsToldTriedAgainAndNotToldUnprinted
     std::optional<Immutable> refusing;
     const auto refusedSale = [&](bool fileItself) {
         dlg.shown.clear();
-        printed.clear();
+        paper();
         type("M");
         type("S");
         const QString salNo = w->Edit6->text() + w->Edit2->text(), number = w->Edit10->text();

@@ -5,7 +5,6 @@
 void quietPrintSeams()
 {
     TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
-    TFPos_Shet::Inv_Prin_App_Hook = [](const QByteArray&, const QString&, const QByteArray&) {};
     TFPos_Shet::Inv_Prin_Hook = [] {};
     TFPos_Shet::Inv_Prin3_Hook = [] {};
     TFPos_Shet::Inv_PrinLQ_Hook = [] {};
