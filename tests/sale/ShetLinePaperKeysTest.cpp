@@ -130,7 +130,7 @@ TEST_P(VoucherOnStation, AVoucherGoesOnNoPaperAndTakesNoNumber)
     settle("100");
     EXPECT_EQ(stored("LOC_MAST_V", seq), QStringList(2, QString()));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = ?", {w->Edit6->text() + seq}).toInt(), 0);
-    EXPECT_EQ(paper(), QString());
+    EXPECT_EQ(paper().trimmed(), QString());  // the drawer kick alone
     EXPECT_EQ(roll(), rollNo(0));
     EXPECT_FALSE(InvoicePaper::station().headOpen());
 
