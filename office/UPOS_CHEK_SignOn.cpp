@@ -59,6 +59,9 @@ void TFPos_Check::FormCreate()
     Tab_Mast = sale.tabMast;
     Sign_Tab_Main = sale.tabMain;
     Sign_Tab_Mast = sale.tabMast;
+    // The voucher mode ends with the pair: a voucher keyed before the sign-off does not make the
+    // new shift's sales vouchers.
+    Vou_Mode = 0;
     if (FPos_Shet && FPos_Shet->fcImageBtn29)
         FPos_Shet->fcImageBtn29->hide();
     m_target = 1;

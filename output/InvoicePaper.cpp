@@ -193,21 +193,40 @@ bool InvoicePaper::giveBackNumber(QSqlDatabase tmp, const QString& number, const
 void InvoicePaper::differences(InvoiceComposer& c, State& next, const QList<InvLine>& lines,
                                const InvParams& params) const
 {
-    // A printed line whose amount changed since (a promotion completed by a later item) gets a
-    // line of its own with the difference, so the paper adds up to what the customer pays.
+    // A printed line whose amount changed since (a promotion completed by a later item, a
+    // topping or another size on a printed cup) gets a line of its own with the difference, so
+    // the paper adds up to what the customer pays. A cup changed to another size is named as it
+    // is now; a line whose tax kind changed takes its printed amount out under the kind it was
+    // printed with and goes in whole under its own, so both sums stay those of the sale.
+    const auto taxed = [](const QString& kind) { return kind.trimmed() == QStringLiteral("應稅"); };
     for (PrintedLine& p : next.lines) {
         for (const InvLine& l : lines) {
             if (l.Ord_No.trimmed() != p.ordNo.trimmed())
                 continue;
             const qint64 shown = paperShownAmount(l, params), amt = whole(l.Amt);
-            if (shown != p.shown || amt != p.amt) {
-                c.difference(l, shown - p.shown);
-                // The column shows the printed column's change; the sums follow the line amount.
-                qint64& sum = l.Tax_Kind.trimmed() == QStringLiteral("應稅") ? next.roll.taxed : next.roll.free;
-                sum += (amt - p.amt) - (shown - p.shown);
-                p.shown = shown;
-                p.amt = amt;
+            const bool renamed = l.bar_code.trimmed() != p.barCode.trimmed();
+            const bool moved = taxed(l.Tax_Kind) != taxed(p.taxKind);
+            if (shown == p.shown && amt == p.amt && !renamed && !moved)
+                break;
+            // The column shows the printed column's change; the sums follow the line amount.
+            const auto sumOf = [&next, &taxed](const QString& kind) -> qint64& {
+                return taxed(kind) ? next.roll.taxed : next.roll.free;
+            };
+            if (moved) {
+                InvLine was = l;
+                was.Tax_Kind = p.taxKind;
+                c.difference(was, -p.shown, renamed);
+                sumOf(p.taxKind) += p.shown - p.amt;
+                c.difference(l, shown, renamed);
+                sumOf(l.Tax_Kind) += amt - shown;
+            } else {
+                c.difference(l, shown - p.shown, renamed);
+                sumOf(l.Tax_Kind) += (amt - p.amt) - (shown - p.shown);
             }
+            p.shown = shown;
+            p.amt = amt;
+            p.barCode = l.bar_code;
+            p.taxKind = l.Tax_Kind;
             break;
         }
     }

@@ -200,9 +200,10 @@ void InvoiceComposer::itemBlock(const InvLine& r)
     pub();
 }
 
-void InvoiceComposer::difference(const InvLine& r, qint64 amount)
+void InvoiceComposer::difference(const InvLine& r, qint64 amount, bool named)
 {
-    line(cut(QStringLiteral("  差額"), 16) + right(amount, 7) + taxMark(r.Tax_Kind));
+    const QString label = QStringLiteral("  差額");
+    line((named ? cut(label, 6) + cut(r.Inv_Name, 10) : cut(label, 16)) + right(amount, 7) + taxMark(r.Tax_Kind));
     ++st.lineCount;
     if (r.Tax_Kind.trimmed() == QStringLiteral("應稅"))
         st.taxed += amount;

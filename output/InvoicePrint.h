@@ -39,9 +39,11 @@ public:
     // Composes the item block into Prn_Part1..7 and queues it (Inv_Prin_Pub).
     void itemBlock(const InvLine& line);
     // A printed line's amount changed after it went on the paper (a promotion completed by a
-    // later item): a line of its own with the signed difference in the amount column and the
-    // line's tax mark, counted in the paper's sums under the line's tax kind.
-    void difference(const InvLine& line, qint64 amount);
+    // later item, a topping or another size on a printed cup): a line of its own with the signed
+    // difference in the amount column and the line's tax mark, counted in the paper's sums under
+    // the line's tax kind. With named, the line names the line's product as it is now (a cup
+    // changed to another size).
+    void difference(const InvLine& line, qint64 amount, bool named = false);
     void pub();
 
     QList<PrintQueue::Line> take() { return std::exchange(out, {}); }

@@ -144,12 +144,27 @@ bool holds(const Check& c, const State& s)
     return false;
 }
 
-bool allowed(const Entry& e, const State& s)
+const Check* refusal(const Entry& e, const State& s)
 {
     for (const Check& c : e.checks)
         if (!holds(c, s))
-            return false;
-    return true;
+            return &c;
+    return nullptr;
+}
+
+bool allowed(const Entry& e, const State& s) { return refusal(e, s) == nullptr; }
+
+QString printedLineWord(int code, Guard refused)
+{
+    if (refused == G::AllowanceLineNotPrinted)
+        return QStringLiteral("<已印發票品項>不可單品折讓....");
+    if (refused != G::NothingOnPaper)
+        return {};
+    if (code == 2010)
+        return QStringLiteral("<已印發票品項>不可5折....");
+    if (code == 4026)
+        return QStringLiteral("<已印發票品項>不可改卡價....");
+    return {};
 }
 
 }  // namespace FunCodes

@@ -28,6 +28,9 @@
 #include <vector>
 
 struct PosLine;
+namespace FunCodes {
+struct Check;
+}
 namespace SaleTotals {
 struct Input;
 }
@@ -667,7 +670,9 @@ private:
     void lineAmount();
     void lineQuantity(int code);
     void moveLine(int code);
-    bool mayRun(int code);
+    // The refusal of the code's table entry that does not pass in the screen's state; nullptr
+    // when the code may run.
+    const FunCodes::Check* refusalOf(int code);
     bool hasLines();  // the open sale has at least one line
     void grantAdminRights();
     void applyCommandSets();

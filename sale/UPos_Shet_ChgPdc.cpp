@@ -3,8 +3,6 @@
 // eco-cup topping swapped), or the entry's promotion or mix-and-match applied to the line.
 #include "sale/UPos_Shet.h"
 
-#include "platform/SilentRefusal.h"
-
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/SqlExec.h"
@@ -103,13 +101,11 @@ bool TFPos_Shet::restageProduct(const QString& code)
 void TFPos_Shet::Chg_PDC_NO_Pub(const QString& saleSeq, int position)
 {
     const Touch::Entry* entry = Pdc_List.at(position);
-    // Nothing to change: no entry, no open line, or a saved sale still on screen.
+    // Nothing to change: no entry, no open line, or a saved sale still on screen. A cup already
+    // on the line-by-line paper takes the change too: the paper prints it as that cup's
+    // difference line, under the new size's name.
     if (!entry || !hasLines() || Sal_New == 1)
         return;
-    // A size change reprices the line: a line on the line-by-line paper keeps what it was
-    // printed with (the cashier keys a new line).
-    if (paper().linePrinted(Pos_Current()))
-        refuseSilently();
     const Touch::Entry e = *entry;
     const QString date = Touch::gregorian(Edit1->text());
     const QString time = posClock().now().toString(QStringLiteral("hh:mm"));

@@ -40,6 +40,15 @@ void tellQuietly(const QString& text)
     }
 }
 
+// The routine that prints a stored sale's invoice; none for a voucher, whose save prints none.
+AfterSaveRules::InvoicePrint invoicePrintOf(const SaleSnapshot& snap)
+{
+    if (Vou_Mode == 1)
+        return AfterSaveRules::InvoicePrint::None;
+    return AfterSaveRules::invoicePrint(snap.Edit3, Inst_Sale, InvText::whole(snap.La_Rel_Sal),
+                                        Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
+}
+
 }  // namespace
 
 InvoicePaper& TFPos_Shet::paper() { return InvoicePaper::station(); }
@@ -223,9 +232,7 @@ InvSale TFPos_Shet::snapshotInvoiceSale(const SaleSnapshot& snap) const
 QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
 {
     using AfterSaveRules::InvoicePrint;
-    const InvoicePrint how =
-        AfterSaveRules::invoicePrint(snap.Edit3, Inst_Sale, InvText::whole(snap.La_Rel_Sal),
-                                     Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
+    const InvoicePrint how = invoicePrintOf(snap);
     const auto unnumbered = [&snap] {
         for (SaleRecord& r : snap.lines)
             r.set(QStringLiteral("Co_Name"), QString());
@@ -236,9 +243,9 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     if (AfterSaveRules::lineInvoiceLeftOpen(Prn_Mode, Inv_Head_Done, how))
         unnumbered();
     if (how == InvoicePrint::None) {
-        // A sale that prints no invoice (hand-written, a kind printed apart, the switch off)
-        // takes no number from the roll: the number its lines were entered under is the one the
-        // roll hands the next sale, so it is stored with none.
+        // A sale that prints no invoice (a voucher, hand-written, a kind printed apart, the
+        // switch off) takes no number from the roll: the number its lines were entered under is
+        // the one the roll hands the next sale, so it is stored with none.
         unnumbered();
         return {};
     }
@@ -283,10 +290,8 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
 QString TFPos_Shet::recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId)
 {
     using AfterSaveRules::InvoicePrint;
-    const InvoicePrint how =
-        AfterSaveRules::invoicePrint(snap.Edit3, Inst_Sale, InvText::whole(snap.La_Rel_Sal),
-                                     Publ_Text(QStringLiteral("PO4")), snap.Ed_Inv3_SW, Inv_Kind);
-    if (how == InvoicePrint::None || Vou_Mode == 1)
+    const InvoicePrint how = invoicePrintOf(snap);
+    if (how == InvoicePrint::None)
         return {};
     InvSale s = snapshotInvoiceSale(snap);
     const QString road = how == InvoicePrint::Inv_Prin    ? QStringLiteral("Inv_Prin")
@@ -326,7 +331,10 @@ void TFPos_Shet::Inv_End_Interrupted(bool withNewest, bool invoiceEnds)
 
 bool TFPos_Shet::printsLineByLine() const
 {
-    return AfterSaveRules::printsLineByLine(Prn_Mode, Edit3->text(), Inst_Sale, Ed_Inv3_SW->currentText(), Inv_Kind);
+    // A voucher is stored with no invoice and its save prints none: it never ends a paper, so it
+    // opens none.
+    return Vou_Mode != 1 &&
+           AfterSaveRules::printsLineByLine(Prn_Mode, Edit3->text(), Inst_Sale, Ed_Inv3_SW->currentText(), Inv_Kind);
 }
 
 void TFPos_Shet::Inv_Prin_Loaded()

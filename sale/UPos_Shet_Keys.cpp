@@ -121,11 +121,11 @@ bool TFPos_Shet::hasLines()
     return ScratchTables::rowCount(DM->Tmp_Database(), QStringLiteral("Pos_Data")) > 0;
 }
 
-bool TFPos_Shet::mayRun(int code)
+const FunCodes::Check* TFPos_Shet::refusalOf(int code)
 {
     const FunCodes::Entry* e = FunCodes::find(code);
     if (!e)
-        return true;
+        return nullptr;
     FunCodes::State s;
     s.saleOpen = Sal_New != 1;
     s.lines = hasLines();
@@ -149,7 +149,7 @@ bool TFPos_Shet::mayRun(int code)
     s.secondPort = Inv3_Port;
     s.points = Vip_Point;
     s.param = [](const QString& c) { return Publ_Text(c); };
-    return FunCodes::allowed(*e, s);
+    return FunCodes::refusal(*e, s);
 }
 
 void TFPos_Shet::Key_Fun(int code)
@@ -160,8 +160,14 @@ void TFPos_Shet::Key_Fun(int code)
         return;
     }
     if (const FunCodes::Entry* e = FunCodes::find(code)) {
-        if (!mayRun(code))
+        if (const FunCodes::Check* refused = refusalOf(code)) {
+            // A key that would change a printed line is refused with a word, so the cashier
+            // knows to sell it another way; the other refusals stay silent.
+            const QString word = FunCodes::printedLineWord(code, refused->guard);
+            if (!word.isEmpty())
+                Ed_Mess->setText(word);
             refuseSilently();
+        }
         // A sale whose save is still to be looked up may be stored as it stands.
         if (FunCodes::changesLinesOrMember(code) && Refused_Until_Save_Checked()) {
             Ed_ID->setFocus();

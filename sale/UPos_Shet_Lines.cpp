@@ -13,6 +13,7 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "platform/SilentRefusal.h"
+#include "sale/FunCodes.h"
 #include "sale/HeadFiles.h"
 #include "sale/LineCodes.h"
 #include "sale/OpenSaleTable.h"
@@ -149,9 +150,12 @@ void TFPos_Shet::lineAllowance()
         rePrice();
     } else if (choice.startsWith(QLatin1Char('2'))) {
         // The single-line allowance reprices the current line: one on the line-by-line paper
-        // keeps what it was printed with, whichever way the choice came (K13 "2" or the prompt).
-        if (paper().linePrinted(Pos_Current()))
+        // keeps what it was printed with, whichever way the choice came (K13 "2" or the prompt),
+        // and the message line says so.
+        if (paper().linePrinted(Pos_Current())) {
+            Ed_Mess->setText(FunCodes::printedLineWord(2009, FunCodes::Guard::AllowanceLineNotPrinted));
             refuseSilently();
+        }
         audit(*this, Audit::AllowanceLine);
         Ed_iTTT_Amt->setText(amount(QStringLiteral("輸入(折讓_單品)_作業")));
         rePrice();

@@ -3,8 +3,6 @@
 // redisplay of a line's choices.
 #include "sale/UPos_Shet.h"
 
-#include "platform/SilentRefusal.h"
-
 #include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "sale/PosGridModel.h"
@@ -239,12 +237,10 @@ void TFPos_Shet::Btn_Tast10SUb(int n, const QString& caption) { applyLevel(n, ca
 
 void TFPos_Shet::Btn_Tast19Click(int n)
 {
+    // A priced option changes the line's amount; on a cup already on the line-by-line paper the
+    // paper prints the change as that cup's difference line when it next prints.
     if (!hasLines() || Sal_New == 1 || Refused_Until_Save_Checked())
         return;
-    // A priced option changes the line's amount: a line on the line-by-line paper keeps what it
-    // was printed with (the cashier keys a new line).
-    if (paper().linePrinted(Pos_Current()))
-        refuseSilently();
     Pair_Back_To_Sale();
     const QString caption = Btn_Tast[n]->text();
     if (caption.isEmpty())

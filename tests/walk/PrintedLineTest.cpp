@@ -1,8 +1,9 @@
 // What the customer is handed when the keys change a line already on the line-by-line paper: a
-// priced option, a size button and the single-line allowance are refused on a printed line; the
-// half price and the card prices are refused once a line of the sale is printed; the paper then
-// lists the lines at the amounts the sale stores. And a member emptied by any road takes the
-// invoice kind he set with him, so the next customer's invoice is printed.
+// priced option and a size button are taken on a printed cup and printed as its difference line;
+// the single-line allowance is refused on a printed line, the half price and the card prices
+// once a line of the sale is printed, each with a word on the message line; the paper then lists
+// the lines at the amounts the sale stores. And a member emptied by any road takes the invoice
+// kind he set with him, so the next customer's invoice is printed.
 #include "tests/walk/SaleWalk.h"
 
 #include "core/Globals.h"
@@ -10,6 +11,10 @@
 #include "platform/SilentRefusal.h"
 #include "tests/support/InvoicePapers.h"
 
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -25,6 +30,14 @@ protected:
         press("Btn_Pdc1");
         ASSERT_TRUE(InvoicePaper::station().linePrinted("01"));
         ASSERT_FALSE(InvoicePaper::station().linePrinted("02"));
+    }
+    // A touch on the first line of the grid, as the cashier picks a cup: it is the current line.
+    void touchFirst()
+    {
+        const QModelIndex i = w->DBGridEh1->model()->index(0, 0);
+        w->DBGridEh1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
+        emit w->DBGridEh1->clicked(i);
+        ASSERT_EQ(w->ED_OR->text(), "01");
     }
     QString settleAndRead()
     {
@@ -44,7 +57,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreRefusedAndThePaperListsWhatWasStored)
+TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreTakenOrRefusedAndThePaperListsWhatWasStored)
 {
     setUpStation(Station::LineByLine);
     param("K13", "2");  // the allowance goes on the current line
@@ -53,40 +66,57 @@ TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreRefusedAndThePaperListsWha
     struct Road {
         const char* name;
         std::function<void()> key;
+        const char* word;  // the message line's word of a refusal; empty when the change is taken
     };
     const Road roads[] = {
-        {"a priced option on the first line", [this] { press("Btn_Tast19"); }},
-        {"a size button on the first line", [this] { press("Btn_Chg1"); }},
-        {"the single-line allowance on the first line", [this] { runEvent([this] { w->Key_Fun(2009); }); }},
-        {"the half price over a printed line", [this] { runEvent([this] { w->Key_Fun(2010); }); }},
-        {"the card prices over a printed line", [this] { runEvent([this] { w->Key_Fun(4026); }); }},
+        {"a priced option on the first line", [this] { press("Btn_Tast19"); }, ""},
+        {"a size button on the first line", [this] { press("Btn_Chg1"); }, ""},
+        {"the single-line allowance on the first line", [this] { runEvent([this] { w->Key_Fun(2009); }); },
+         "<已印發票品項>不可單品折讓...."},
+        {"the half price over a printed line", [this] { runEvent([this] { w->Key_Fun(2010); }); },
+         "<已印發票品項>不可5折...."},
+        {"the card prices over a printed line", [this] { runEvent([this] { w->Key_Fun(4026); }); },
+         "<已印發票品項>不可改卡價...."},
     };
+    static const QRegularExpression goods(QStringLiteral("銷貨合計:\\s*(-?\\d+)"));
     for (const Road& r : roads) {
         SCOPED_TRACE(r.name);
         twoTeas();
-        // The cashier touches the first line on the grid, then the key.
-        ASSERT_TRUE(w->Pos_Locate("01"));
+        touchFirst();
         const QStringList before = saleLines();
         dlg.shown.clear();
+        w->Ed_Mess->clear();
         r.key();
-        EXPECT_EQ(saleLines(), before);
-        EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();  // refused silently
+        const QString word = QString::fromUtf8(r.word);
+        const QStringList after = saleLines();
+        EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();  // no box either way
+        EXPECT_EQ(w->Ed_Mess->text(), word);
         const QString seq = w->Edit2->text();
         const QString paper = settleAndRead();
         EXPECT_EQ(InvoicePapers::coNumbers(paper).size(), 1) << paper.toStdString();
-        EXPECT_TRUE(paper.contains(QStringLiteral("銷貨合計:      70"))) << paper.toStdString();
-        EXPECT_EQ(storedTotal(seq), 70);
+        const QRegularExpressionMatch total = goods.match(paper);
+        ASSERT_TRUE(total.hasMatch()) << paper.toStdString();
+        EXPECT_EQ(total.captured(1).toLongLong(), storedTotal(seq)) << paper.toStdString();
+        if (word.isEmpty()) {
+            EXPECT_NE(after, before);
+            EXPECT_NE(storedTotal(seq), 70);
+            EXPECT_TRUE(paper.contains(QStringLiteral("  差額"))) << paper.toStdString();
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(storedTotal(seq), 70);
+        }
     }
     // The allowance asked at the key (K13 "0"), the cashier choosing the single line: refused the
     // same on the printed line, before its amount is asked.
     param("K13", "0");
     w->Ini_Data();
     twoTeas();
-    ASSERT_TRUE(w->Pos_Locate("01"));
+    touchFirst();
     const QStringList before = saleLines();
     dlg.inputAnswers = QStringList{"2", "3"};
     runEvent([this] { w->Key_Fun(2009); });
     EXPECT_EQ(saleLines(), before);
+    EXPECT_EQ(w->Ed_Mess->text(), QStringLiteral("<已印發票品項>不可單品折讓...."));
     EXPECT_EQ(dlg.inputAnswers, QStringList{"3"});  // the amount was never asked
     dlg.inputAnswers.clear();
     {

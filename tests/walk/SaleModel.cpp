@@ -70,6 +70,7 @@ void SaleModel::addLine(const QString& code)
         if (m_current > 0 && !m_lines[m_current - 1].printed) {
             m_lines[m_current - 1].printed = true;
             m_lines[m_current - 1].printedAmount = amountOf(m_current - 1);
+            m_lines[m_current - 1].printedCode = m_lines[m_current - 1].code;
         }
     } else if (lineByLine()) {
         printAllButLast();
@@ -83,6 +84,7 @@ void SaleModel::printAllButLast()
         if (!m_lines[i].printed) {
             m_lines[i].printed = true;
             m_lines[i].printedAmount = amountOf(int(i));
+            m_lines[i].printedCode = m_lines[i].code;
         }
 }
 
@@ -90,6 +92,8 @@ bool SaleModel::mayChange(int row) const
 {
     return !m_newSale && row >= 0 && row < m_lines.size() && !m_lines[row].printed;
 }
+
+bool SaleModel::mayReprice(int row) const { return !m_newSale && row >= 0 && row < m_lines.size(); }
 
 bool SaleModel::setQuantity(int qty)
 {
@@ -115,7 +119,7 @@ bool SaleModel::deleteCurrent()
 
 bool SaleModel::toggleTopping()
 {
-    if (!mayChange(m_current) || !find(m_lines[m_current].code)->drink)
+    if (!mayReprice(m_current) || !find(m_lines[m_current].code)->drink)
         return false;
     Line& l = m_lines[m_current];
     l.topping = !l.topping;
@@ -126,7 +130,7 @@ bool SaleModel::toggleTopping()
 
 bool SaleModel::changeSize(const QString& code)
 {
-    if (!mayChange(m_current))
+    if (!mayReprice(m_current))
         return false;
     Line& l = m_lines[m_current];
     if (l.half || l.card || l.allowance != 0 || l.group)
@@ -139,7 +143,7 @@ bool SaleModel::changeSize(const QString& code)
 
 bool SaleModel::joinGroup()
 {
-    if (!mayChange(m_current))
+    if (!mayReprice(m_current))
         return false;
     Line& l = m_lines[m_current];
     if (l.code != WalkProducts::groupCode() || l.topping || l.half || l.card || l.allowance != 0)
@@ -357,13 +361,25 @@ qint64 SaleModel::taxFree() const
 qint64 SaleModel::taxable() const { return goods() - taxFree(); }
 
 static QString lineText(const SaleModel::Line& l) { return QStringLiteral("%1 x %2").arg(l.code).arg(l.qty); }
+static QString paperText(const SaleModel::Line& l)
+{
+    return QStringLiteral("%1 x %2").arg(l.printed ? l.printedCode : l.code).arg(l.qty);
+}
 
 QStringList SaleModel::printedLines() const
 {
     QStringList r;
     for (const Line& l : m_lines)
         if (l.printed)
-            r << lineText(l);
+            r << paperText(l);
+    return r;
+}
+
+QStringList SaleModel::paperLines() const
+{
+    QStringList r;
+    for (const Line& l : m_lines)
+        r << paperText(l);
     return r;
 }
 

@@ -51,6 +51,7 @@ public:
         bool thresholdOpen = false; // whether it came to its threshold price is left open
         bool printed = false;   // on the line-by-line paper still open
         qint64 printedAmount = 0;
+        QString printedCode;    // the code it went on the paper under (a later size keeps it there)
     };
     // The amount of a line when no promotion of the whole sale is on it.
     static qint64 plainAmount(const Line& l);
@@ -76,6 +77,9 @@ public:
     bool cardPrices();
     void touch(int row) { m_current = row; }
     bool mayChange(int row) const;
+    // A topping, a size or the group's entry: taken on a printed cup too (the paper prints the
+    // change as the cup's difference line).
+    bool mayReprice(int row) const;
     // Whether the model can tell what the quantity key does on the current line: not on the
     // threshold item when the sale's other threshold lines or an allowance leave open whether
     // its promotion ever held (a line it held on keeps its quantity).
@@ -110,6 +114,7 @@ public:
     bool paperOpen() const { return m_paperOpen; }
     QStringList printedLines() const;  // "code x qty" of the lines on the open paper
     QStringList ownLines() const;      // "code x qty" of every line
+    QStringList paperLines() const;    // the same, a printed line under the code it was printed with
     // The lines ever put on a paper of this sale that a later key took off it (deleted after a
     // void of the paper), for the interrupted paper's check.
     QStringList history() const { return m_history; }

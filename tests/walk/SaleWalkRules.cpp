@@ -144,8 +144,11 @@ void SaleWalk::checkPapers(End end)
     const QList<StoredLine> stored = settled ? storedLines(db(), m_saleNo.right(9)) : QList<StoredLine>();
     qint64 storedGoods = 0;
     Expected e;
-    for (const StoredLine& l : stored) {
-        e.lines << QStringLiteral("%1 x %2").arg(l.code).arg(l.qty);
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const StoredLine& l = stored.at(i);
+        // A cup printed before its size changed is listed under the code it was printed with.
+        const bool printed = stored.size() == s.lines().size() && s.lines().at(i).printed;
+        e.lines << QStringLiteral("%1 x %2").arg(printed ? s.lines().at(i).printedCode : l.code).arg(l.qty);
         e.stored << l.number;
         storedGoods += l.amount;
     }
@@ -160,7 +163,7 @@ void SaleWalk::checkPapers(End end)
             if (!n.isEmpty())
                 ++m_onPapers[n];
         if (p.interrupted) {
-            for (const QString& f : checkInterrupted(p, s.ownLines() + s.history(), QStringList()))
+            for (const QString& f : checkInterrupted(p, s.paperLines() + s.history(), QStringList()))
                 fail(QStringLiteral("3"), f);
         } else if (!p.numbers.isEmpty()) {
             own << p;

@@ -173,7 +173,7 @@ bool StopWalk::round(int n, quint64 seed)
                 roads << name;
                 for (const QString& w : words) {
                     if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
-                        m_saleLines << m_model.ownLines() + m_model.history();
+                        m_saleLines << m_model.paperLines() + m_model.history();
                     if (w == QLatin1String("end settled"))
                         ++m_settled, m_settling = false;
                     if (!m_model.apply(w))
@@ -196,7 +196,7 @@ bool StopWalk::round(int n, quint64 seed)
         kill();
     child.waitForFinished(10000);
     // The sale the child was keying when it stopped.
-    m_saleLines << m_model.ownLines() + m_model.history();
+    m_saleLines << m_model.paperLines() + m_model.history();
     // What the child printed, taken before the start prints; read once the start has loaded the
     // station's drawer kick, which a settle's paper begins with.
     QByteArray printedBytes;
@@ -380,7 +380,7 @@ void StopWalk::plainSale()
         fail(QStringLiteral("plain sale"), QStringLiteral("not settled: ") + dlg.texts().join('|'));
         return;
     }
-    m_saleLines << m_model.ownLines();
+    m_saleLines << m_model.paperLines();
     m_model.apply(QStringLiteral("end settled"));
     m_events << QStringLiteral("end settled");
     ++m_settled;
