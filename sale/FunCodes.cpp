@@ -158,6 +158,10 @@ QString printedLineWord(int code, Guard refused)
 {
     if (refused == G::AllowanceLineNotPrinted)
         return QStringLiteral("<已印發票品項>不可單品折讓....");
+    // The keys kept off a printed line (gift, sale or return, stamp price, delete, amount,
+    // quantity) are refused with a word of their own too.
+    if (refused == G::LineNotPrinted || refused == G::OpenLineNotPrinted)
+        return QStringLiteral("<已印發票品項>不可變更....");
     if (refused != G::NothingOnPaper)
         return {};
     if (code == 2010)

@@ -92,8 +92,8 @@ bool allowed(const Entry& e, const State& s);
 // The first refusal of the entry that does not pass; nullptr when every one passes.
 const Check* refusal(const Entry& e, const State& s);
 // The sale screen's message-line word for a refusal that keeps a printed line as it was printed
-// (the single-line allowance on a printed line, half price and card prices over a printed sale);
-// empty for the refusals that stay silent.
+// (a change of the current line when it is printed, the single-line allowance on a printed line,
+// half price and card prices over a printed sale); empty for the refusals that stay silent.
 QString printedLineWord(int code, Guard refused);
 // True for the codes that change the open sale's lines, their prices or its member (and the
 // institution-sale mode, which decides what the save hands on).

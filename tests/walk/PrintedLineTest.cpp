@@ -62,6 +62,8 @@ TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreTakenOrRefusedAndThePaperL
     setUpStation(Station::LineByLine);
     param("K13", "2");  // the allowance goes on the current line
     param("K07", "Y");  // the half price key
+    param("K25", "Y");  // the line delete key
+    param("K21", "Y");  // the quantity key
     w->Ini_Data();
     struct Road {
         const char* name;
@@ -77,6 +79,10 @@ TEST_F(PrintedLine, KeysThatWouldChangeAPrintedLineAreTakenOrRefusedAndThePaperL
          "<已印發票品項>不可5折...."},
         {"the card prices over a printed line", [this] { runEvent([this] { w->Key_Fun(4026); }); },
          "<已印發票品項>不可改卡價...."},
+        {"the line delete on the first line", [this] { runEvent([this] { w->Key_Fun(4003); }); },
+         "<已印發票品項>不可變更...."},
+        {"the quantity on the first line", [this] { runEvent([this] { w->Key_Fun(4021); }); },
+         "<已印發票品項>不可變更...."},
     };
     static const QRegularExpression goods(QStringLiteral("銷貨合計:\\s*(-?\\d+)"));
     for (const Road& r : roads) {
