@@ -134,6 +134,31 @@ TEST(WalkRules, WhatWasPaidIsWhatWasDueAndEachChargeIsStoredOnce)
     EXPECT_FALSE(checkCharges(2, 2, 2, 1).isEmpty()) << "a stored-value payment never charged";
 }
 
+TEST(WalkRules, ThePapersPaymentsBlockIsTheStoredTenders)
+{
+    const QString goods = item(kA, 1, 36) + QStringLiteral("------------------------\n     銷貨合計:      76\n");
+    const QString cash = goods + QStringLiteral("       現  金:     100\n       找  零:      24\nCO:AB00000100\n");
+    // The card's last digits printed under the number are not its amount.
+    const QString card = goods + QStringLiteral("   信用卡:      76\n       找  零:       0\nCO:AB00000100\n信用卡:1234\n");
+    const QString storedValue = goods + QStringLiteral("       晶片卡:      76\n------------------------\n"
+                                                       "       找  零:       0\nCO:AB00000100\n");
+    Payment byCash;
+    byCash.cash = 100;
+    byCash.change = 24;
+    Payment byCard;
+    byCard.card = 76;
+    Payment byStoredValue;
+    byStoredValue.storedValue = 76;
+    EXPECT_TRUE(checkPaymentBlock(readPayments(cash), byCash).isEmpty());
+    EXPECT_TRUE(checkPaymentBlock(readPayments(card), byCard).isEmpty());
+    EXPECT_TRUE(checkPaymentBlock(readPayments(storedValue), byStoredValue).isEmpty());
+    Payment lessChange = byCash;
+    lessChange.change = 20;
+    EXPECT_FALSE(checkPaymentBlock(readPayments(cash), lessChange).isEmpty()) << "the change printed is not stored";
+    EXPECT_FALSE(checkPaymentBlock(readPayments(cash), byCard).isEmpty()) << "cash printed, a card stored";
+    EXPECT_FALSE(checkPaymentBlock(readPayments(goods), byCash).isEmpty()) << "no payments printed";
+}
+
 TEST(WalkRules, TheHandoverIsTheStoredRowsAndItsRanges)
 {
     const QString text = QStringLiteral("來客數:     3 人次\n合  計:    176\n起-迄發票..\n AB00000100->101   2 張\n");

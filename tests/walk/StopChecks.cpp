@@ -25,16 +25,22 @@ bool within(const QStringList& part, const QStringList& whole)
 
 }  // namespace
 
+QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChecks::Paper>& papers)
+{
+    QList<PaperChecks::Paper> r;
+    for (const PaperChecks::Paper& p : papers)
+        if (!p.interrupted && p.numbers == sale.numbers && counts(p.lines()) == counts(sale.lines))
+            r << p;
+    return r;
+}
+
 QStringList checkOwnPapers(const QList<StoredSale>& sales, const QList<PaperChecks::Paper>& papers)
 {
     QStringList f;
     for (const StoredSale& s : sales) {
         if (s.numbers.isEmpty() || s.kind != QLatin1String("7"))
             continue;
-        int found = 0;
-        for (const PaperChecks::Paper& p : papers)
-            if (!p.interrupted && p.numbers == s.numbers && counts(p.lines()) == counts(s.lines))
-                ++found;
+        const qsizetype found = ownPapers(s, papers).size();
         if (found != 1)
             f << QStringLiteral("stored sale %1 (numbers %2, lines %3) is on %4 complete papers of its own")
                      .arg(s.salNo, s.numbers.join(QLatin1Char(',')), s.lines.join(QStringLiteral(", ")))

@@ -15,7 +15,14 @@ struct StoredSale {
     QString kind;          // the invoice kind stored with it
     QStringList numbers;   // the distinct invoice numbers of its lines
     QStringList lines;     // "code x qty" of its lines
+    QStringList lineNumbers;  // the invoice number stored with each line
+    qint64 goods = 0;      // the sum of its stored line amounts
+    PaperChecks::Payment paid;  // its stored tenders and change
 };
+
+// The complete papers of its own a stored sale is on: not ended as interrupted, its numbers,
+// its lines.
+QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChecks::Paper>& papers);
 
 // Each stored sale with a number on the roll has exactly one paper not ended as interrupted
 // whose numbers are its numbers and whose items are its lines.
