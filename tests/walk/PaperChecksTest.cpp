@@ -176,15 +176,19 @@ TEST(WalkRules, AfterAStopEveryStoredSaleHasAPaperOfItsOwnAndNoPaperTwoSales)
     const QString a = item(kA, 1, 36) + end(36, rollNumber(100));
     const QString b = item(kB, 2, 20) + end(40, rollNumber(101));
     const StopChecks::StoredSale sa{QStringLiteral("1"), QStringLiteral("7"), {rollNumber(100)},
-                                    {QStringLiteral("%1 x 1").arg(kA)}};
+                                    {QStringLiteral("%1 x 1").arg(kA)}, {}, 0, {}};
     const StopChecks::StoredSale sb{QStringLiteral("2"), QStringLiteral("7"), {rollNumber(101)},
-                                    {QStringLiteral("%1 x 2").arg(kB)}};
+                                    {QStringLiteral("%1 x 2").arg(kB)}, {}, 0, {}};
     const QList<Paper> papers{read(a, kCodes), read(b, kCodes)};
     EXPECT_TRUE(StopChecks::checkOwnPapers({sa, sb}, papers).isEmpty());
     // The stopped sale's paper voided though it was stored, or printed twice.
     const QString voided = item(kB, 2, 20) + QStringLiteral("CO:%1\n").arg(rollNumber(101)) + interrupted();
     EXPECT_FALSE(StopChecks::checkOwnPapers({sa, sb}, {read(a, kCodes), read(voided, kCodes)}).isEmpty());
     EXPECT_FALSE(StopChecks::checkOwnPapers({sa}, {read(a, kCodes), read(a, kCodes)}).isEmpty());
+    // A complete invoice finished for a sale that was never stored; a voided one is no invoice.
+    EXPECT_TRUE(StopChecks::checkPapersStored(papers, {sa, sb}).isEmpty());
+    EXPECT_FALSE(StopChecks::checkPapersStored(papers, {sa}).isEmpty());
+    EXPECT_TRUE(StopChecks::checkPapersStored({read(voided, kCodes)}, {}).isEmpty());
     // The dead sale's item above the next customer's.
     EXPECT_TRUE(StopChecks::checkOneSale(papers, {sa.lines, sb.lines}).isEmpty());
     EXPECT_FALSE(StopChecks::checkOneSale({read(item(kA, 1, 36) + b, kCodes)}, {sa.lines, sb.lines}).isEmpty());

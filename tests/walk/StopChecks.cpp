@@ -49,6 +49,21 @@ QStringList checkOwnPapers(const QList<StoredSale>& sales, const QList<PaperChec
     return f;
 }
 
+QStringList checkPapersStored(const QList<PaperChecks::Paper>& papers, const QList<StoredSale>& sales)
+{
+    QStringList f;
+    for (const PaperChecks::Paper& p : papers) {
+        if (p.interrupted || p.numbers.isEmpty())
+            continue;
+        bool stored = false;
+        for (const StoredSale& s : sales)
+            stored |= !ownPapers(s, {p}).isEmpty();
+        if (!stored)
+            f << QStringLiteral("a complete invoice %1 of no stored sale:\n%2").arg(p.numbers.join(QLatin1Char(',')), p.text);
+    }
+    return f;
+}
+
 QStringList checkOneSale(const QList<PaperChecks::Paper>& papers, const QList<QStringList>& sales)
 {
     QStringList f;

@@ -27,6 +27,9 @@ QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChe
 // Each stored sale with a number on the roll has exactly one paper not ended as interrupted
 // whose numbers are its numbers and whose items are its lines.
 QStringList checkOwnPapers(const QList<StoredSale>& sales, const QList<PaperChecks::Paper>& papers);
+// Each complete paper with a number (not ended as interrupted) is the own paper of a stored sale:
+// an invoice is never finished for a sale that was not stored.
+QStringList checkPapersStored(const QList<PaperChecks::Paper>& papers, const QList<StoredSale>& sales);
 // Each paper's items are lines of one sale: one of `sales` (each a list of "code x qty").
 QStringList checkOneSale(const QList<PaperChecks::Paper>& papers, const QList<QStringList>& sales);
 // The text printed after a start joined to the text printed before the stop: a first row that

@@ -46,7 +46,7 @@ void report(const QString& line)
     std::fflush(stdout);
 }
 
-qint64 whole(const QVariant& v) { return qRound64(v.toString().trimmed().toDouble()); }
+qint64 storedAmount(const QVariant& v) { return qRound64(v.toString().trimmed().toDouble()); }
 
 // Runs the event loop, as a window waiting for the cashier does, until a shutdown signal ends
 // it or `boundMs` passes (a bound for a lost parent only).
@@ -281,7 +281,7 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
     for (; r < rounds; ++r)
         if (!round(r, seed + 1 + quint64(r)))
             break;
-    std::printf("stop walk: %d rounds (%d SIGKILL, %d SIGTERM, %d cuts, %d of them losing writes, %d started twice), "
+    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM; %d cuts, %d of them losing writes, %d started twice), "
                 "%d settles stored, %d repeated rows, roll at %s\n",
                 r, m_kills, m_terms, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts, m_settled,
                 m_repeats, qPrintable(m_roll));
@@ -319,7 +319,7 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
     if (name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"))) {
         m_settling = true;
         m_settlingNo = saleNo;
-        m_settledModels[saleNo] = m_model;
+        m_settledModels.insert(saleNo, m_model);
     }
 }
 
@@ -507,7 +507,7 @@ bool StopWalk::round(int n, quint64 seed)
     m_failures.clear();
     checkAfterStart(after, before + queuedBeforeStarts);
     if (!m_failures.isEmpty()) {
-        ADD_FAILURE() << "round " << n + 1 << ": " << qPrintable(how) << qPrintable(startHow.isEmpty() ? "" : ", ")
+        ADD_FAILURE() << "round " << n + 1 << ": " << qPrintable(how) << (startHow.isEmpty() ? "" : ", ")
                       << qPrintable(startHow) << ", seed " << seed
                       << ", roads: " << qPrintable(roads.join(QStringLiteral(", ")))
                       << "\n  model: " << qPrintable(m_model.describe())
@@ -567,11 +567,11 @@ QList<StopChecks::StoredSale> StopWalk::storedSales()
         StopChecks::StoredSale s;
         s.salNo = q.value(0).toString().trimmed();
         s.kind = q.value(1).toString().trimmed();
-        s.paid.cash = whole(q.value(2));
-        s.paid.card = whole(q.value(3));
-        s.paid.storedValue = whole(q.value(4));
-        s.paid.vouchers = whole(q.value(5)) + whole(q.value(6));
-        s.paid.change = whole(q.value(7));
+        s.paid.cash = storedAmount(q.value(2));
+        s.paid.card = storedAmount(q.value(3));
+        s.paid.storedValue = storedAmount(q.value(4));
+        s.paid.vouchers = storedAmount(q.value(5)) + storedAmount(q.value(6));
+        s.paid.change = storedAmount(q.value(7));
         r << s;
     }
     for (StopChecks::StoredSale& s : r) {
@@ -581,12 +581,12 @@ QList<StopChecks::StoredSale> StopWalk::storedSales()
         l.addBindValue(s.salNo);
         l.exec();
         while (l.next()) {
-            s.lines << QStringLiteral("%1 x %2").arg(l.value(0).toString().trimmed()).arg(whole(l.value(1)));
+            s.lines << QStringLiteral("%1 x %2").arg(l.value(0).toString().trimmed()).arg(storedAmount(l.value(1)));
             const QString n = l.value(2).toString().trimmed();
             s.lineNumbers << n;
             if (!n.isEmpty() && !s.numbers.contains(n))
                 s.numbers << n;
-            s.goods += whole(l.value(3));
+            s.goods += storedAmount(l.value(3));
         }
     }
     return r;
@@ -616,6 +616,8 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
         fail(QStringLiteral("roll"), f);
     const QList<StopChecks::StoredSale> stored = storedSales();
     for (const QString& f : StopChecks::checkOwnPapers(stored, papers))
+        fail(QStringLiteral("own paper"), f);
+    for (const QString& f : StopChecks::checkPapersStored(papers, stored))
         fail(QStringLiteral("own paper"), f);
     for (const StopChecks::StoredSale& s : stored)
         if (s.kind == QLatin1String("8"))
@@ -746,7 +748,7 @@ void StopWalk::plainSale()
         return;
     }
     m_saleLines << m_model.ownLines();
-    m_settledModels[m_saleNo.right(9)] = m_model;
+    m_settledModels.insert(m_saleNo.right(9), m_model);
     m_model.apply(QStringLiteral("end settled"));
     m_events << QStringLiteral("end settled");
     ++m_settled;

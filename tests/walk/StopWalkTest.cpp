@@ -47,8 +47,9 @@ protected:
     void SetUp() override
     {
         // The shutdown signals are taken as the program takes them, before the first database call.
-        if (!env("POS_STOP_HOME").isEmpty())
+        if (!env("POS_STOP_HOME").isEmpty()) {
             ASSERT_TRUE(Install_Signal_Shutdown());
+        }
         StopWalk::SetUp();
     }
 };
