@@ -190,7 +190,15 @@ void StopWalk::childWalk()
         report(QStringLiteral("ROAD %1\t%2\t%3").arg(name, words.join(QLatin1Char(';')), m_saleNo));
     };
     report(QStringLiteral("AT start"));
-    startScreen();
+    open();
+    // A signal taken while a box of the screen's start showed ends the start there, as the
+    // program's start does.
+    if (Station_Ending)
+        endAsTheProgramEnds();
+    w->Ini_Data();
+    EDC1_Port = "1";
+    answerAtOnce();
+    QApplication::setActiveWindow(w);
     takePendingSignal();
     if (Station_Ending)
         endAsTheProgramEnds();
@@ -363,6 +371,7 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
 
     int count = 0;
     bool stopped = false, ended = false;
+    QStringList said;  // the child's other output (its test's own words), the last of it
     const auto stop = [&] {
         if (stopped)
             return;
@@ -395,6 +404,11 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                     m_instant == Instant::Random)
                     if (++count == m_target)
                         stop();
+            } else if (!line.startsWith(QLatin1String("AT ")) && line != QLatin1String("READY") &&
+                       line != QLatin1String("DONE")) {
+                said << line;
+                if (said.size() > 40)
+                    said.removeFirst();
             } else if (stopped) {
                 continue;
             } else if (line == QLatin1String("AT start")) {
@@ -431,7 +445,8 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
     take();
     if (way == Way::Term && runningAtStop && r.ok && !ended) {
         ADD_FAILURE() << "round " << n + 1 << ": the station did not end as the program ends on SIGTERM (exit "
-                      << child.exitCode() << "), seed " << seed << ", roads: " << qPrintable(roads->join(", "));
+                      << child.exitCode() << "), seed " << seed << ", roads: " << qPrintable(roads->join(", "))
+                      << "\n  the child said:\n" << qPrintable(said.join('\n'));
         r.ok = false;
     }
     if (!cut())
