@@ -7,6 +7,7 @@
 #include "output/PrintQueue.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShutdownSignals.h"
+#include "platform/SilentRefusal.h"
 #include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "tests/sale/ChildStation.h"
@@ -213,7 +214,7 @@ void StopWalk::childWalk()
         // A window ended by a shutdown signal returns as cancelled.
         return Station_Ending ? 0 : shown(d);
     };
-    w->Timer_OpenTimer();
+    runEvent([this] { w->Timer_OpenTimer(); });
     w->Timer_Open->stop();
     takePendingSignal();
     if (Station_Ending)
@@ -223,12 +224,20 @@ void StopWalk::childWalk()
     report(QStringLiteral("READY"));
     int ended = 0;
     for (int steps = 0; ended < sales && steps < sales * 60; ++steps) {
-        if (step() != End::None)
-            ++ended;
+        try {
+            if (step() != End::None)
+                ++ended;
+        } catch (const std::exception&) {
+            // A road calls the sign-on timer's body straight, where the program runs it through
+            // its event wrapper, which takes the error of a statement refused after a shutdown
+            // signal.
+            if (!Station_Ending)
+                throw;
+        }
         takePendingSignal();
         if (Station_Ending)
             endAsTheProgramEnds();
-        w->Timer_PrinTimer();
+        runEvent([this] { w->Timer_PrinTimer(); });
     }
     if (sales > 0)
         report(QStringLiteral("DONE"));
