@@ -182,12 +182,16 @@ void TFPOS_Rcv::After_Save()
             // Nothing of this sale prints from the copy, so its printing never ends a line-by-line
             // paper it has open: that paper ends now, before the word to the cashier, with its
             // printed items, its number and the interrupted-sale banner, as a void ends it. The
-            // next sale then starts a paper of its own.
+            // next sale then starts a paper of its own. The sale's invoice ends here, unprinted
+            // and named for reprint: its due record goes with that end (alone when no paper is
+            // open), so a stop from now on leaves nothing for the next start to print.
             QString paperEnded;
             if (Prn_Mode == 1 && Inv_Head_Done == 1) {
                 const QString number = w->Edit10->text().trimmed();
-                w->Inv_End_Interrupted(Inv_OnLine_Open == 1);
+                w->Inv_End_Interrupted(Inv_OnLine_Open == 1, true);
                 paperEnded = AfterSaveRules::linePaperEndedText(Inv_Kind == 0 ? number : QString());
+            } else {
+                TFPos_Shet::paper().dropDue(tmp);
             }
             tellUnprinted(salNo, AfterSaveRules::invoiceNumbersText(saleInvoiceNumbers(Sale_Snapshot(false))),
                           paperEnded, error);
@@ -199,6 +203,11 @@ void TFPOS_Rcv::After_Save()
             TFInputPRN dlg(w);
             TFPos_Shet::showModal(&dlg);
         }
+        // A shutdown signal ended the print choice: the cashier chose nothing, and every
+        // statement is refused from here on. The stored sale's invoice is left as it stands, with
+        // its due record, for the next start to finish.
+        if (Station_Ending)
+            return;
         // 7. The invoice or receipt.
         using AfterSaveRules::InvoicePrint;
         const InvoicePrint how = AfterSaveRules::invoicePrint(
@@ -256,9 +265,6 @@ void TFPOS_Rcv::After_Save()
             Log_Err_Quietly(QStringLiteral("%1 Bar_Prin: %2").arg(salNo, error));
         }
     }
-    // Whatever road the invoice took (or none), the sale's due record ends here: a stop from now
-    // on leaves nothing for the next start to print.
-    TFPos_Shet::paper().dropDue(tmp);
     // 10, 11.
     w->bsSkinPageControl2->setCurrentWidget(w->bsSkinTabSheet5);
     if (Chg_Mode == 1)

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using InvText::whole;
 
 namespace {
@@ -214,6 +216,19 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
 {
     clearPaperParts();
     InvSale s = sale;
+    QString e;
+    if (itemsOn()) {
+        // Items the open sale does not hold as printed are another sale's, whose end never came
+        // or was refused: that paper ends first, and this sale opens one of its own.
+        const QList<InvLine> open = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
+        if (!e.isEmpty()) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        if (!heldBy(open) && !endLeftPaper(tmp, params, roll, error))
+            return false;
+    }
     const auto numberUnprinted = [&tmp](const QString& no) {
         return [tmp, no](QString* e) {
             return paperExec(tmp, QStringLiteral("UPDATE Pos_Data SET Co_Name = ? WHERE PRN_Code IS NULL OR PRN_Code <> 'Y'"),
@@ -238,7 +253,6 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
     // Every item had been deleted and the number given back: this paper takes one again.
     if (m_state.givenBack && !takeAgain(tmp, roll, true, error))
         return false;
-    QString e;
     s.lines = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
     s.rules = Inv_Read_Rules(tmp, QStringLiteral("MMS_Data"), &e);
     if (!e.isEmpty()) {
@@ -355,7 +369,32 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
 }
 
 bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
-                                  const PaperRoll& roll, QString* error)
+                                  const PaperRoll& roll, QString* error, bool invoiceEnds)
+{
+    clearPaperParts();
+    if (!m_state.roll.headOpen) {
+        if (!invoiceEnds || !hasDue())
+            return true;
+        State next = m_state;
+        next.due = QJsonObject();
+        return commit(tmp, next, {}, {}, error);
+    }
+    if (itemsOn()) {
+        QString e;
+        const QList<InvLine> open = Inv_Read_Lines(tmp, QStringLiteral("Pos_Data"), &e);
+        if (!e.isEmpty()) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        if (!heldBy(open))
+            return endLeftPaper(tmp, params, roll, error);
+    }
+    return voidPaper(tmp, n, sale, params, roll, invoiceEnds, error);
+}
+
+bool InvoicePaper::voidPaper(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params,
+                             const PaperRoll& roll, bool invoiceEnds, QString* error)
 {
     clearPaperParts();
     if (!m_state.roll.headOpen)
@@ -402,18 +441,47 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
         if (!giveBackNumber(tmp, next.aheadNo, roll, error))
             return false;
     }
-    return commit(tmp, closedPaper(next), out, {}, error);
+    State done = closedPaper(next);
+    if (invoiceEnds)
+        done.due = QJsonObject();
+    return commit(tmp, done, out, {}, error);
+}
+
+bool InvoicePaper::heldBy(const QList<InvLine>& lines) const
+{
+    // By line number and mark alone: what a printed line holds may change after it is printed
+    // (its difference goes on the paper then), and it is still the line on the paper.
+    for (const PrintedLine& p : m_state.lines) {
+        const bool held = std::any_of(lines.begin(), lines.end(), [&p](const InvLine& l) {
+            return l.Ord_No.trimmed() == p.ordNo && l.Prn_Code == kOnPaper;
+        });
+        if (!held)
+            return false;
+    }
+    return true;
+}
+
+bool InvoicePaper::endLeftPaper(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, QString* error)
+{
+    // A due record is written only by a save, and goes as soon as that save is known not to have
+    // stored its sale; no new sale starts while that is not known. So a record still here is of
+    // a stored sale: when its lines are the paper's, its paper is completed as its settle would
+    // have, its record with it.
+    const InvSale due = dueSale(m_state.due);
+    if (hasDue() && m_state.due.value("how").toString() == QLatin1String("Inv_Prin") && params.prnMode == 1 &&
+        heldBy(due.lines))
+        return endSettled(tmp, due, params, roll, error);
+    return voidPaper(tmp, 0, InvSale(), params, roll, false, error);
 }
 
 bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* error)
 {
-    if (!m_state.roll.headOpen || m_state.givenBack)
+    if (!m_state.roll.headOpen || m_state.givenBack || !m_state.lines.isEmpty())
         return true;
     if (!giveBackNumber(tmp, m_state.headNo, roll, error))
         return false;
     State next = afterRollWrite();
     next.givenBack = true;
-    next.lines.clear();
     return commit(tmp, next, {}, {}, error);
 }
 
@@ -432,6 +500,15 @@ bool InvoicePaper::printWhole(QSqlDatabase tmp, const InvSale& saved, const InvP
 bool InvoicePaper::recordDue(QSqlDatabase tmp, const InvSale& sale, const QString& how, const QString& table,
                              qint64 transactionId, QString* error)
 {
+    if (how == QLatin1String("Inv_Prin") && itemsOn() && !heldBy(sale.lines)) {
+        // The end of the sale before on the paper was refused again at this sale's items: this
+        // save waits for it (the next item's print ends it), or this sale would be stored under
+        // that paper's numbers.
+        if (error)
+            *error = QStringLiteral("前筆逐筆發票 %1 尚未結束").arg(m_state.roll.coName.isEmpty() ? m_state.headNo
+                                                                                                  : m_state.roll.coName);
+        return false;
+    }
     State next = m_state;
     next.due = QJsonObject{{"how", how},
                            {"table", table},

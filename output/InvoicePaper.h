@@ -12,9 +12,16 @@
 // taken, taken ahead or given back: a committed write of the station database) is recorded as an
 // intent first and confirmed after; the next start settles an intent it finds unconfirmed.
 //
-// A sale about to be stored is recorded as due before its commit; its invoice's print lines
-// remove the record in their own transaction. The start completes the paper (or the whole
-// invoice) of a due sale that was stored, and ends as interrupted only a paper whose sale was not.
+// A sale about to be stored is recorded as due before its commit; the record leaves only in the
+// transaction that ends that sale's invoice (its end block, its whole invoice or form queued, or
+// its paper ended voided when the invoice is not to be printed). The start completes the paper
+// (or the whole invoice) of a due sale that was stored, and ends as interrupted only a paper whose
+// sale was not.
+//
+// The paper knows whose items it holds: the open sale's lines marked printed (PRN_Code "Y",
+// written in the same transaction as the state) are the lines on the paper. Items on the paper
+// that the sale asking does not hold so are another sale's, left by an end that never came or
+// was refused: they end first, as the start ends them.
 #include "output/InvoiceSale.h"
 #include "output/PrintQueue.h"
 #include "output/RollState.h"
@@ -62,8 +69,9 @@ public:
 
     // What a start found and did, for the cashier: each text is told once.
     struct StartReport {
-        QStringList told;
-        QStringList logged;
+        QStringList told;    // what the start did or found: logged, then told
+        QStringList failed;  // what it could not do: told, then logged
+        QStringList logged;  // logged only
     };
 
     // The station's one paper.
@@ -90,7 +98,8 @@ public:
 
     // The newest line n was entered: the head and its number when none is open, line n - 1 onto
     // the paper, the differences of printed lines whose amount changed, and the next page's
-    // number ahead when the page is full. sale holds the screen's fields.
+    // number ahead when the page is full. sale holds the screen's fields. Items of another sale
+    // still on the paper end first.
     bool printLine(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params, const PaperRoll& roll,
                    QString* error);
     // The sale was settled and stored: the lines not on the paper, the differences, the end
@@ -99,12 +108,16 @@ public:
     bool endSettled(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, const PaperRoll& roll,
                     QString* error);
     // The sale on the paper ends unsettled (void, hold, a settle that prints no end, a stop):
-    // with withNewest its newest line n goes on first; then the interrupted-sale end under the
-    // open page's number. A number given back is taken again for it; one taken ahead and not
-    // used goes back.
+    // with n > 0 its newest line n goes on first; then the interrupted-sale end under the open
+    // page's number. A number given back is taken again for it; one taken ahead and not used
+    // goes back. With invoiceEnds the stored sale's invoice ends here unprinted (named for
+    // reprint): its due record goes with the end, or alone when no paper is open. Items of
+    // another sale on the paper end as the start ends them instead.
     bool endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params, const PaperRoll& roll,
-                        QString* error);
+                        QString* error, bool invoiceEnds = false);
     // Every line of the open sale was deleted: the head's number goes back to the roll (once).
+    // A paper with items on it holds another sale's (a printed line is never deleted): it keeps
+    // its number, and ends with the next print.
     bool giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* error);
 
     // A stored sale's invoice lines onto queue with the due record removed, in one transaction.
@@ -114,10 +127,12 @@ public:
     bool printWhole(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, QString* error);
     // The sale about to be stored, recorded before its commit: false (the save must not commit)
     // when the record is refused. how is the invoice's print road ("Inv_Prin", "Inv_Prin3",
-    // "Inv_PrinLQ", or "" for none).
+    // "Inv_PrinLQ", or "" for none). Refused too for a sale of the first printer while the paper
+    // holds another sale's items: the save's numbers would be that paper's.
     bool recordDue(QSqlDatabase tmp, const InvSale& sale, const QString& how, const QString& table,
                    qint64 transactionId, QString* error);
-    // The due sale's invoice went another road (not stored, printed apart, nothing to print).
+    // The due sale's invoice ends with nothing to queue (not stored, its form sent to the
+    // spooler, left unprinted for reprint).
     void dropDue(QSqlDatabase tmp);
 
     // The sign-off leaves the paper as it is for the next shift (kept) or takes that back.
@@ -169,6 +184,15 @@ private:
     QList<PrintQueue::Line> composeSettle(InvoiceComposer& c, State& next, const InvSale& sale,
                                           const InvParams& params) const;
     void publish() const;
+    // Whether lines (a sale's, with their print marks) hold every item on the paper as printed.
+    bool heldBy(const QList<InvLine>& lines) const;
+    // The paper holds another sale's items: completed when an invoice is due for that sale on
+    // this paper, ended voided otherwise.
+    bool endLeftPaper(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, QString* error);
+    // The interrupted end of whatever the paper holds (endInterrupted without the question whose
+    // it is).
+    bool voidPaper(QSqlDatabase tmp, int n, const InvSale& sale, const InvParams& params, const PaperRoll& roll,
+                   bool invoiceEnds, QString* error);
     bool commitTo(QSqlDatabase tmp, const char* queue, const State& next, const QList<PrintQueue::Line>& lines,
                   QString* error);
     // A paper of its own for a number taken and on no paper: head, its number, the banner.

@@ -24,7 +24,7 @@ InvoicePaper::StartReport InvoicePaper::load(QSqlDatabase tmp)
                    {}, &e) ||
         !execBound(q, QStringLiteral("SELECT state FROM Inv_Paper WHERE id = 1"), {}, &e)) {
         m_damaged = true;
-        r.told << QStringLiteral("發票狀態讀取失敗: %1").arg(e);
+        r.failed << QStringLiteral("發票狀態讀取失敗: %1").arg(e);
     } else if (q.next()) {
         m_hadRow = true;
         State s;
@@ -32,7 +32,7 @@ InvoicePaper::StartReport InvoicePaper::load(QSqlDatabase tmp)
             m_state = s;
         else {
             m_damaged = true;
-            r.told << QStringLiteral("發票狀態資料無法讀取 (損毀)");
+            r.failed << QStringLiteral("發票狀態資料無法讀取 (損毀)");
         }
     }
     q.finish();
@@ -83,7 +83,7 @@ void InvoicePaper::finishAtStart(QSqlDatabase tmp, const InvParams& params, cons
 {
     QString e;
     const auto failed = [&](const QString& what) {
-        report->told << QStringLiteral("%1: %2").arg(what, e);
+        report->failed << QStringLiteral("%1: %2").arg(what, e);
         e.clear();
     };
     if (m_damaged) {
@@ -145,7 +145,7 @@ void InvoicePaper::finishAtStart(QSqlDatabase tmp, const InvParams& params, cons
         const QString salNo = due.value("salNo").toString();
         bool isStored = false;
         if (!stored || !stored(due, &isStored, &e)) {
-            report->told << QStringLiteral("停機前結帳之銷售 (序號 %1) 無法確認是否已存檔: %2").arg(salNo, e);
+            report->failed << QStringLiteral("停機前結帳之銷售 (序號 %1) 無法確認是否已存檔: %2").arg(salNo, e);
             return;
         }
         if (!isStored) {
@@ -187,7 +187,7 @@ void InvoicePaper::finishAtStart(QSqlDatabase tmp, const InvParams& params, cons
     if (m_state.roll.headOpen && (itemsOn() || !m_state.kept)) {
         const QString no = m_state.roll.coName.isEmpty() ? m_state.headNo : m_state.roll.coName;
         InvSale s;
-        if (!endInterrupted(tmp, 0, s, params, roll, &e))
+        if (!voidPaper(tmp, 0, s, params, roll, false, &e))
             return failed(QStringLiteral("未結束之逐筆發票作廢失敗"));
         report->logged << QStringLiteral("停機前未結帳之逐筆發票已作廢結束: %1").arg(no);
     }

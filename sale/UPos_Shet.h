@@ -408,8 +408,8 @@ public:
     // Ends the line-by-line invoice on the paper as an interrupted sale: the newest line (when
     // withNewest), then the interrupted-sale end with the number of the page. The void, the hold
     // and the recall, and a settle that prints no line-by-line end, each end an open paper
-    // through it.
-    void Inv_End_Interrupted(bool withNewest);
+    // through it. With invoiceEnds the stored sale's invoice ends with it, left for reprint.
+    void Inv_End_Interrupted(bool withNewest, bool invoiceEnds = false);
     // The open sale's lines not on a line-by-line paper yet (a recalled or a changed order, or
     // lines keyed while the sale's switch or kind printed none) go onto it as item entry puts
     // them: the head and its number unless one is open (every such line takes the paper's

@@ -68,10 +68,10 @@ void TFPos_Shet::FormCreate()
     // next lines go on its paper.
     InvoicePaper& linePaper = paper();
     InvoicePaper::StartReport paperReport = linePaper.load(DM->Tmp_Database());
-    if (!linePaper.hadRow() && paperReport.told.isEmpty()) {
+    if (!linePaper.hadRow() && paperReport.failed.isEmpty()) {
         QString adoptError;
         if (!HeadFiles::adoptFiles(DM->Tmp_Database(), linePaper, &adoptError))
-            paperReport.told << QStringLiteral("發票狀態寫入失敗: ") + adoptError;
+            paperReport.failed << QStringLiteral("發票狀態寫入失敗: ") + adoptError;
     }
 
     // 8. The restored size is the smallest at which the layout stays usable by touch.
@@ -154,9 +154,17 @@ void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
     for (const QString& line : report.logged)
         if (!report.told.contains(line))
             Log_Err_Quietly(line);
+    // What the start did is in the log before its box waits: a stop while the box is shown (the
+    // box then returns unanswered, and nothing more is logged) loses no word of it. What it could
+    // not do is told first, then logged.
     if (!report.told.isEmpty())
-        Tell_Then_Log(report.told.join(QStringLiteral("\r")) + QStringLiteral("\r\r請按 [Enter] 鍵繼續."),
-                      report.told.join(QStringLiteral(" / ")));
+        Log_Err_Quietly(report.told.join(QStringLiteral(" / ")));
+    const QStringList words = report.failed + report.told;
+    if (words.isEmpty())
+        return;
+    Msg_Box(words.join(QStringLiteral("\r")) + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
+    if (!report.failed.isEmpty())
+        Log_Err_Told(report.failed.join(QStringLiteral(" / ")));
 }
 
 void TFPos_Shet::deriveCounterCode()

@@ -317,7 +317,7 @@ void TFPos_Shet::Inv_Prin_OnLine(int lineNo)
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
 }
 
-void TFPos_Shet::Inv_End_Interrupted(bool withNewest)
+void TFPos_Shet::Inv_End_Interrupted(bool withNewest, bool invoiceEnds)
 {
     if (Inv_Prin_OnLine_Hook) {
         // The seam stands for the printing: the interrupted end is its end request 2.
@@ -328,7 +328,7 @@ void TFPos_Shet::Inv_End_Interrupted(bool withNewest)
     }
     QString error;
     if (!paper().endInterrupted(DM->Tmp_Database(), withNewest ? Line_No : 0, invoiceSale(), Inv_Params(),
-                                paperRoll(), &error))
+                                paperRoll(), &error, invoiceEnds))
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
 }
 

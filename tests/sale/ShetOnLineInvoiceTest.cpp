@@ -1,6 +1,7 @@
 // Line-by-line invoices over consecutive sales typed and settled on the sale screen: every
 // page takes a number of its own from the roll, each number is on the paper once, and the
 // stored lines carry the number of the page they were printed on.
+#include "app/SignalShutdown.h"
 #include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -146,6 +149,9 @@ protected:
     // settled on cash), then killed with SIGKILL: once typed, or while the print choice waits.
     // *out gets what the child printed; the data module is connected again after.
     void killChild(int items, bool settle, QByteArray* out);
+    // The station run in a child process (the test `filter` of this program, with env) on this
+    // folder until it prints its READY line, then stopped with signo; as killChild.
+    void stopChild(QProcessEnvironment env, const QString& filter, int signo, QByteArray* out);
     int rounds = 0;
 };
 
@@ -577,27 +583,41 @@ const char* const kStopSettleVar = "POS_ONLINE_STOP_SETTLE";
 
 void ShetOnLineInvoice::killChild(int items, bool settle, QByteArray* out)
 {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kStopItemsVar, QString::number(items));
+    if (settle)
+        env.insert(kStopSettleVar, "1");
+    stopChild(env, QStringLiteral("ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled"), SIGKILL, out);
+}
+
+void ShetOnLineInvoice::stopChild(QProcessEnvironment env, const QString& filter, int signo, QByteArray* out)
+{
     delete w;
     w = nullptr;
     FPos_Shet = nullptr;
     delete DM;  // the child opens the database alone
     DM = nullptr;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kStopHomeVar, home());
-    env.insert(kStopItemsVar, QString::number(items));
-    if (settle)
-        env.insert(kStopSettleVar, "1");
     QProcess child;
-    ASSERT_TRUE(startStationChild(child, env, file(QStringLiteral("lock%1").arg(++rounds)),
-                                  QStringLiteral("ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled")));
+    ASSERT_TRUE(startStationChild(child, env, file(QStringLiteral("lock%1").arg(++rounds)), filter));
     const auto ready = [out] { return out->contains("READY") && out->indexOf('\n', out->indexOf("READY")) > 0; };
     for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;)
         if (child.waitForReadyRead(100))
             *out += child.readAllStandardOutput();
-    child.kill();  // SIGKILL
-    child.waitForFinished(10000);
+    if (signo == SIGKILL) {
+        child.kill();
+        child.waitForFinished(10000);
+    } else if (child.state() == QProcess::Running) {
+        ::kill(pid_t(child.processId()), signo);
+        if (!child.waitForFinished(30000)) {
+            child.kill();
+            child.waitForFinished(5000);
+            ADD_FAILURE() << "the signal did not end the station";
+        }
+    }
+    *out += child.readAllStandardOutput();
     ASSERT_TRUE(ready()) << out->constData();
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(child.exitStatus(), signo == SIGKILL ? QProcess::CrashExit : QProcess::NormalExit) << out->constData();
     DM = new TDM();
     int code = 0;
     ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
@@ -651,6 +671,96 @@ TEST(ShetOnLineInvoiceStopChild, TypesItemsThenWaitsToBeKilled)
     ready();
     QThread::sleep(60);  // the parent kills the process here; the sleep only bounds a lost parent
     std::_Exit(3);
+}
+
+namespace {
+
+const char* const kStopAtVar = "POS_ONLINE_STOP_AT";
+const QString kWaitsChild = QStringLiteral("ShetOnLineInvoiceStopChild.WaitsWhereAShutdownMeetsIt");
+
+// A child station's dialogs: answered as scripted, except the start's word of an invoice it
+// completed, which waits on the screen as for a cashier until the station is stopped.
+struct StartWordWaits : ScriptedDialogs {
+    void msgBox(const QString& t) override
+    {
+        ScriptedDialogs::msgBox(t);
+        if (!t.contains(QStringLiteral("補印完成")))
+            return;
+        std::fputs("READY start word\n", stdout);
+        std::fflush(stdout);
+        QEventLoop wait;  // a shutdown signal ends it with every other loop
+        wait.exec();
+    }
+};
+
+QProcessEnvironment stopAt(const char* at)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kStopAtVar, QString::fromLatin1(at));
+    return env;
+}
+
+}  // namespace
+
+// The station stopped by the tests below where a shutdown meets it, with the shutdown signals
+// taken as the program takes them. "choice": items 1 and 2 (the head and item 1 on the paper),
+// cash, F10, the print choice waiting; "copy": item 5 sold, then items 1 and 2 settled with the
+// print copy refused, the print choice waiting; "start": the start's word of an invoice it
+// completed waiting.
+TEST(ShetOnLineInvoiceStopChild, WaitsWhereAShutdownMeetsIt)
+{
+    const QString home = qEnvironmentVariable(kStopHomeVar);
+    const QString at = qEnvironmentVariable(kStopAtVar);
+    if (home.isEmpty() || at.isEmpty())
+        GTEST_SKIP() << "run by the ShetOnLineInvoiceRoads tests of a stop";
+    StartWordWaits dlg;
+    ChildStation station(home);
+    ASSERT_TRUE(station.loaded) << qPrintable(DM->lastError());
+    ASSERT_TRUE(Install_Signal_Shutdown());
+    setDialogs(&dlg);
+    RecordingSound snd;
+    setSound(&snd);
+    TFPos_Shet* w = nullptr;
+    bool choiceWaits = false;
+    TFPos_Shet::Shet_ShowModal = [&](QDialog* d) {
+        if (!choiceWaits || d->objectName() != QLatin1String("FInputPRN"))
+            return 0;
+        w->Timer_PrinTimer();  // the paper so far reaches the printer
+        QTimer::singleShot(0, [] {
+            std::fputs("READY print choice\n", stdout);
+            std::fflush(stdout);
+        });
+        return d->exec();
+    };
+    w = new TFPos_Shet();
+    FPos_Shet = w;
+    w->Timer_Open->stop();
+    w->show();
+    const auto key = [w](const QString& text, Qt::Key k) {
+        w->Ed_ID->setFocus();
+        w->Ed_ID->setText(text);
+        QTest::keyClick(w->Ed_ID, k);
+    };
+    if (at == QLatin1String("copy")) {
+        key(itemCode(5), Qt::Key_Return);
+        key(QStringLiteral("500"), Qt::Key_F10);
+    }
+    if (at != QLatin1String("start")) {
+        key(itemCode(1), Qt::Key_Return);
+        key(itemCode(2), Qt::Key_Return);
+        if (at == QLatin1String("copy")) {
+            QSqlQuery t(DM->Tmp_Database());
+            ASSERT_TRUE(t.exec("CREATE TRIGGER refuse_copy BEFORE INSERT ON Pos_Data1 "
+                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        }
+        choiceWaits = true;
+        key(QStringLiteral("500"), Qt::Key_F10);
+    }
+    // Only the signal ends the waits above; the run ends as the program ends after its loop.
+    delete w;
+    FPos_Shet = nullptr;
+    TFPos_Shet::Shet_ShowModal = nullptr;
+    setSound(nullptr);
 }
 
 // A station stopped with its line-by-line paper open, started again and signed on: killed for
@@ -1754,4 +1864,172 @@ TEST_F(ShetOnLineInvoiceRoads, ItemsKeyedWithTheSwitchOffPrintAtTheSettleOnPages
         ++base;
     }
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
+
+namespace {
+
+class ShetOnLineInvoiceStops : public ShetOnLineInvoiceRoads {
+protected:
+    // The next customer, keyed as a cashier does: items 3 and 4, cash, F10. His paper, the last
+    // one printed, lists his items alone under the roll's number n, which his lines are stored
+    // with, and the roll moves on. The papers printed before his are returned.
+    QStringList nextCustomer(int n)
+    {
+        type(code(3));
+        type(code(4));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        EXPECT_EQ(stored(seq).join(' ').toStdString(), QStringList(2, no(n)).join(' ').toStdString());
+        EXPECT_EQ(roll().toStdString(), no(n + 1).toStdString());
+        QString rest;
+        QStringList papers = InvoicePapers::split(paper(), &rest);
+        EXPECT_TRUE(rest.isEmpty()) << rest.toStdString();
+        if (papers.isEmpty()) {
+            ADD_FAILURE() << "no paper for the next customer";
+            return {};
+        }
+        ownInvoice(papers.takeLast(), {3, 4}, n);
+        return papers;
+    }
+    // The station started again as a new process starts, its boxes from here on recorded.
+    void restart()
+    {
+        dlg.shown.clear();
+        start();
+    }
+};
+
+}  // namespace
+
+// Stopped by a shutdown signal (SIGTERM: a UPS at a power cut, the system) while the print choice
+// waits after a paid settle: the cashier chose nothing, so the stored sale's invoice is left to
+// the next start, which completes its paper as its settle would have (item 2, the end block
+// under its number, no banner) and tells it once. The next customer's paper is his own.
+TEST_F(ShetOnLineInvoiceStops, AShutdownWhileThePrintChoiceWaitsLeavesThePaidSalesPaperToTheStart)
+{
+    QByteArray out;
+    stopChild(stopAt("choice"), kWaitsChild, SIGTERM, &out);
+    if (HasFatalFailure())
+        return;
+    restart();
+    const QString done = paper();
+    ownInvoice(done, {1, 2}, 0);
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("之發票已補印完成: ") + no(0))) << boxes().first().toStdString();
+    dlg.shown.clear();
+    signOn();
+    EXPECT_TRUE(nextCustomer(1).isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// The print copy refused at a settle: the stored sale's paper ends voided and the cashier is told
+// to reprint it; the station killed while the print choice waits then. Its invoice ended with
+// that voided paper, so the next start prints nothing more of it (no second paper under its
+// number) and tells nothing. The next customer's paper is his own.
+TEST_F(ShetOnLineInvoiceStops, AnInvoiceEndedVoidedAtItsSettleLeavesTheStartNothingToPrint)
+{
+    QByteArray out;
+    stopChild(stopAt("copy"), kWaitsChild, SIGKILL, &out);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QSqlQuery(DM->Tmp_Database()).exec("DROP TRIGGER refuse_copy"));  // the disk has room again
+    restart();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    QString rest;
+    const QStringList papers = InvoicePapers::split(paper(), &rest);
+    EXPECT_TRUE(rest.isEmpty()) << rest.toStdString();
+    ASSERT_EQ(papers.size(), 2) << papers.join("|<paper>|").toStdString();
+    ownInvoice(papers[0], {5}, 0);
+    const QString& voided = papers[1];
+    EXPECT_EQ(printed(voided, code(1)), 1) << voided.toStdString();
+    EXPECT_EQ(printed(voided, code(2)), 1) << voided.toStdString();
+    EXPECT_EQ(coLines(voided).join('|').toStdString(), ("CO:" + no(1)).toStdString()) << voided.toStdString();
+    EXPECT_EQ(int(voided.count(kBanner)), 1) << voided.toStdString();
+    EXPECT_FALSE(voided.contains(QStringLiteral("銷貨合計"))) << voided.toStdString();
+    signOn();
+    EXPECT_TRUE(nextCustomer(2).isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// Killed while the print choice waits; the next start completes the invoice and its word waits on
+// the screen when a shutdown signal stops the station again. The word is in the error log all the
+// same, and the third start is silent: the paper was completed once.
+TEST_F(ShetOnLineInvoiceStops, TheStartsWordOfACompletedInvoiceOutlivesASecondStop)
+{
+    QByteArray out;
+    killChild(2, true, &out);
+    if (HasFatalFailure())
+        return;
+    out.clear();
+    stopChild(stopAt("start"), kWaitsChild, SIGTERM, &out);
+    if (HasFatalFailure())
+        return;
+    const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
+    EXPECT_EQ(int(log.count(QStringLiteral("之發票已補印完成: ") + no(0))), 1) << log.toStdString();
+    restart();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    ownInvoice(paper(), {1, 2}, 0);
+    signOn();
+    EXPECT_TRUE(nextCustomer(1).isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// A paper its sale could not end (the scratch database refused the one state row that closes it,
+// a moment of full disk) is ended before the next customer's first item goes on the paper, as the
+// start ends one: the settled and stored sale's paper completed under its own number, a held or
+// voided sale's paper voided. No line of it is taken for one of the next customer's.
+TEST_F(ShetOnLineInvoiceStops, APaperItsSaleCouldNotEndEndsBeforeTheNextCustomersItems)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    struct Case {
+        const char* name;
+        std::function<void()> end;  // ends the sale of items 1 and 2
+        const char* told;           // the words of the refusal
+        bool stored;                // settled and stored: its paper is completed
+    };
+    const Case cases[] = {
+        {"settled",
+         [this] {
+             w->Ed_ID->setText("500");
+             QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+         },
+         "發票列印資料存檔失敗: ", true},
+        {"held", [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }, "逐筆列印資料讀寫失敗: ", false},
+        {"voided", [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }, "逐筆列印資料讀寫失敗: ", false},
+    };
+    QSqlQuery t(DM->Tmp_Database());
+    int base = 0;  // numbers taken so far, counted from AB00000100
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(code(1));
+        type(code(2));  // the head, its number taken, and item 1 on the paper
+        const QString seq = w->Edit2->text();
+        ASSERT_TRUE(t.exec("CREATE TRIGGER refuse_end BEFORE INSERT ON Inv_Paper "
+                           "WHEN instr(CAST(NEW.state AS TEXT), '\"head\":false') > 0 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        dlg.shown.clear();
+        c.end();
+        ASSERT_TRUE(t.exec("DROP TRIGGER refuse_end"));
+        ASSERT_EQ(boxes().size(), 1) << text(boxes().join('|'));
+        EXPECT_TRUE(boxes().first().startsWith(QString::fromUtf8(c.told))) << text(boxes().first());
+        EXPECT_TRUE(boxes().first().contains(QStringLiteral("database or disk is full"))) << text(boxes().first());
+        if (c.stored) {
+            EXPECT_EQ(text(stored(seq).join(' ')), text(QStringList(2, no(base)).join(' ')));
+        }
+        dlg.shown.clear();
+        const QStringList before = nextCustomer(base + 1);
+        ASSERT_EQ(before.size(), 1) << text(before.join("|<paper>|"));
+        const QString& left = before[0];
+        if (c.stored) {
+            ownInvoice(left, {1, 2}, base);
+        } else {
+            EXPECT_EQ(printed(left, code(1)), 1) << text(left);
+            EXPECT_EQ(printed(left, code(2)), 0) << text(left);
+            EXPECT_EQ(text(coLines(left).join('|')), text("CO:" + no(base))) << text(left);
+            EXPECT_EQ(int(left.count(kBanner)), 1) << text(left);
+            EXPECT_FALSE(left.contains(QStringLiteral("銷貨合計"))) << text(left);
+        }
+        EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+        base += 2;
+    }
 }
