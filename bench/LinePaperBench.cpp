@@ -1,7 +1,8 @@
 // The line-by-line invoice station through the sale screen's own keys, with its printer really
 // fed: a code typed into Ed_ID with Enter for an item (which puts the line before it on the
 // paper and writes the first print queue), cash typed and F10 for the settle and save of a
-// 20-line sale whose first 19 lines are already on the paper. The printer writes to its port
+// 20-line sale whose first 19 lines are already on the paper, and the drain of such a sale's
+// whole paper to the port file. The printer writes to its port
 // file; only the print choice and the other modal windows answer at once. Between the timed
 // parts the queue is drained to that file and the file removed, so neither grows from one
 // iteration to the next. The station database holds 3,000 stored sales.
@@ -163,8 +164,40 @@ void BM_LineByLine_Settle20(benchmark::State& state)
         state.SkipWithError("a settle did not store its sale");
 }
 
+// The drain of a settled 20-line sale's whole paper (head, items, end block) from the print
+// queue to the printer's port file, as the print timer sends it: one removal from the queue per
+// line sent.
+void BM_LineByLine_Drain20(benchmark::State& state)
+{
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 1; i <= kSaleLines; ++i)
+            typeItem(i);
+        settleCash();
+        const qint64 before = queued();
+        if (Sal_New != 1 || before <= 0) {
+            state.SkipWithError("a settle did not store its sale or queued nothing");
+            break;
+        }
+        state.ResumeTiming();
+        for (int tick = 0; tick < 200 && queued() > 0; ++tick)
+            w->Timer_PrinTimer();
+        state.PauseTiming();
+        if (queued() != 0) {
+            state.SkipWithError("the print queue did not drain");
+            break;
+        }
+        rows += before;
+        QFile::remove(docFilePath(1));
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_LineByLine_ItemEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_LineByLine_Settle20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_LineByLine_Drain20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 bool exec(const QString& sql, const QVariantList& binds = {})
 {

@@ -416,7 +416,8 @@ QSqlDatabase TDM::Tmp_Database()
             m_lastError = db.lastError().text();
         } else {
             // Every line change commits here: a write-ahead log without a disk flush per commit
-            // keeps each commit whole when the program is killed, at a fraction of the cost.
+            // keeps each commit whole when the program is killed, at a fraction of the cost. The
+            // commits a power cut must not lose are flushed where they are made (SyncedCommits).
             QSqlQuery q(db);
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));

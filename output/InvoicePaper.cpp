@@ -1,6 +1,7 @@
 #include "output/InvoicePaper.h"
 
 #include "core/Globals.h"
+#include "core/ScratchSync.h"
 #include "core/SqlExec.h"
 #include "output/InvoicePrint.h"
 #include "output/InvoiceSaleJson.h"
@@ -90,6 +91,9 @@ bool InvoicePaper::commit(QSqlDatabase tmp, const State& next, const QList<Print
                           const std::function<bool(QString*)>& moreWrites, QString* error)
 {
     QString e;
+    // The state and its lines are on the disk before anything acts on them (the roll's write,
+    // the sale's commit, the drain sending the lines): a power cut keeps only what was flushed.
+    const SyncedCommits synced(tmp);
     if (!ensurePaperTable(tmp, &e) || !tmp.transaction()) {
         if (e.isEmpty())
             e = tmp.lastError().text();

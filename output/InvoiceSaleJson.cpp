@@ -55,9 +55,18 @@ T fromJson(const QJsonObject& o, const TextField<T> (&fields)[N])
 
 }  // namespace
 
+QString Inv_Card_As_Printed(const QString& visaNo)
+{
+    // The roll and the three-part form print the last four characters; the rest is masked with
+    // the length kept, so the composition prints the same from either.
+    const qsizetype masked = qMax<qsizetype>(0, visaNo.size() - 4);
+    return QString(masked, QLatin1Char('*')) + visaNo.mid(masked);
+}
+
 QJsonObject Inv_Sale_Json(const InvSale& s)
 {
     QJsonObject o = toJson(s, kSale);
+    o.insert("visaNo", Inv_Card_As_Printed(s.visaNo));
     o.insert("tenders", toJson(s.tenders, kTenders));
     o.insert("lineNo", s.lineNo);
     o.insert("saleLineCount", s.saleLineCount);

@@ -1,5 +1,6 @@
 #include "output/PrintDrain.h"
 
+#include "core/ScratchSync.h"
 #include "output/PrintQueue.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialOpen.h"
@@ -97,13 +98,16 @@ DrainResult drainQueue(QSqlDatabase db, const QString& table, PrintSink& sink, i
         r.failed = true;
         return r;
     }
+    // Each sent row's removal is on the disk before the next row is sent, so that after a power
+    // cut, as after a kill, only the row being sent at that instant can come out twice.
+    const SyncedCommits synced(db);
     while (row && r.sent < maxLines) {
         if (!sink.write(row->text + row->echo, &r.error)) {
             r.failed = true;
             break;
         }
-        // Sent, then removed: a station stopped between the two sends this one row again at its
-        // next start. That repeated row is the one thing a stop may leave twice on the paper;
+        // Sent, then removed: a station stopped (or cut off) between the two sends this one row
+        // again at its next start. That repeated row is the one thing a stop may leave twice on the paper;
         // removing first would lose the row instead.
         if (!PrintQueue::remove(db, table, row->id, &r.error)) {
             r.failed = true;

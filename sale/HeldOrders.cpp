@@ -1,6 +1,7 @@
 #include "sale/HeldOrders.h"
 
 #include "checkout/AfterSaveRules.h"
+#include "core/ScratchSync.h"
 #include "core/ScratchTables.h"
 #include "core/SqlExec.h"
 
@@ -38,6 +39,8 @@ bool hold(QSqlDatabase tmp, const QString& date, const QString& order, const Sal
 
 bool remove(QSqlDatabase tmp, const QString& date, const QString& order, QString* error)
 {
+    // A settled order that a power cut brought back would be settled twice.
+    const SyncedCommits synced(tmp);
     return inTransaction(tmp, error, [&] { return AfterSaveRules::deleteHeldOrder(tmp, date, order, error); });
 }
 

@@ -24,10 +24,11 @@ off_t sizeOf(int fd)
 }
 
 // Whole pread/pwrite: short counts are retried, so a block is copied whole or the call fails.
-bool readAll(int fd, char* buf, size_t len, off_t off)
+template <typename Io, typename Byte>
+bool whole(Io io, int fd, Byte* buf, size_t len, off_t off)
 {
     while (len > 0) {
-        const ssize_t n = ::pread(fd, buf, len, off);
+        const ssize_t n = io(fd, buf, len, off);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -37,18 +38,8 @@ bool readAll(int fd, char* buf, size_t len, off_t off)
     return true;
 }
 
-bool writeAll(int fd, const char* buf, size_t len, off_t off)
-{
-    while (len > 0) {
-        const ssize_t n = ::pwrite(fd, buf, len, off);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n, len -= size_t(n), off += n;
-    }
-    return true;
-}
+bool readAll(int fd, char* buf, size_t len, off_t off) { return whole(::pread, fd, buf, len, off); }
+bool writeAll(int fd, const char* buf, size_t len, off_t off) { return whole(::pwrite, fd, buf, len, off); }
 
 }  // namespace
 
@@ -84,8 +75,13 @@ struct FlushFs::Node {
 };
 
 struct FlushFs::Handle {
-    std::shared_ptr<Node> node;
+    std::shared_ptr<Node> node;  // an open file's; none for an open folder
     bool sync = false;
+    DIR* dir = nullptr;  // an open folder's entries, in the visible copy
+    int durableDirFd = -1;
+
+    int visibleFd() const { return node ? node->visibleFd : ::dirfd(dir); }
+    int durableFd() const { return node ? node->durableFd : durableDirFd; }
 };
 
 FlushFs::FlushFs(std::string durableRoot, std::string visibleRoot)
@@ -152,7 +148,7 @@ int FlushFs::getattr(const char* path, struct stat* st, Handle* h)
 {
     std::lock_guard g(m_lock);
     if (h)
-        return ::fstat(h->node->visibleFd, st) == 0 ? 0 : err();
+        return ::fstat(h->visibleFd(), st) == 0 ? 0 : err();
     return ::lstat(visible(path).c_str(), st) == 0 ? 0 : err();
 }
 
@@ -169,23 +165,6 @@ int FlushFs::readlink(const char* path, char* buf, size_t size)
     if (n < 0)
         return err();
     buf[n] = '\0';
-    return 0;
-}
-
-int FlushFs::readdir(const char* path, const std::function<bool(const char*, const struct stat*)>& fill)
-{
-    std::lock_guard g(m_lock);
-    DIR* d = ::opendir(visible(path).c_str());
-    if (!d)
-        return err();
-    while (struct dirent* e = ::readdir(d)) {
-        struct stat st {};
-        st.st_ino = e->d_ino;
-        st.st_mode = DTTOIF(e->d_type);
-        if (fill(e->d_name, &st))
-            break;
-    }
-    ::closedir(d);
     return 0;
 }
 
@@ -206,19 +185,62 @@ int both(int visibleResult, int durableResult, const char* what, const char* pat
 int res(int r) { return r == 0 ? 0 : -errno; }
 }  // namespace
 
+int FlushFs::opendir(const char* path, Handle** out)
+{
+    std::lock_guard g(m_lock);
+    DIR* d = ::opendir(visible(path).c_str());
+    if (!d)
+        return err();
+    const int dfd = ::open(durable(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        ::closedir(d);
+        return both(0, err(), "opendir", path);
+    }
+    *out = new Handle{nullptr, false, d, dfd};
+    return 0;
+}
+
+int FlushFs::readdir(Handle* h, const std::function<bool(const char*, const struct stat*)>& fill)
+{
+    std::lock_guard g(m_lock);
+    ::rewinddir(h->dir);
+    while (struct dirent* e = ::readdir(h->dir)) {
+        struct stat st {};
+        st.st_ino = e->d_ino;
+        st.st_mode = DTTOIF(e->d_type);
+        if (fill(e->d_name, &st))
+            break;
+    }
+    return 0;
+}
+
+void FlushFs::releasedir(Handle* h)
+{
+    ::closedir(h->dir);
+    ::close(h->durableDirFd);
+    delete h;
+}
+
+// A new entry made in the visible copy, and the disk's answer to the same: when the disk took it,
+// both get the caller as owner; when it did not, the visible one goes again.
+int FlushFs::madeOnDisk(const char* path, int durableResult, int (*undo)(const char*), const char* what,
+                        uid_t uid, gid_t gid)
+{
+    if (durableResult != 0) {
+        undo(visible(path).c_str());
+        return both(0, durableResult, what, path);
+    }
+    (void)!::lchown(visible(path).c_str(), uid, gid);
+    (void)!::lchown(durable(path).c_str(), uid, gid);
+    return 0;
+}
+
 int FlushFs::mkdir(const char* path, mode_t mode, uid_t uid, gid_t gid)
 {
     std::lock_guard g(m_lock);
     if (::mkdir(visible(path).c_str(), mode) != 0)
         return err();
-    const int d = res(::mkdir(durable(path).c_str(), mode));
-    if (d != 0)
-        ::rmdir(visible(path).c_str());
-    else {
-        (void)!::lchown(visible(path).c_str(), uid, gid);
-        (void)!::lchown(durable(path).c_str(), uid, gid);
-    }
-    return both(0, d, "mkdir", path);
+    return madeOnDisk(path, res(::mkdir(durable(path).c_str(), mode)), ::rmdir, "mkdir", uid, gid);
 }
 
 int FlushFs::rmdir(const char* path)
@@ -240,14 +262,7 @@ int FlushFs::symlink(const char* target, const char* path, uid_t uid, gid_t gid)
     std::lock_guard g(m_lock);
     if (::symlink(target, visible(path).c_str()) != 0)
         return err();
-    const int d = res(::symlink(target, durable(path).c_str()));
-    if (d != 0)
-        ::unlink(visible(path).c_str());
-    else {
-        (void)!::lchown(visible(path).c_str(), uid, gid);
-        (void)!::lchown(durable(path).c_str(), uid, gid);
-    }
-    return both(0, d, "symlink", path);
+    return madeOnDisk(path, res(::symlink(target, durable(path).c_str())), ::unlink, "symlink", uid, gid);
 }
 
 int FlushFs::link(const char* from, const char* to)
@@ -269,8 +284,8 @@ int FlushFs::chmod(const char* path, mode_t mode, Handle* h)
 {
     std::lock_guard g(m_lock);
     if (h) {
-        const int v = res(::fchmod(h->node->visibleFd, mode));
-        return both(v, v ? 0 : res(::fchmod(h->node->durableFd, mode)), "chmod", "(open file)");
+        const int v = res(::fchmod(h->visibleFd(), mode));
+        return both(v, v ? 0 : res(::fchmod(h->durableFd(), mode)), "chmod", "(open entry)");
     }
     const int v = res(::chmod(visible(path).c_str(), mode));
     return both(v, v ? 0 : res(::chmod(durable(path).c_str(), mode)), "chmod", path);
@@ -280,8 +295,8 @@ int FlushFs::chown(const char* path, uid_t uid, gid_t gid, Handle* h)
 {
     std::lock_guard g(m_lock);
     if (h) {
-        const int v = res(::fchown(h->node->visibleFd, uid, gid));
-        return both(v, v ? 0 : res(::fchown(h->node->durableFd, uid, gid)), "chown", "(open file)");
+        const int v = res(::fchown(h->visibleFd(), uid, gid));
+        return both(v, v ? 0 : res(::fchown(h->durableFd(), uid, gid)), "chown", "(open entry)");
     }
     const int v = res(::lchown(visible(path).c_str(), uid, gid));
     return both(v, v ? 0 : res(::lchown(durable(path).c_str(), uid, gid)), "chown", path);
@@ -291,8 +306,8 @@ int FlushFs::utimens(const char* path, const struct timespec ts[2], Handle* h)
 {
     std::lock_guard g(m_lock);
     if (h) {
-        const int v = res(::futimens(h->node->visibleFd, ts));
-        return both(v, v ? 0 : res(::futimens(h->node->durableFd, ts)), "utimens", "(open file)");
+        const int v = res(::futimens(h->visibleFd(), ts));
+        return both(v, v ? 0 : res(::futimens(h->durableFd(), ts)), "utimens", "(open entry)");
     }
     const int v = res(::utimensat(AT_FDCWD, visible(path).c_str(), ts, AT_SYMLINK_NOFOLLOW));
     const int d = v ? 0 : res(::utimensat(AT_FDCWD, durable(path).c_str(), ts, AT_SYMLINK_NOFOLLOW));
@@ -326,7 +341,7 @@ int FlushFs::truncate(const char* path, off_t size, Handle* h)
 {
     std::lock_guard g(m_lock);
     if (h)
-        return truncateNode(*h->node, size);
+        return h->node ? truncateNode(*h->node, size) : -EISDIR;
     std::shared_ptr<Node> node;
     if (const int e = nodeFor(path, &node))
         return e;

@@ -28,14 +28,16 @@ class FlushFs {
 public:
     FlushFs(std::string durableRoot, std::string visibleRoot);
 
-    // One open descriptor of a file (FUSE's file handle).
+    // One open descriptor of a file or folder (FUSE's file handle).
     struct Handle;
 
     int getattr(const char* path, struct stat* st, Handle* h);
     int access(const char* path, int mask);
     int readlink(const char* path, char* buf, size_t size);
+    int opendir(const char* path, Handle** out);
     // Calls fill for each entry until it returns true (the buffer is full).
-    int readdir(const char* path, const std::function<bool(const char*, const struct stat*)>& fill);
+    int readdir(Handle* h, const std::function<bool(const char*, const struct stat*)>& fill);
+    void releasedir(Handle* h);
     int mkdir(const char* path, mode_t mode, uid_t uid, gid_t gid);
     int rmdir(const char* path);
     int unlink(const char* path);
@@ -77,6 +79,8 @@ private:
     int nodeFrom(int visibleFd, int durableFd, std::shared_ptr<Node>* out);
     Handle* openHandle(const std::shared_ptr<Node>& node, int flags);
     void dropIfIdle(const std::shared_ptr<Node>& node);
+    int madeOnDisk(const char* path, int durableResult, int (*undo)(const char*), const char* what, uid_t uid,
+                   gid_t gid);
     int truncateNode(Node& node, off_t size);
     int flushNode(Node& node, Clock::time_point dirtiedBy);
 

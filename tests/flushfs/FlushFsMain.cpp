@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
@@ -59,10 +60,10 @@ int fsGetattr(const char* path, struct stat* st, fuse_file_info* fi)
     return g_fs->getattr(path, st, handleOf(fi));
 }
 
-int fsReaddir(const char* path, void* buf, fuse_fill_dir_t filler, off_t, fuse_file_info*,
+int fsReaddir(const char*, void* buf, fuse_fill_dir_t filler, off_t, fuse_file_info* fi,
               fuse_readdir_flags)
 {
-    return g_fs->readdir(path, [&](const char* name, const struct stat* st) {
+    return g_fs->readdir(handleOf(fi), [&](const char* name, const struct stat* st) {
         return filler(buf, name, st, 0, fuse_fill_dir_flags(0)) != 0;
     });
 }
@@ -93,7 +94,18 @@ fuse_operations operations()
     op.getattr = fsGetattr;
     op.access = [](const char* path, int mask) { return g_fs->access(path, mask); };
     op.readlink = [](const char* path, char* buf, size_t size) { return g_fs->readlink(path, buf, size); };
+    op.opendir = [](const char* path, fuse_file_info* fi) {
+        FlushFs::Handle* h = nullptr;
+        const int r = g_fs->opendir(path, &h);
+        if (r == 0)
+            fi->fh = reinterpret_cast<uint64_t>(h);
+        return r;
+    };
     op.readdir = fsReaddir;
+    op.releasedir = [](const char*, fuse_file_info* fi) {
+        g_fs->releasedir(handleOf(fi));
+        return 0;
+    };
     op.mkdir = [](const char* path, mode_t mode) {
         const fuse_context* c = fuse_get_context();
         return g_fs->mkdir(path, mode, c->uid, c->gid);
@@ -177,6 +189,32 @@ void control(fuse* f, pthread_t mainThread)
     pthread_kill(mainThread, SIGTERM);
 }
 
+// Copies the disk's tree to the visible copy with each entry's owner, mode and times (its own
+// folder's too), so that the mount shows the files as the disk holds them.
+bool copyTree(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code* ec)
+{
+    namespace fs = std::filesystem;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, *ec);
+    if (*ec)
+        return false;
+    auto same = [](const fs::path& source, const fs::path& copy) {
+        struct stat st;
+        if (::lstat(source.c_str(), &st) != 0)
+            return false;
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        return ::lchown(copy.c_str(), st.st_uid, st.st_gid) == 0
+               && (S_ISLNK(st.st_mode) || ::chmod(copy.c_str(), st.st_mode & 07777) == 0)
+               && ::utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    // Entries first, then the folders' own times, which the copying changed.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(from, *ec))
+        if (!same(e.path(), to / fs::relative(e.path(), from))) {
+            *ec = std::error_code(errno, std::generic_category());
+            return false;
+        }
+    return !*ec && same(from, to);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,14 +239,22 @@ int main(int argc, char** argv)
         answer(std::string("error ") + argv[2] + " is not a folder");
         return 1;
     }
+    // The daemon works on the disk's folder while it serves the mount: one inside the other would
+    // have it wait on itself.
+    auto within = [](const fs::path& inner, const fs::path& outer) {
+        return inner == outer || inner.string().rfind(outer.string() + "/", 0) == 0;
+    };
+    if (within(mountDir, disk) || within(disk, mountDir)) {
+        answer("error the mount " + mountDir.string() + " and the disk " + disk.string() + " must be apart");
+        return 1;
+    }
     std::string visibleTemplate = disk.string() + ".flushfs-XXXXXX";
     if (!::mkdtemp(visibleTemplate.data())) {
         answer("error cannot make the visible copy beside " + disk.string() + ": " + std::strerror(errno));
         return 1;
     }
     const fs::path visible = visibleTemplate;
-    fs::copy(disk, visible, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) {
+    if (!copyTree(disk, visible, &ec)) {
         answer("error cannot copy " + disk.string() + " to the visible copy: " + ec.message());
         fs::remove_all(visible, ec);
         return 1;

@@ -111,20 +111,16 @@ bool CutDisk::cutLosingLast(int seconds, QString* error)
         return false;
     // "cut <files changed> <blocks changed>"
     const QList<QByteArray> words = answer.split(' ');
-    bool okFiles = false, okBlocks = false;
-    if (words.size() != 3 || words[0] != "cut")
-        okFiles = false;
-    else {
-        const long files = words[1].toLong(&okFiles);
-        const long blocks = words[2].toLong(&okBlocks);
-        if (okFiles && okBlocks && (files > 0 || blocks > 0))
-            ++m_cutsThatLost;
-    }
-    if (!okFiles || !okBlocks) {
+    bool filesOk = false, blocksOk = false;
+    const long files = words.size() == 3 && words[0] == "cut" ? words[1].toLong(&filesOk) : 0;
+    const long blocks = words.size() == 3 ? words[2].toLong(&blocksOk) : 0;
+    if (!filesOk || !blocksOk) {
         if (error)
             *error = QStringLiteral("flushfs answered \"%1\" to a cut").arg(QString::fromUtf8(answer));
         return false;
     }
+    if (files > 0 || blocks > 0)
+        ++m_cutsThatLost;
     return true;
 }
 
