@@ -212,6 +212,36 @@ QStringList checkPayment(const Payment& s, qint64 due)
                 .arg(due)};
 }
 
+Payment readPayments(const QString& text)
+{
+    Payment p;
+    p.cash = std::max<qint64>(0, figure(text, QStringLiteral("現  金:")));
+    // The amount of the card line, not the card's last digits printed after the number.
+    static const QRegularExpression card(QStringLiteral("信用卡:\\s+(-?\\d+)"));
+    const QRegularExpressionMatch m = card.match(text);
+    p.card = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+    p.storedValue = std::max<qint64>(0, figure(text, QStringLiteral("晶片卡:")));
+    p.change = std::max<qint64>(0, figure(text, QStringLiteral("找  零:")));
+    return p;
+}
+
+QStringList checkPaymentBlock(const Payment& printed, const Payment& stored)
+{
+    if (printed.cash == stored.cash && printed.card == stored.card && printed.storedValue == stored.storedValue &&
+        printed.change == stored.change)
+        return {};
+    return {QStringLiteral("the paper's payments say cash %1, card terminal %2, stored-value card %3, change %4; "
+                           "stored: cash %5, card terminal %6, stored-value card %7, change %8")
+                .arg(printed.cash)
+                .arg(printed.card)
+                .arg(printed.storedValue)
+                .arg(printed.change)
+                .arg(stored.cash)
+                .arg(stored.card)
+                .arg(stored.storedValue)
+                .arg(stored.change)};
+}
+
 QStringList checkCharges(int storedTerminal, int chargedTerminal, int storedCard, int chargedCard)
 {
     QStringList f;

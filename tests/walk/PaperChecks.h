@@ -68,6 +68,11 @@ struct Payment {
     qint64 cash = 0, card = 0, storedValue = 0, vouchers = 0, change = 0;
 };
 QStringList checkPayment(const Payment& stored, qint64 due);
+// The payments block of a paper's end as printed: cash, the card terminal, the stored-value card
+// ("晶片卡:"), the change; vouchers are not read.
+Payment readPayments(const QString& text);
+// The printed payments block against the stored tenders (vouchers left out).
+QStringList checkPaymentBlock(const Payment& printed, const Payment& stored);
 QStringList checkCharges(int storedTerminal, int chargedTerminal, int storedCard, int chargedCard);
 
 // Rule 5: the handover against the stored rows (sales, amount, invoices) and against the

@@ -134,6 +134,31 @@ TEST(WalkRules, WhatWasPaidIsWhatWasDueAndEachChargeIsStoredOnce)
     EXPECT_FALSE(checkCharges(2, 2, 2, 1).isEmpty()) << "a stored-value payment never charged";
 }
 
+TEST(WalkRules, ThePapersPaymentsBlockIsTheStoredTenders)
+{
+    const QString goods = item(kA, 1, 36) + QStringLiteral("------------------------\n     銷貨合計:      76\n");
+    const QString cash = goods + QStringLiteral("       現  金:     100\n       找  零:      24\nCO:AB00000100\n");
+    // The card's last digits printed under the number are not its amount.
+    const QString card = goods + QStringLiteral("   信用卡:      76\n       找  零:       0\nCO:AB00000100\n信用卡:1234\n");
+    const QString storedValue = goods + QStringLiteral("       晶片卡:      76\n------------------------\n"
+                                                       "       找  零:       0\nCO:AB00000100\n");
+    Payment byCash;
+    byCash.cash = 100;
+    byCash.change = 24;
+    Payment byCard;
+    byCard.card = 76;
+    Payment byStoredValue;
+    byStoredValue.storedValue = 76;
+    EXPECT_TRUE(checkPaymentBlock(readPayments(cash), byCash).isEmpty());
+    EXPECT_TRUE(checkPaymentBlock(readPayments(card), byCard).isEmpty());
+    EXPECT_TRUE(checkPaymentBlock(readPayments(storedValue), byStoredValue).isEmpty());
+    Payment lessChange = byCash;
+    lessChange.change = 20;
+    EXPECT_FALSE(checkPaymentBlock(readPayments(cash), lessChange).isEmpty()) << "the change printed is not stored";
+    EXPECT_FALSE(checkPaymentBlock(readPayments(cash), byCard).isEmpty()) << "cash printed, a card stored";
+    EXPECT_FALSE(checkPaymentBlock(readPayments(goods), byCash).isEmpty()) << "no payments printed";
+}
+
 TEST(WalkRules, TheHandoverIsTheStoredRowsAndItsRanges)
 {
     const QString text = QStringLiteral("來客數:     3 人次\n合  計:    176\n起-迄發票..\n AB00000100->101   2 張\n");
@@ -151,15 +176,19 @@ TEST(WalkRules, AfterAStopEveryStoredSaleHasAPaperOfItsOwnAndNoPaperTwoSales)
     const QString a = item(kA, 1, 36) + end(36, rollNumber(100));
     const QString b = item(kB, 2, 20) + end(40, rollNumber(101));
     const StopChecks::StoredSale sa{QStringLiteral("1"), QStringLiteral("7"), {rollNumber(100)},
-                                    {QStringLiteral("%1 x 1").arg(kA)}};
+                                    {QStringLiteral("%1 x 1").arg(kA)}, {}, 0, {}};
     const StopChecks::StoredSale sb{QStringLiteral("2"), QStringLiteral("7"), {rollNumber(101)},
-                                    {QStringLiteral("%1 x 2").arg(kB)}};
+                                    {QStringLiteral("%1 x 2").arg(kB)}, {}, 0, {}};
     const QList<Paper> papers{read(a, kCodes), read(b, kCodes)};
     EXPECT_TRUE(StopChecks::checkOwnPapers({sa, sb}, papers).isEmpty());
     // The stopped sale's paper voided though it was stored, or printed twice.
     const QString voided = item(kB, 2, 20) + QStringLiteral("CO:%1\n").arg(rollNumber(101)) + interrupted();
     EXPECT_FALSE(StopChecks::checkOwnPapers({sa, sb}, {read(a, kCodes), read(voided, kCodes)}).isEmpty());
     EXPECT_FALSE(StopChecks::checkOwnPapers({sa}, {read(a, kCodes), read(a, kCodes)}).isEmpty());
+    // A complete invoice finished for a sale that was never stored; a voided one is no invoice.
+    EXPECT_TRUE(StopChecks::checkPapersStored(papers, {sa, sb}).isEmpty());
+    EXPECT_FALSE(StopChecks::checkPapersStored(papers, {sa}).isEmpty());
+    EXPECT_TRUE(StopChecks::checkPapersStored({read(voided, kCodes)}, {}).isEmpty());
     // The dead sale's item above the next customer's.
     EXPECT_TRUE(StopChecks::checkOneSale(papers, {sa.lines, sb.lines}).isEmpty());
     EXPECT_FALSE(StopChecks::checkOneSale({read(item(kA, 1, 36) + b, kCodes)}, {sa.lines, sb.lines}).isEmpty());

@@ -25,20 +25,41 @@ bool within(const QStringList& part, const QStringList& whole)
 
 }  // namespace
 
+QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChecks::Paper>& papers)
+{
+    QList<PaperChecks::Paper> r;
+    for (const PaperChecks::Paper& p : papers)
+        if (!p.interrupted && p.numbers == sale.numbers && counts(p.lines()) == counts(sale.lines))
+            r << p;
+    return r;
+}
+
 QStringList checkOwnPapers(const QList<StoredSale>& sales, const QList<PaperChecks::Paper>& papers)
 {
     QStringList f;
     for (const StoredSale& s : sales) {
         if (s.numbers.isEmpty() || s.kind != QLatin1String("7"))
             continue;
-        int found = 0;
-        for (const PaperChecks::Paper& p : papers)
-            if (!p.interrupted && p.numbers == s.numbers && counts(p.lines()) == counts(s.lines))
-                ++found;
+        const qsizetype found = ownPapers(s, papers).size();
         if (found != 1)
             f << QStringLiteral("stored sale %1 (numbers %2, lines %3) is on %4 complete papers of its own")
                      .arg(s.salNo, s.numbers.join(QLatin1Char(',')), s.lines.join(QStringLiteral(", ")))
                      .arg(found);
+    }
+    return f;
+}
+
+QStringList checkPapersStored(const QList<PaperChecks::Paper>& papers, const QList<StoredSale>& sales)
+{
+    QStringList f;
+    for (const PaperChecks::Paper& p : papers) {
+        if (p.interrupted || p.numbers.isEmpty())
+            continue;
+        bool stored = false;
+        for (const StoredSale& s : sales)
+            stored |= !ownPapers(s, {p}).isEmpty();
+        if (!stored)
+            f << QStringLiteral("a complete invoice %1 of no stored sale:\n%2").arg(p.numbers.join(QLatin1Char(',')), p.text);
     }
     return f;
 }

@@ -15,11 +15,21 @@ struct StoredSale {
     QString kind;          // the invoice kind stored with it
     QStringList numbers;   // the distinct invoice numbers of its lines
     QStringList lines;     // "code x qty" of its lines
+    QStringList lineNumbers;  // the invoice number stored with each line
+    qint64 goods = 0;      // the sum of its stored line amounts
+    PaperChecks::Payment paid;  // its stored tenders and change
 };
+
+// The complete papers of its own a stored sale is on: not ended as interrupted, its numbers,
+// its lines.
+QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChecks::Paper>& papers);
 
 // Each stored sale with a number on the roll has exactly one paper not ended as interrupted
 // whose numbers are its numbers and whose items are its lines.
 QStringList checkOwnPapers(const QList<StoredSale>& sales, const QList<PaperChecks::Paper>& papers);
+// Each complete paper with a number (not ended as interrupted) is the own paper of a stored sale:
+// an invoice is never finished for a sale that was not stored.
+QStringList checkPapersStored(const QList<PaperChecks::Paper>& papers, const QList<StoredSale>& sales);
 // Each paper's items are lines of one sale: one of `sales` (each a list of "code x qty").
 QStringList checkOneSale(const QList<PaperChecks::Paper>& papers, const QList<QStringList>& sales);
 // The text printed after a start joined to the text printed before the stop: a first row that

@@ -1,11 +1,17 @@
 #include "tests/walk/StopWalk.h"
 
+#include "app/StartUp.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
-#include "platform/ProgramFolder.h"
+#include "output/InvoicePaper.h"
 #include "output/PrintQueue.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ShutdownSignals.h"
+#include "platform/SilentRefusal.h"
+#include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "tests/sale/ChildStation.h"
+#include "tests/support/CutDisk.h"
 #include "tests/support/InvoicePapers.h"
 
 #include <QApplication>
@@ -13,10 +19,16 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
+#include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,7 +47,105 @@ void report(const QString& line)
     std::fflush(stdout);
 }
 
+qint64 storedAmount(const QVariant& v) { return qRound64(v.toString().trimmed().toDouble()); }
+
+// Runs the event loop, as a window waiting for the cashier does, until a shutdown signal ends
+// it or `boundMs` passes (a bound for a lost parent only).
+void waitInLoop(int boundMs)
+{
+    if (Station_Ending)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(boundMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A shutdown signal received while the station was busy is taken where the program takes it:
+// at the next turn of the event loop.
+void takePendingSignal()
+{
+    if (ShutdownSignals::pending() != 0 && !Station_Ending)
+        waitInLoop(10000);
+}
+
+// The child's boxes: answered by the walk's script, each one first a turn of the event loop
+// (a box waits in one); with `pause` each box is reported and waits there to be stopped.
+class ChildDialogs : public IDialogs {
+public:
+    ChildDialogs(ScriptedDialogs& script, bool pause) : m_script(script), m_pause(pause) {}
+    void msgBox(const QString& t) override
+    {
+        box(t);
+        m_script.msgBox(t);
+    }
+    void msgBoxF6(const QString& t) override
+    {
+        box(t);
+        m_script.msgBoxF6(t);
+    }
+    int conForm(const QString& t, const QString& mode) override
+    {
+        box(t);
+        return m_script.conForm(t, mode);
+    }
+    QString inputData(const QString& nameLine, const QString& title, const QString& prompt, const QString& deflt,
+                      int maxLen, QString* remark) override
+    {
+        return m_script.inputData(nameLine, title, prompt, deflt, maxLen, remark);
+    }
+    QString inputNo(const QString& title, const QString& unitWord, const QString& prompt, const QString& deflt,
+                    int maxLen) override
+    {
+        return m_script.inputNo(title, unitWord, prompt, deflt, maxLen);
+    }
+    QString chkCashier() override { return m_script.chkCashier(); }
+    QString chkManager() override { return m_script.chkManager(); }
+    void sysMessage(const QString& t) override
+    {
+        box(t);
+        m_script.sysMessage(t);
+    }
+    bool yesNo(const QString& t) override
+    {
+        box(t);
+        return m_script.yesNo(t);
+    }
+
+private:
+    void box(const QString& t)
+    {
+        if (m_pause && !Station_Ending) {
+            report(QStringLiteral("AT box\t") + QString(t).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace('\r', ' '));
+            waitInLoop(60000);
+        }
+        takePendingSignal();
+    }
+    ScriptedDialogs& m_script;
+    bool m_pause;
+};
+
+// The station's end after a shutdown signal, as the program's main ends it.
+[[noreturn]] void endAsTheProgramEnds()
+{
+    report(QStringLiteral("ENDED"));
+    Destroy_StartUp_Windows();
+    setDialogs(nullptr);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 }  // namespace
+
+StopWalk::StopWalk() = default;
+
+StopWalk::~StopWalk()
+{
+    if (m_disk) {
+        delete DM;
+        DM = nullptr;
+        m_disk->unmount();
+    }
+}
 
 const char* StopWalk::instantName(Instant i)
 {
@@ -49,6 +159,12 @@ const char* StopWalk::instantName(Instant i)
     return "";
 }
 
+const char* StopWalk::wayName(Way w) { return w == Way::Kill ? "SIGKILL" : "SIGTERM"; }
+
+bool StopWalk::cutsAvailable(QString* why) { return CutDisk::available(why); }
+
+int StopWalk::pickPlan(int k) { return int(std::uniform_int_distribution<int>(0, k - 1)(m_plan)); }
+
 // ---- the child ---------------------------------------------------------------------------------
 
 void StopWalk::childWalk()
@@ -56,6 +172,9 @@ void StopWalk::childWalk()
     // The fixture made a folder of its own: the station is the parent's.
     delete DM;
     ProgramFolder::setHomeOverride(env(kHome));
+    const int sales = env(kSales).toInt();
+    ChildDialogs boxes(dlg, sales == 0);
+    setDialogs(&boxes);
     DM = new TDM();
     int code = 0;
     ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
@@ -67,164 +186,354 @@ void StopWalk::childWalk()
         for (const QString& e : QString::fromUtf8(events.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             m_model.apply(e);
     seedWalk(env(kSeed).toULongLong());
-    onRoad = [](const QString& name, const QStringList& words) {
-        report(QStringLiteral("ROAD %1\t%2").arg(name, words.join(QLatin1Char(';'))));
+    // The sale a settle is for goes with each road, so the parent knows whose model it keeps.
+    onRoad = [this](const QString& name, const QStringList& words) {
+        report(QStringLiteral("ROAD %1\t%2\t%3").arg(name, words.join(QLatin1Char(';')), m_saleNo));
     };
     report(QStringLiteral("AT start"));
-    startScreen();
+    open();
+    // A signal taken while a box of the screen's start showed ends the start there, as the
+    // program's start does.
+    if (Station_Ending)
+        endAsTheProgramEnds();
+    w->Ini_Data();
+    EDC1_Port = "1";
+    answerAtOnce();
+    QApplication::setActiveWindow(w);
+    takePendingSignal();
+    if (Station_Ending)
+        endAsTheProgramEnds();
     const auto shown = TFPos_Shet::Shet_ShowModal;
-    const bool pause = env(kPause) == QLatin1String("print-choice");
-    TFPos_Shet::Shet_ShowModal = [shown, pause](QDialog* d) {
+    TFPos_Shet::Shet_ShowModal = [shown](QDialog* d) {
         if (QLatin1String(d->metaObject()->className()) == QLatin1String("TFInputPRN")) {
             report(QStringLiteral("AT print-choice"));
-            if (pause)
-                std::getchar();  // the parent kills the process here; its end ends the wait
+            if (env(kPause) == QLatin1String("print-choice"))
+                waitInLoop(60000);  // the parent stops the station here
         }
-        return shown(d);
+        takePendingSignal();
+        // A window ended by a shutdown signal returns as cancelled.
+        return Station_Ending ? 0 : shown(d);
     };
-    w->Timer_OpenTimer();
+    runEvent([this] { w->Timer_OpenTimer(); });
     w->Timer_Open->stop();
+    takePendingSignal();
+    if (Station_Ending)
+        endAsTheProgramEnds();
     m_model.apply(QStringLiteral("restart"));
-    report(QStringLiteral("ROAD start\trestart"));
+    report(QStringLiteral("ROAD start\trestart\t"));
     report(QStringLiteral("READY"));
-    const int sales = qMax(1, env(kSales).toInt());
     int ended = 0;
     for (int steps = 0; ended < sales && steps < sales * 60; ++steps) {
-        if (step() != End::None)
-            ++ended;
-        w->Timer_PrinTimer();
+        try {
+            if (step() != End::None)
+                ++ended;
+        } catch (const std::exception&) {
+            // A road calls the sign-on timer's body straight, where the program runs it through
+            // its event wrapper, which takes the error of a statement refused after a shutdown
+            // signal.
+            if (!Station_Ending)
+                throw;
+        }
+        takePendingSignal();
+        if (Station_Ending)
+            endAsTheProgramEnds();
+        runEvent([this] { w->Timer_PrinTimer(); });
     }
-    report(QStringLiteral("DONE"));
-    QThread::sleep(60);  // the parent kills the process here; the sleep only bounds a lost parent
+    if (sales > 0)
+        report(QStringLiteral("DONE"));
+    waitInLoop(60000);  // the parent stops the station here
+    if (Station_Ending)
+        endAsTheProgramEnds();
     std::_Exit(3);
 }
 
 // ---- the parent --------------------------------------------------------------------------------
 
-void StopWalk::stopWalk(Station station, quint64 seed, int kills)
+void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
 {
     m_plan.seed(seed);
     makeStation(station);
+    const QString how = env("POS_STOP_SIGNAL");
+    m_termOnly = how == QLatin1String("term");
+    m_killOnly = how == QLatin1String("kill");
     onRoad = [this](const QString&, const QStringList& words) { m_events << words; };
     // The first start is the child's.
     delete DM;
     DM = nullptr;
+    m_stationHome = home();
+    if (cuts) {
+        // The program folder, its database and its scratch folder go on the disk that keeps only
+        // what was flushed (put on its backing folder before the mount: that much is on the
+        // disk); the printers' port files stay off it, as a printer keeps what it was sent.
+        const QString backing = file(QStringLiteral("disk"));
+        m_stationHome = file(QStringLiteral("station"));
+        QDir().mkpath(backing);
+        QDirIterator it(home(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QStringList files;
+        while (it.hasNext()) {
+            const QString p = it.next();
+            const QString rel = QDir(home()).relativeFilePath(p);
+            if (rel.startsWith(QLatin1String("disk")) || rel.startsWith(QLatin1String("station")) ||
+                rel.startsWith(QLatin1String("LPT")))
+                continue;
+            if (QFileInfo(p).isDir())
+                QDir(backing).mkpath(rel);
+            else
+                files << rel;
+        }
+        for (const QString& rel : files)
+            ASSERT_TRUE(QFile::copy(QDir(home()).filePath(rel), QDir(backing).filePath(rel))) << qPrintable(rel);
+        m_disk = std::make_unique<CutDisk>();
+        QString e;
+        ASSERT_TRUE(m_disk->mount(backing, m_stationHome, &e)) << qPrintable(e);
+        ProgramFolder::setHomeOverride(m_stationHome);
+        for (const int printer : {1, 2}) {
+            const QString port = QStringLiteral("LPT%1_DOC.TXT").arg(printer);
+            ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Ports/DocFile%1").arg(printer), file(port), &e))
+                << qPrintable(e);
+        }
+    }
     int r = 0;
-    for (; r < kills; ++r)
+    for (; r < rounds; ++r)
         if (!round(r, seed + 1 + quint64(r)))
             break;
-    std::printf("stop walk: %d kills, %d settles stored, %d repeated rows, roll at %s\n", r, m_settled, m_repeats,
-                qPrintable(m_roll));
+    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM; %d cuts, %d of them losing writes, %d started twice), "
+                "%d settles stored, %d repeated rows, roll at %s\n",
+                r, m_kills, m_terms, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts, m_settled,
+                m_repeats, qPrintable(m_roll));
+    std::fflush(stdout);
 }
 
-bool StopWalk::round(int n, quint64 seed)
+bool StopWalk::cut()
 {
-    const auto pick = [this](int k) { return int(std::uniform_int_distribution<int>(0, k - 1)(m_plan)); };
-    const Instant instant = Instant(pick(5));
-    const int target = 1 + pick(instant == Instant::Random ? 12 : 3);
+    if (!m_disk)
+        return true;
+    QString e;
+    if (!m_disk->cut(&e)) {
+        ADD_FAILURE() << "the disk was not cut: " << qPrintable(e);
+        return false;
+    }
+    ++m_cuts;
+    return true;
+}
+
+void StopWalk::handleLine(const QString& line, QStringList* roads)
+{
+    const QString name = line.mid(5).section(QLatin1Char('\t'), 0, 0);
+    const QStringList words = line.section(QLatin1Char('\t'), 1, 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QString saleNo = line.section(QLatin1Char('\t'), 2, 2).right(9);
+    *roads << name;
+    for (const QString& w : words) {
+        if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
+            m_saleLines << m_model.paperLines() + m_model.history();
+        if (w == QLatin1String("end settled"))
+            ++m_settled, m_settling = false;
+        if (!m_model.apply(w))
+            ADD_FAILURE() << "the model knows no key " << qPrintable(w);
+        m_events << w;
+    }
+    if (name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"))) {
+        m_settling = true;
+        m_settlingNo = saleNo;
+        m_settledModels.insert(saleNo, m_model);
+    }
+}
+
+StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStringList* roads, QString* how)
+{
+    Stopped r;
     const QString eventsFile = file(QStringLiteral("stop-events.txt"));
     {
         QFile f(eventsFile);
         if (!f.open(QIODevice::WriteOnly)) {
             ADD_FAILURE() << "cannot write " << qPrintable(eventsFile);
-            return false;
+            r.ok = false;
+            return r;
         }
         f.write(m_events.join(QLatin1Char('\n')).toUtf8());
     }
+    // A start alone is stopped as it starts (somewhere inside it), or in its first box (or when
+    // it is ready, if it shows none).
+    const Way way = startOnly ? (m_termOnly ? Way::Term : m_killOnly ? Way::Kill : Way(pickPlan(2))) : m_way;
+    const bool atStartLine = startOnly && pickPlan(2) == 0;
+    *how = startOnly ? QStringLiteral("then started again and stopped by %1 %2")
+                           .arg(QLatin1String(wayName(way)),
+                                atStartLine ? QStringLiteral("during that start") : QStringLiteral("in its first box"))
+                     : QStringLiteral("stopped by %1 %2 (%3)")
+                           .arg(QLatin1String(wayName(way)), QLatin1String(instantName(m_instant)))
+                           .arg(m_target);
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(kHome, home());
+    e.insert(kHome, m_stationHome);
     e.insert(kSeed, QString::number(seed));
     e.insert(kStation, QString::number(int(m_station)));
     e.insert(kEvents, eventsFile);
-    e.insert(kSales, QString::number(2 + pick(4)));
-    e.insert(kPause, instant == Instant::PrintChoice ? QStringLiteral("print-choice") : QString());
+    e.insert(kSales, startOnly ? QStringLiteral("0") : QString::number(2 + pickPlan(4)));
+    e.insert(kPause, !startOnly && m_instant == Instant::PrintChoice ? QStringLiteral("print-choice") : QString());
     QProcess child;
-    if (!startStationChild(child, e, file(QStringLiteral("lock%1").arg(n)),
+    if (!startStationChild(child, e, file(QStringLiteral("lock%1%2").arg(n).arg(startOnly ? "s" : "")),
                            QStringLiteral("StopWalkChild.KeysTheRoadsUntilKilled"))) {
         ADD_FAILURE() << "the station child did not start";
-        return false;
+        r.ok = false;
+        return r;
     }
 
-    QStringList roads;
-    QByteArray out;
     int count = 0;
-    bool killed = false;
-    m_settling = false;
-    const auto kill = [&] {
-        child.kill();  // SIGKILL
-        killed = true;
+    bool stopped = false, ended = false;
+    QStringList said;  // the child's other output (its test's own words), the last of it
+    const auto stop = [&] {
+        if (stopped)
+            return;
+        stopped = true;
+        if (way == Way::Kill) {
+            child.kill();
+            ++m_kills;
+        } else {
+            ::kill(pid_t(child.processId()), SIGTERM);
+            ++m_terms;
+        }
     };
-    for (const QDeadlineTimer t(120000); !killed && !t.hasExpired() && child.state() == QProcess::Running;) {
-        if (!child.canReadLine() && !child.waitForReadyRead(200))
-            continue;
-        while (!killed && child.canReadLine()) {
+    // Every line the child wrote is applied, those after the stop too: each was written before
+    // its key, and the stop came after.
+    const auto take = [&] {
+        while (child.canReadLine()) {
             const QString line = QString::fromUtf8(child.readLine()).trimmed();
-            if (line == QLatin1String("AT start")) {
-                if (instant == Instant::Start)
-                    kill();
-            } else if (line == QLatin1String("AT print-choice")) {
-                if (instant == Instant::PrintChoice)
-                    kill();
-            } else if (line == QLatin1String("DONE")) {
-                kill();
+            if (line == QLatin1String("ENDED")) {
+                ended = true;
             } else if (line.startsWith(QLatin1String("ROAD "))) {
+                handleLine(line, roads);
+                if (stopped || startOnly)
+                    continue;
                 const QString name = line.mid(5).section(QLatin1Char('\t'), 0, 0);
-                const QStringList words = line.section(QLatin1Char('\t'), 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-                roads << name;
-                for (const QString& w : words) {
-                    if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
-                        m_saleLines << m_model.paperLines() + m_model.history();
-                    if (w == QLatin1String("end settled"))
-                        ++m_settled, m_settling = false;
-                    if (!m_model.apply(w))
-                        ADD_FAILURE() << "the model knows no key " << qPrintable(w);
-                    m_events << w;
-                }
-                const bool item = words.join(' ').contains(QLatin1String("add ")) ||
-                                  words.join(' ').contains(QLatin1String("size ")) || words.contains(QLatin1String("group"));
+                const QString words = line.section(QLatin1Char('\t'), 1, 1);
+                const bool item = words.contains(QLatin1String("add ")) || words.contains(QLatin1String("size ")) ||
+                                  words.split(QLatin1Char(';')).contains(QLatin1String("group"));
                 const bool settle = name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"));
-                if (settle)
-                    m_settling = true;
-                if ((instant == Instant::Item && item) || (instant == Instant::Settle && settle) ||
-                    instant == Instant::Random)
-                    if (++count == target)
-                        kill();
+                if ((m_instant == Instant::Item && item) || (m_instant == Instant::Settle && settle) ||
+                    m_instant == Instant::Random)
+                    if (++count == m_target)
+                        stop();
+            } else if (!line.startsWith(QLatin1String("AT ")) && line != QLatin1String("READY") &&
+                       line != QLatin1String("DONE")) {
+                said << line;
+                if (said.size() > 40)
+                    said.removeFirst();
+            } else if (stopped) {
+                continue;
+            } else if (line == QLatin1String("AT start")) {
+                if ((startOnly && atStartLine) || (!startOnly && m_instant == Instant::Start))
+                    stop();
+            } else if (line.startsWith(QLatin1String("AT box")) || line == QLatin1String("READY")) {
+                if (startOnly)
+                    stop();
+            } else if (line == QLatin1String("AT print-choice")) {
+                if (m_instant == Instant::PrintChoice)
+                    stop();
+            } else if (line == QLatin1String("DONE")) {
+                stop();
             }
         }
+    };
+    for (const QDeadlineTimer t(120000); !stopped && !t.hasExpired() && child.state() == QProcess::Running;)
+        if (child.canReadLine() || child.waitForReadyRead(200))
+            take();
+    const bool runningAtStop = child.state() == QProcess::Running;
+    stop();
+    if (way == Way::Term) {
+        // The station's own end, bounded; a station that does not end is ended.
+        for (const QDeadlineTimer t(30000); !t.hasExpired() && child.state() == QProcess::Running;)
+            if (child.waitForReadyRead(200))
+                take();
+        if (child.state() == QProcess::Running) {
+            ADD_FAILURE() << "round " << n + 1 << ": the station did not end within 30 s of SIGTERM, seed " << seed;
+            child.kill();
+            r.ok = false;
+        }
     }
-    if (!killed)
-        kill();
     child.waitForFinished(10000);
+    take();
+    if (way == Way::Term && runningAtStop && r.ok && !ended) {
+        ADD_FAILURE() << "round " << n + 1 << ": the station did not end as the program ends on SIGTERM (exit "
+                      << child.exitCode() << "), seed " << seed << ", roads: " << qPrintable(roads->join(", "))
+                      << "\n  the child said:\n" << qPrintable(said.join('\n'));
+        r.ok = false;
+    }
+    if (!cut())
+        r.ok = false;
+    QFile f(file(QStringLiteral("LPT1_DOC.TXT")));
+    if (f.open(QIODevice::ReadOnly))
+        r.printed = f.readAll();
+    f.close();
+    f.remove();
+    r.second = secondText();
+    return r;
+}
+
+QString StopWalk::queuedNow()
+{
+    QString text;
+    const QString name = QStringLiteral("stop-walk-queue");
+    {
+        QSqlDatabase tmp = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        tmp.setDatabaseName(QDir(StationSettings::scratchFolder()).filePath(QStringLiteral("POS_TMP.db")));
+        if (QFileInfo::exists(tmp.databaseName()) && tmp.open())
+            for (const PrintQueue::Row& r : PrintQueue::rows(tmp, QString::fromLatin1(PrintQueue::First)))
+                text += Text950::decode(r.text + r.echo);
+        tmp.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return text;
+}
+
+bool StopWalk::round(int n, quint64 seed)
+{
+    m_instant = Instant(pickPlan(5));
+    m_target = 1 + pickPlan(m_instant == Instant::Random ? 12 : 3);
+    // SIGKILL and SIGTERM by turns, unless one is asked for.
+    m_way = m_termOnly ? Way::Term : m_killOnly ? Way::Kill : Way(n % 2);
+    QStringList roads;
+    QString how, startHow;
+    m_settling = false;
+    const Stopped a = runChild(n, seed, false, &roads, &how);
+    if (!a.ok)
+        return false;
+    m_second += a.second;
     // The sale the child was keying when it stopped.
     m_saleLines << m_model.paperLines() + m_model.history();
-    // What the child printed, taken before the start prints; read once the start has loaded the
-    // station's drawer kick, which a settle's paper begins with.
-    QByteArray printedBytes;
-    {
-        QFile f(file(QStringLiteral("LPT1_DOC.TXT")));
-        if (f.open(QIODevice::ReadOnly))
-            printedBytes = f.readAll();
-        f.close();
-        f.remove();
+    // What was queued before any start: the start sends it, but it finishes none of it.
+    const QString queuedBeforeStarts = queuedNow();
+    // Sometimes the station is started and stopped again before a start runs to its end.
+    Stopped s;
+    if (pickPlan(4) == 0) {
+        ++m_doubleStarts;
+        s = runChild(n, seed, true, &roads, &startHow);
+        if (!s.ok)
+            return false;
+        m_second += s.second;
     }
-    m_second += secondText();
     startAgain();
     if (HasFatalFailure())
         return false;
-    if (!Prn_Drawer.isEmpty())
-        printedBytes.replace(Prn_Drawer, QByteArray());
-    const QString before = Text950::decode(printedBytes);
+    // Read once the start has loaded the station's drawer kick, which a settle's paper begins with.
+    const auto decoded = [](QByteArray bytes) {
+        if (!Prn_Drawer.isEmpty())
+            bytes.replace(Prn_Drawer, QByteArray());
+        return Text950::decode(bytes);
+    };
+    const QString before = decoded(a.printed), between = decoded(s.printed);
     const QString after = receiptText();
-    bool repeated = false;
-    m_queued = before + m_queued;
-    m_printed += StopChecks::join(before, after, &repeated);
-    if (repeated)
-        ++m_repeats;
+    bool repeatedBefore = false, repeatedAfter = false;
+    const QString stopped = StopChecks::join(before, between, &repeatedBefore);
+    const QString all = StopChecks::join(stopped, after, &repeatedAfter);
+    m_printed += all;
+    m_repeats += int(repeatedBefore) + int(repeatedAfter);
+    m_startsPrinted = all.mid(before.size());
     m_failures.clear();
-    checkAfterStart(after, repeated);
+    checkAfterStart(after, before + queuedBeforeStarts);
     if (!m_failures.isEmpty()) {
-        ADD_FAILURE() << "round " << n + 1 << ": killed " << instantName(instant) << " (" << target
-                      << "), seed " << seed << ", roads: " << qPrintable(roads.join(QStringLiteral(", ")))
+        ADD_FAILURE() << "round " << n + 1 << ": " << qPrintable(how) << (startHow.isEmpty() ? "" : ", ")
+                      << qPrintable(startHow) << ", seed " << seed
+                      << ", roads: " << qPrintable(roads.join(QStringLiteral(", ")))
                       << "\n  model: " << qPrintable(m_model.describe())
                       << "\n  told at the start: " << qPrintable(m_messages.join(QStringLiteral(" | ")))
                       << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")))
@@ -233,7 +542,7 @@ bool StopWalk::round(int n, quint64 seed)
     }
     plainSale();
     if (!m_failures.isEmpty()) {
-        ADD_FAILURE() << "round " << n + 1 << ", the plain sale after the start: "
+        ADD_FAILURE() << "round " << n + 1 << ", the plain sale after the start, seed " << seed << ": "
                       << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")));
         return false;
     }
@@ -257,8 +566,7 @@ void StopWalk::startAgain()
     DM = new TDM();
     int code = 0;
     ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
-    // What the stopped station had queued and not sent: the start sends it, but it finishes none
-    // of it.
+    // What the stopped station (or a start stopped before its end) had queued and not sent.
     m_queued.clear();
     for (const PrintQueue::Row& r : PrintQueue::rows(DM->Tmp_Database(), QString::fromLatin1(PrintQueue::First)))
         m_queued += Text950::decode(r.text + r.echo);
@@ -278,28 +586,39 @@ QList<StopChecks::StoredSale> StopWalk::storedSales()
 {
     QList<StopChecks::StoredSale> r;
     QSqlQuery q(db());
-    q.exec("SELECT SAL_NO, INV3_SW FROM LOC_MAIN ORDER BY SAL_NO");
-    while (q.next())
-        r << StopChecks::StoredSale{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), {}, {}};
+    q.exec("SELECT SAL_NO, INV3_SW, CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE FROM LOC_MAIN ORDER BY SAL_NO");
+    while (q.next()) {
+        StopChecks::StoredSale s;
+        s.salNo = q.value(0).toString().trimmed();
+        s.kind = q.value(1).toString().trimmed();
+        s.paid.cash = storedAmount(q.value(2));
+        s.paid.card = storedAmount(q.value(3));
+        s.paid.storedValue = storedAmount(q.value(4));
+        s.paid.vouchers = storedAmount(q.value(5)) + storedAmount(q.value(6));
+        s.paid.change = storedAmount(q.value(7));
+        r << s;
+    }
     for (StopChecks::StoredSale& s : r) {
         QSqlQuery l(db());
-        l.prepare("SELECT BAR_CODE, SAL_QTY, CO_NAME FROM LOC_MAST WHERE SAL_NO = ? ORDER BY CAST(ORD_NO AS INTEGER)");
+        l.prepare("SELECT BAR_CODE, SAL_QTY, CO_NAME, AMT FROM LOC_MAST WHERE SAL_NO = ? "
+                  "ORDER BY CAST(ORD_NO AS INTEGER)");
         l.addBindValue(s.salNo);
         l.exec();
         while (l.next()) {
-            s.lines << QStringLiteral("%1 x %2").arg(l.value(0).toString().trimmed()).arg(qRound64(l.value(1).toDouble()));
+            s.lines << QStringLiteral("%1 x %2").arg(l.value(0).toString().trimmed()).arg(storedAmount(l.value(1)));
             const QString n = l.value(2).toString().trimmed();
+            s.lineNumbers << n;
             if (!n.isEmpty() && !s.numbers.contains(n))
                 s.numbers << n;
+            s.goods += storedAmount(l.value(3));
         }
     }
     return r;
 }
 
-void StopWalk::checkAfterStart(const QString& printed, bool repeated)
+void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBeforeStarts)
 {
     using namespace PaperChecks;
-    Q_UNUSED(repeated);
     QString rest;
     QList<Paper> papers;
     for (const QString& t : InvoicePapers::split(m_printed, &rest))
@@ -322,12 +641,15 @@ void StopWalk::checkAfterStart(const QString& printed, bool repeated)
     const QList<StopChecks::StoredSale> stored = storedSales();
     for (const QString& f : StopChecks::checkOwnPapers(stored, papers))
         fail(QStringLiteral("own paper"), f);
+    for (const QString& f : StopChecks::checkPapersStored(papers, stored))
+        fail(QStringLiteral("own paper"), f);
     for (const StopChecks::StoredSale& s : stored)
         if (s.kind == QLatin1String("8"))
             for (const QString& n : s.numbers)
                 if (!second.contains(n))
                     fail(QStringLiteral("own paper"), QStringLiteral("stored sale %1's number %2 is on no form of the "
                                                                      "second printer").arg(s.salNo, n));
+    checkMoney(stored, papers);
     QList<QStringList> sales = m_saleLines;
     for (const StopChecks::StoredSale& s : stored)
         sales << s.lines;
@@ -348,18 +670,87 @@ void StopWalk::checkAfterStart(const QString& printed, bool repeated)
     while (q.next())
         fail(QStringLiteral("roll"),
              QStringLiteral("number %1 stored with %2 sales").arg(q.value(0).toString()).arg(q.value(1).toInt()));
-    // A stored sale's invoice the start finished (its end was not queued before the stop) is told
-    // to the cashier, with its number.
-    for (const Paper& p : papers) {
-        if (p.interrupted || p.numbers.isEmpty() || !printed.contains(p.text) ||
-            m_queued.contains(InvoicePapers::coLines(p.text).last()))
+    // A start that found a due sale finished or dropped its record: a later start has nothing
+    // of it to print.
+    QSqlQuery d(DM->Tmp_Database());
+    InvoicePaper::State state;
+    if (d.exec(QStringLiteral("SELECT state FROM Inv_Paper WHERE id = 1")) && d.next() &&
+        Paper_State_Read(d.value(0).toByteArray(), &state) && !state.due.isEmpty())
+        fail(QStringLiteral("due"), QStringLiteral("the start left the due record of sale %1")
+                                        .arg(state.due.value(QStringLiteral("salNo")).toString()));
+    checkToldOnce(papers, printed, queuedBeforeStarts);
+}
+
+// Each stored sale's own paper adds up: its items and differences to its 銷貨合計, that to the
+// stored lines and the model's goods, its total to what the model says was due, its payments
+// block to the stored tenders.
+void StopWalk::checkMoney(const QList<StopChecks::StoredSale>& stored, const QList<PaperChecks::Paper>& papers)
+{
+    using namespace PaperChecks;
+    for (const StopChecks::StoredSale& s : stored) {
+        if (s.numbers.isEmpty() || s.kind != QLatin1String("7"))
+            continue;
+        const QList<Paper> own = StopChecks::ownPapers(s, papers);
+        if (own.size() != 1)
+            continue;  // said by the rule of its own paper
+        Expected e;
+        e.lines = s.lines;
+        e.stored = s.lineNumbers;
+        e.storedGoods = s.goods;
+        e.due = s.paid.cash + s.paid.card + s.paid.storedValue + s.paid.vouchers - s.paid.change;
+        e.surcharge = own.first().surcharge;
+        const auto model = m_settledModels.constFind(s.salNo);
+        if (model != m_settledModels.cend()) {
+            e.surcharge = model->surcharge();
+            if (model->amountsPlain()) {
+                e.goods = model->goods();
+                e.due = model->due();
+                for (const QString& f : checkPayment(s.paid, e.due))
+                    fail(QStringLiteral("money"), QStringLiteral("sale %1: %2").arg(s.salNo, f));
+            }
+        } else {
+            fail(QStringLiteral("money"), QStringLiteral("stored sale %1 was settled by no road the walk keyed").arg(s.salNo));
+        }
+        for (const QString& f : checkOwn(own, e))
+            fail(QStringLiteral("money"), QStringLiteral("sale %1: %2").arg(s.salNo, f));
+        for (const QString& f : checkPaymentBlock(readPayments(own.first().text), s.paid))
+            fail(QStringLiteral("money"), QStringLiteral("sale %1: %2:\n%3").arg(s.salNo, f, own.first().text));
+    }
+}
+
+// A stored sale's invoice a start completed (its end was not queued before the stop) is logged
+// once, before the start's box, so a stop in that box loses no word of it; the start that ran
+// to its end here told it in its box too.
+void StopWalk::checkToldOnce(const QList<PaperChecks::Paper>& papers, const QString& printed,
+                             const QString& queuedBeforeStarts)
+{
+    QFile logFile(QDir(m_stationHome).filePath(QStringLiteral("ErrMessage.TXT")));
+    const QStringList log = logFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(logFile.readAll()).split('\n')
+                                                              : QStringList();
+    for (const PaperChecks::Paper& p : papers) {
+        if (p.interrupted || p.numbers.isEmpty())
+            continue;
+        const QString co = InvoicePapers::coLines(p.text).last();
+        if (!m_startsPrinted.contains(co) || queuedBeforeStarts.contains(co))
+            continue;
+        const QString number = p.numbers.first();
+        int logged = 0;
+        for (const QString& l : log)
+            logged += l.contains(QStringLiteral("補印完成")) && l.contains(number) ? 1 : 0;
+        if (logged != 1)
+            fail(QStringLiteral("told"), QStringLiteral("a start completed the invoice %1 and the log holds %2 lines "
+                                                        "of it:\n%3")
+                                             .arg(number)
+                                             .arg(logged)
+                                             .arg(p.text));
+        if (!printed.contains(co) || m_queued.contains(co))
             continue;
         bool told = false;
         for (const QString& m : m_messages)
-            told |= m.contains(p.numbers.first());
+            told |= m.contains(number);
         if (!told)
             fail(QStringLiteral("told"), QStringLiteral("the start finished the invoice %1 and told nobody:\n%2")
-                                             .arg(p.numbers.first(), p.text));
+                                             .arg(number, p.text));
     }
 }
 
@@ -381,11 +772,13 @@ void StopWalk::plainSale()
         return;
     }
     m_saleLines << m_model.paperLines();
+    m_settledModels.insert(m_saleNo.right(9), m_model);
     m_model.apply(QStringLiteral("end settled"));
     m_events << QStringLiteral("end settled");
     ++m_settled;
     m_printed += receiptText();
     m_second += secondText();
     dlg.shown.clear();
-    checkAfterStart(QString(), false);
+    m_startsPrinted.clear();
+    checkAfterStart(QString(), QString());
 }
