@@ -1,6 +1,7 @@
 #include "tests/walk/StopWalk.h"
 
 #include "app/StartUp.h"
+#include "core/GlobalRoutines.h"
 #include "core/Globals.h"
 #include "core/dm_POS.h"
 #include "output/InvoicePaper.h"
@@ -155,6 +156,7 @@ const char* StopWalk::instantName(Instant i)
     case Instant::Settle: return "during the settle";
     case Instant::PrintChoice: return "while the print choice waits";
     case Instant::Random: return "after a road at random";
+    case Instant::Roll: return "inside a number taken from the roll";
     }
     return "";
 }
@@ -214,6 +216,18 @@ void StopWalk::childWalk()
         // A window ended by a shutdown signal returns as cancelled.
         return Station_Ending ? 0 : shown(d);
     };
+    // Every number taken from the invoice roll colours the next-number field before the roll's
+    // write: the instant a take is under way.
+    const auto colour = Inv_Color_Hook;
+    Inv_Color_Hook = [colour](bool red) {
+        if (Inv_Step == 1) {
+            report(QStringLiteral("AT roll"));
+            if (env(kPause) == QLatin1String("roll"))
+                waitInLoop(60000);  // the parent stops the station here
+        }
+        if (colour)
+            colour(red);
+    };
     runEvent([this] { w->Timer_OpenTimer(); });
     w->Timer_Open->stop();
     takePendingSignal();
@@ -256,6 +270,7 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
     const QString how = env("POS_STOP_SIGNAL");
     m_termOnly = how == QLatin1String("term");
     m_killOnly = how == QLatin1String("kill");
+    m_atRoll = env("POS_STOP_AT") == QLatin1String("roll");
     onRoad = [this](const QString&, const QStringList& words) { m_events << words; };
     // The first start is the child's.
     delete DM;
@@ -369,7 +384,10 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
     e.insert(kStation, QString::number(int(m_station)));
     e.insert(kEvents, eventsFile);
     e.insert(kSales, startOnly ? QStringLiteral("0") : QString::number(2 + pickPlan(4)));
-    e.insert(kPause, !startOnly && m_instant == Instant::PrintChoice ? QStringLiteral("print-choice") : QString());
+    e.insert(kPause, startOnly                              ? QString()
+                     : m_instant == Instant::PrintChoice ? QStringLiteral("print-choice")
+                     : m_instant == Instant::Roll        ? QStringLiteral("roll")
+                                                         : QString());
     QProcess child;
     if (!startStationChild(child, e, file(QStringLiteral("lock%1%2").arg(n).arg(startOnly ? "s" : "")),
                            QStringLiteral("StopWalkChild.KeysTheRoadsUntilKilled"))) {
@@ -428,6 +446,9 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                     stop();
             } else if (line == QLatin1String("AT print-choice")) {
                 if (m_instant == Instant::PrintChoice)
+                    stop();
+            } else if (line == QLatin1String("AT roll")) {
+                if (!startOnly && m_instant == Instant::Roll)
                     stop();
             } else if (line == QLatin1String("DONE")) {
                 stop();
@@ -489,8 +510,15 @@ bool StopWalk::round(int n, quint64 seed)
 {
     m_instant = Instant(pickPlan(5));
     m_target = 1 + pickPlan(m_instant == Instant::Random ? 12 : 3);
+    // The plan is drawn all the same, so a seed replays its rounds whatever the instant.
+    if (m_atRoll)
+        m_instant = Instant::Roll;
     // SIGKILL and SIGTERM by turns, unless one is asked for.
     m_way = m_termOnly ? Way::Term : m_killOnly ? Way::Kill : Way(n % 2);
+    // Inside a roll take the station turns no event loop, so no shutdown signal is taken there:
+    // only a kill (or a cut) stops it at that instant.
+    if (m_instant == Instant::Roll)
+        m_way = Way::Kill;
     QStringList roads;
     QString how, startHow;
     m_settling = false;

@@ -24,7 +24,9 @@ protected:
     // Where the child is stopped: at the start, during an item (its paper's lines being queued
     // on a line-by-line station), during the settle and its commit, while the print choice
     // waits, or right after a road picked at random.
-    enum class Instant { Start, Item, Settle, PrintChoice, Random };
+    // Roll is asked for by POS_STOP_AT=roll alone: inside a number taken from the invoice roll,
+    // its intent on the disk and the roll's write not made yet.
+    enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll };
     static const char* instantName(Instant i);
     // How: SIGKILL, or SIGTERM and the station's own end (a SIGKILL only when it does not end).
     enum class Way { Kill, Term };
@@ -86,4 +88,5 @@ private:
     Way m_way = Way::Kill;
     int m_target = 1;
     bool m_termOnly = false, m_killOnly = false;
+    bool m_atRoll = false;  // every round stops inside a roll take
 };
