@@ -98,11 +98,15 @@ inline int Inv_Step = 0;        // request to Get_InvNo: 1 take, 9 give back, 0 
 inline int Inv_Out_Msg = 0;     // 1 lets Get_InvNo show the used-up message; 0 during creation
 inline int Inv_Short = 0;       // 9 asks Get_InvNo to report a shortage; it sets 1 when the roll ran out; the save sets 0
 inline int Inv_End_Mode = 0;    // line-by-line printing: 0 line only, 1 end after saving, 2 end on void/hold
-inline int Inv_OnLine_Open = 0; // 1 while a line-by-line invoice is open on the printer
-inline int Inv_Head_Done = 0;   // kept across restarts in Prn_Head.TXT
-inline int Inv_Del_Done = 0;    // kept across restarts in Prn_DEL.TXT
-// Line by line: the number the open invoice took last (its current page's), which its lines not
-// yet printed carry; kept across restarts in Prn_HeadNo.TXT while a head stays open.
+// Line by line, the views the paper's owner (output/InvoicePaper) publishes after every change of
+// its state; only it writes them. The state itself is one row of the scratch table Inv_Paper,
+// written with the queued lines it describes. Prn_Head.TXT and Prn_DEL.TXT are only written at a
+// sign-off and read in a folder of an earlier version, Prn_HeadNo.TXT only read there, once.
+inline int Inv_OnLine_Open = 0; // 1 while a sale's items are on the paper
+inline int Inv_Head_Done = 0;   // 1 while a head is open on the paper
+inline int Inv_Del_Done = 0;    // 1 while the open head's number went back to the roll (every item deleted)
+// The number the open paper took last (its current page's), which its lines not yet printed
+// carry; empty with no head open.
 inline QString Inv_Head_No;
 inline int Inv_Prn_Busy = 0;    // 1 from the start of an invoice print to its end block
 inline int Inv_Page = 0;        // page number of the invoice or stub being printed
@@ -112,9 +116,12 @@ inline QString Prn_End1, Prn_End2, Prn_End3;  // tender slots of an end block, f
 inline int Prn3_Writing = 0;    // 1 while the three-part invoice is being composed
 inline QString Line_Co_Name;    // CO_NAME of the line being printed
 inline QString Prn_Part7;       // health-surcharge line of an invoice item block
-inline int Inv_Next_Taken = 0;  // line by line: 1 after the next page's number was taken; 0 at a break and a new sale
-inline qint64 Inv_Taxed_Amt = 0, Inv_Free_Amt = 0;  // sums of the taxable and tax-free amounts printed
-inline qint64 Hea_Tax_Tot = 0;  // health surcharge of the printed lines; the save resets it after printing
+// Line by line, views of the paper's owner too: 1 while the next page's number is taken and no page
+// used it yet; the taxable and tax-free sums and the health surcharge of the lines on the open
+// paper, which its end prints and which a paper that ends sets back to 0.
+inline int Inv_Next_Taken = 0;
+inline qint64 Inv_Taxed_Amt = 0, Inv_Free_Amt = 0;
+inline qint64 Hea_Tax_Tot = 0;
 inline int LQ_Page_Total = 0;   // pages of the dot-matrix invoice being printed
 
 // --- Dialog results, speech and remote SQL.
