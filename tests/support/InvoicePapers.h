@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,18 @@ inline QStringList split(const QString& text, QString* rest)
     }
     *rest = paper + open;
     return papers;
+}
+
+// The invoice numbers the open sale's lines carry (distinct, none empty).
+inline QStringList openLineNumbers(QSqlDatabase tmp)
+{
+    QStringList r;
+    QSqlQuery q(tmp);
+    if (q.exec(QStringLiteral("SELECT DISTINCT Co_Name FROM Pos_Data")))
+        while (q.next())
+            if (const QString n = q.value(0).toString().trimmed(); !n.isEmpty())
+                r << n;
+    return r;
 }
 
 // A head alone open on the line-by-line paper under number, as a run before left it.

@@ -38,13 +38,15 @@ QMap<QString, int> counts(const QStringList& l)
 
 }  // namespace
 
-QStringList Paper::lines() const
+QStringList itemLines(const QList<Item>& items)
 {
     QStringList r;
     for (const Item& i : items)
         r << QStringLiteral("%1 x %2").arg(i.code).arg(i.qty);
     return r;
 }
+
+QStringList Paper::lines() const { return itemLines(items); }
 
 qint64 Paper::itemSum() const
 {
@@ -102,6 +104,70 @@ Paper read(const QString& text, const QStringList& codes)
     p.interrupted = text.contains(InvoicePapers::kInterrupted);
     p.pages = int(text.count(InvoicePapers::kContinued)) + 1;
     return p;
+}
+
+QStringList Form::lines() const { return itemLines(items); }
+
+Form readForm(const QString& text, const QStringList& codes)
+{
+    Form f;
+    f.text = text;
+    // An item line: the code (after the tax-free item's "#" or a changed price's "*"), then its
+    // quantity, unit price and amount (and the tax mark).
+    static const QRegularExpression itemRow(QStringLiteral("^[*#]?(\\S+)\\s+(\\d+)\\s+\\S+\\s+(-?\\d+)"));
+    static const QRegularExpression totalRow(QStringLiteral("(-?\\d+)\\s+找零:"));
+    for (const QString& row : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = itemRow.match(row);
+        if (m.hasMatch() && codes.contains(m.captured(1))) {
+            f.items << Item{m.captured(1), m.captured(2).toInt(), m.captured(3).toLongLong()};
+            continue;
+        }
+        const QRegularExpressionMatch t = totalRow.match(row);
+        if (t.hasMatch())
+            f.total = t.captured(1).toLongLong();
+    }
+    // An unnumbered form's pages end with an empty "CO:".
+    for (const QString& n : InvoicePapers::coNumbers(text))
+        if (!n.isEmpty())
+            f.numbers << n;
+    return f;
+}
+
+QStringList checkForm(const QList<Form>& forms, const Expected& e, qint64 storedValue)
+{
+    if (forms.isEmpty())
+        return {QStringLiteral("a customer whose invoice goes to the second printer was handed no form")};
+    QStringList f;
+    if (forms.size() > 1)
+        f << QStringLiteral("%1 forms for one customer").arg(forms.size());
+    const Form& p = forms.first();
+    QStringList got, want;
+    for (const Item& i : p.items)
+        got << QStringLiteral("%1 x %2 = %3").arg(i.code).arg(i.qty).arg(i.amount);
+    for (qsizetype i = 0; i < e.lines.size(); ++i)
+        want << QStringLiteral("%1 = %2").arg(e.lines.at(i)).arg(e.amounts.value(i));
+    got.sort();
+    want.sort();
+    if (got != want)
+        f << QStringLiteral("his form lists [%1], his stored lines are [%2]")
+                 .arg(got.join(QStringLiteral(", ")), want.join(QStringLiteral(", ")));
+    if (p.total != e.storedGoods - storedValue)
+        f << QStringLiteral("his form's total %1, his goods come to %2 less %3 on the stored-value card")
+                 .arg(p.total)
+                 .arg(e.storedGoods)
+                 .arg(storedValue);
+    QStringList distinct;
+    for (const QString& n : e.stored)
+        if (!n.isEmpty() && !distinct.contains(n))
+            distinct << n;
+    QStringList numbers = p.numbers;
+    numbers.removeDuplicates();
+    if (numbers != distinct)
+        f << QStringLiteral("his form has the numbers \"%1\", his lines are stored with \"%2\"")
+                 .arg(p.numbers.join(QLatin1Char(',')), e.stored.join(QLatin1Char(',')));
+    if (!f.isEmpty())
+        f.last() += QStringLiteral(":\n") + p.text;
+    return f;
 }
 
 QStringList checkOwn(const QList<Paper>& own, const Expected& e)
@@ -181,7 +247,8 @@ QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const
 QString rollNumber(int n) { return QStringLiteral("AB%1").arg(n, 8, 10, QLatin1Char('0')); }
 int rollIndex(const QString& number) { return number.mid(2).toInt(); }
 
-QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, int openMay)
+QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, const QStringList& openHolds,
+                         bool loneHead)
 {
     QStringList f;
     for (auto it = onPapers.cbegin(); it != onPapers.cend(); ++it) {
@@ -191,10 +258,16 @@ QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next
             f << QStringLiteral("number %1 on a paper but not taken from the roll").arg(it.key());
     }
     QStringList missing;
-    for (int n = first; n < next; ++n)
-        if (!onPapers.contains(rollNumber(n)))
+    bool carried = false;
+    for (int n = first; n < next; ++n) {
+        if (onPapers.contains(rollNumber(n)))
+            continue;
+        if (openHolds.contains(rollNumber(n)))
+            carried = true;
+        else
             missing << rollNumber(n);
-    for (qsizetype i = 0; i + openMay < missing.size(); ++i)
+    }
+    for (qsizetype i = loneHead && !carried ? 1 : 0; i < missing.size(); ++i)
         f << QStringLiteral("number %1 taken but on no paper").arg(missing.at(i));
     return f;
 }

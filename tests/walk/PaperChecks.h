@@ -15,6 +15,9 @@ struct Item {
     qint64 amount = 0;
 };
 
+// "code x qty" of each item.
+QStringList itemLines(const QList<Item>& items);
+
 // One paper of the receipt printer, read.
 struct Paper {
     QString text;
@@ -35,10 +38,22 @@ struct Paper {
 // Reads a paper; `codes` are the codes an item line can start with.
 Paper read(const QString& text, const QStringList& codes);
 
+// One form of the second printer, read: its item lines (code, quantity, amount), the total of
+// its last line (the one with the change) and its "CO:" numbers.
+struct Form {
+    QString text;
+    QList<Item> items;
+    qint64 total = -1;
+    QStringList numbers;
+    QStringList lines() const;
+};
+Form readForm(const QString& text, const QStringList& codes);
+
 // What a settled customer must be handed, from the model and his stored rows.
 struct Expected {
     QStringList lines;          // "code x qty" of his lines, as stored
     QStringList stored;         // the invoice number stored with each of his lines
+    QList<qint64> amounts;      // his stored line amounts
     qint64 goods = -1;          // from the model; -1 where only the sums are checked
     qint64 due = 0;
     qint64 storedGoods = 0;     // the sum of his stored line amounts
@@ -51,13 +66,20 @@ struct Expected {
 // his own: his lines alone, each once; its items and differences add up to its 銷貨合計, which
 // is his goods' total; its total is what he paid; its numbers are those his lines are stored with.
 QStringList checkOwn(const QList<Paper>& own, const Expected& e);
+// Rule 1 on the second printer: one form, his lines alone at his stored amounts; its total his
+// goods' less what the stored-value card paid (an allowance is one of its tenders); numbered only
+// where his lines are stored with a number, and then with that one.
+QStringList checkForm(const QList<Form>& forms, const Expected& e, qint64 storedValue);
 // Rule 3: a paper ended as interrupted lists only lines of the sale that ended it ("code x qty",
 // each at most as often as the sale had it), every line the model put on it, and a number for
 // each page (none only for a head whose number went back).
 QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const QStringList& mustList);
 // Rule 2: every number on exactly one paper; every number the roll gave (from `first` to before
-// `next`) on a paper, less those the paper still open may hold (`openMay`); none outside it.
-QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, int openMay);
+// `next`) on a paper, but those the open sale's lines carry (`openHolds`: its paper prints them
+// at its page ends) and, for a head still open with no line under it (`loneHead`), its one; none
+// outside the roll's range.
+QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, const QStringList& openHolds,
+                         bool loneHead);
 // A number of the roll as printed.
 QString rollNumber(int n);
 int rollIndex(const QString& number);

@@ -108,15 +108,67 @@ TEST(WalkRules, AnInterruptedPaperListsOnlyTheEndingSalesLines)
     EXPECT_FALSE(checkInterrupted(read(item(kA, 1, 36) + interrupted(), kCodes), {own}, {}).isEmpty());
 }
 
+// A form of the second printer: its lines (a tax-free one marked "#"), then its totals, the last
+// with the change; `number` after "CO:" on a numbered one.
+QString form(qint64 allowance, qint64 total, const QString& number = QString())
+{
+    QString t = QStringLiteral("     115/12/15  09:00 機:0001-00053\n品號/品名----------數量-單價--小計-\n"
+                               "%1                 1   36    36T\n  品1\n"
+                               "#%2                2   20    40N\n  品2\n-----------------------------------\n"
+                               "共 02 項\n            70\n             6\n")
+                    .arg(kA, kB);
+    if (allowance > 0)
+        t += QStringLiteral("折讓額:%1\n").arg(allowance, 8);
+    t += QStringLiteral("%1     找零:       0\n").arg(total, 15);
+    if (!number.isEmpty())
+        t += QStringLiteral("CO:") + number + QLatin1Char('\n');
+    return t;
+}
+
+TEST(WalkRules, TheSecondPrintersFormIsHisLinesAndHisTotal)
+{
+    Expected e = customer();
+    e.stored = QStringList(2, QString());
+    e.amounts = {36, 40};
+    e.storedGoods = 76;
+    // An allowance is printed as a tender: the total is his goods'; the stored-value card's share is not.
+    for (const auto& [allowance, storedValue] : {std::pair<qint64, qint64>{0, 0}, {10, 0}, {0, 26}})
+        EXPECT_TRUE(checkForm({readForm(form(allowance, 76 - storedValue), kCodes)}, e, storedValue).isEmpty())
+            << allowance << " " << storedValue << ": "
+            << checkForm({readForm(form(allowance, 76 - storedValue), kCodes)}, e, storedValue).join('\n').toStdString();
+    EXPECT_FALSE(checkForm({}, e, 0).isEmpty()) << "no form";
+    EXPECT_FALSE(checkForm({readForm(form(0, 76), kCodes), readForm(form(0, 76), kCodes)}, e, 0).isEmpty())
+        << "two forms";
+    EXPECT_FALSE(checkForm({readForm(form(10, 66), kCodes)}, e, 0).isEmpty()) << "the allowance taken off the total";
+    Expected other = e;
+    other.amounts = {36, 30};
+    EXPECT_FALSE(checkForm({readForm(form(0, 76), kCodes)}, other, 0).isEmpty()) << "a line at another amount";
+    other = e;
+    other.lines = QStringList{QStringLiteral("%1 x 1").arg(kA)};
+    EXPECT_FALSE(checkForm({readForm(form(0, 76), kCodes)}, other, 0).isEmpty()) << "a line not his";
+    EXPECT_FALSE(checkForm({readForm(form(0, 76, rollNumber(100)), kCodes)}, e, 0).isEmpty())
+        << "numbered, his lines stored with none";
+    other = e;
+    other.stored = QStringList(2, rollNumber(100));
+    EXPECT_TRUE(checkForm({readForm(form(0, 76, rollNumber(100)), kCodes)}, other, 0).isEmpty());
+    EXPECT_FALSE(checkForm({readForm(form(0, 76), kCodes)}, other, 0).isEmpty()) << "his number on no form";
+}
+
 TEST(WalkRules, EveryNumberOfTheRollIsOnOnePaper)
 {
     const QMap<QString, int> sound{{rollNumber(100), 1}, {rollNumber(101), 1}};
-    EXPECT_TRUE(checkNumbers(sound, 100, 102, 0).isEmpty());
-    // The open paper's number is not on a paper yet.
-    EXPECT_TRUE(checkNumbers(sound, 100, 103, 1).isEmpty());
-    EXPECT_FALSE(checkNumbers(sound, 100, 103, 0).isEmpty()) << "taken, on no paper";
-    EXPECT_FALSE(checkNumbers({{rollNumber(100), 2}, {rollNumber(101), 1}}, 100, 102, 0).isEmpty()) << "on two papers";
-    EXPECT_FALSE(checkNumbers({{rollNumber(100), 1}, {rollNumber(105), 1}}, 100, 101, 0).isEmpty())
+    EXPECT_TRUE(checkNumbers(sound, 100, 102, {}, false).isEmpty());
+    // The open paper's numbers (its page's and the next page's taken ahead) are carried by its
+    // lines; a head with no line holds one.
+    EXPECT_TRUE(checkNumbers(sound, 100, 104, {rollNumber(102), rollNumber(103)}, false).isEmpty());
+    EXPECT_TRUE(checkNumbers(sound, 100, 103, {}, true).isEmpty());
+    EXPECT_FALSE(checkNumbers(sound, 100, 103, {}, false).isEmpty()) << "taken, on no paper";
+    EXPECT_FALSE(checkNumbers(sound, 100, 104, {}, true).isEmpty()) << "two taken for a head alone";
+    EXPECT_FALSE(checkNumbers(sound, 100, 104, {rollNumber(103)}, true).isEmpty())
+        << "one taken that no open line carries";
+    EXPECT_FALSE(checkNumbers({{rollNumber(100), 2}, {rollNumber(101), 1}}, 100, 102, {}, false).isEmpty())
+        << "on two papers";
+    EXPECT_FALSE(checkNumbers({{rollNumber(100), 1}, {rollNumber(105), 1}}, 100, 101, {}, false).isEmpty())
         << "not of the roll";
 }
 

@@ -42,7 +42,8 @@ const Product* find(const QString& code)
 }
 
 QString groupCode() { return QStringLiteral("L"); }
-QString thresholdCode() { return item(4); }
+// The tax-free item: its threshold price is a difference printed under its own tax kind.
+QString thresholdCode() { return item(6); }
 
 }  // namespace WalkProducts
 
@@ -64,7 +65,7 @@ void SaleModel::addLine(const QString& code)
     l.base = kind.member.isEmpty() ? p->price : p->member;
     m_lines << l;
     m_current = int(m_lines.size()) - 1;
-    if (m_lineByLine && kind.sw == QLatin1String("Y") && m_paperOpen) {
+    if (m_lineByLine && !m_voucher && kind.sw == QLatin1String("Y") && m_paperOpen) {
         // The sale's roll paper is open: the item before the new one goes on it, whatever the
         // kind now is (the kind decides at the settle how the paper ends).
         if (m_current > 0 && !m_lines[m_current - 1].printed) {
@@ -97,8 +98,8 @@ bool SaleModel::mayReprice(int row) const { return !m_newSale && row >= 0 && row
 
 bool SaleModel::setQuantity(int qty)
 {
-    // A line at its threshold price keeps its quantity.
-    if (!mayChange(m_current) || m_lines[m_current].threshold)
+    // A line at its threshold price keeps its quantity; a voucher's lines keep theirs.
+    if (!mayChange(m_current) || m_lines[m_current].threshold || m_voucher)
         return false;
     m_lines[m_current].qty = std::max(1, qty);
     return true;
@@ -424,7 +425,7 @@ QString SaleModel::describe() const
 void SaleModel::endSale(const QString& how, const QString& order)
 {
     if (how == QLatin1String("held")) {
-        Held h{m_lines, kind.sw, kind.member};
+        Held h{m_lines, kind.sw, kind.member, m_plain, m_cardOn};
         for (Line& l : h.lines)
             l.printed = false;
         m_held.insert(order, h);
@@ -452,10 +453,13 @@ void SaleModel::recall(const QString& order)
     const auto it = m_held.constFind(order);
     if (it == m_held.constEnd())
         return;
-    // A second touch of the order recalled deletes it and voids the sale it became.
+    // A second touch of the order recalled deletes it and voids the sale it became; a sale with
+    // no line left has nothing to void and stays as it is.
     if (order == m_recalled) {
         m_held.remove(order);
-        endSale(QStringLiteral("voided"), QString());
+        m_recalled.clear();
+        if (!m_lines.isEmpty())
+            endSale(QStringLiteral("voided"), QString());
         return;
     }
     if (!m_newSale && !m_lines.isEmpty())
@@ -470,7 +474,11 @@ void SaleModel::recall(const QString& order)
     m_lines = h.lines;
     m_newSale = false;
     m_current = int(m_lines.size()) - 1;
-    m_plain = false;  // what the recall re-prices (member prices, promotions) is left open
+    // The held lines come back as they were held, and the sale's promotions and totals run
+    // again over them: the amounts are known where they were known when held.
+    m_plain = h.plain;
+    m_cardOn = h.cardOn;
+    m_voucher = false;
     if (lineByLine() && !m_lines.isEmpty())
         printAllButLast();
 }
@@ -554,6 +562,21 @@ bool SaleModel::apply(const QString& event)
             kind.keepMember = !open;
         }
         kindChanged(wasPrinting);
+    } else if (k == QLatin1String("card-read")) {
+        // The card's member, looked up by the card's own keys; read with no sale started he
+        // stays for the next one.
+        bool found = false;
+        const QString tax = KindRules::memberTaxCode(a, &found);
+        if (found)
+            kind.memberFound(a, tax, !m_newSale);
+        else
+            kind.memberEmptied();
+        kind.keepMember = m_newSale;
+        kindChanged(wasPrinting);
+    } else if (k == QLatin1String("voucher")) {
+        m_voucher = true;
+    } else if (k == QLatin1String("sale-mode")) {
+        m_voucher = false;
     } else if (k == QLatin1String("pick-up") || k == QLatin1String("card-cancel")) {
         if (k == QLatin1String("card-cancel") || !kind.member.isEmpty())
             kind.memberEmptied();
@@ -593,8 +616,11 @@ bool SaleModel::apply(const QString& event)
         m_recalled.clear();
         m_paperOpen = false;
         m_settledOnScreen = false;
+        m_voucher = false;
         clearScreen();
     } else if (k == QLatin1String("sign-on")) {
+        // Each opening of the start screen puts the station back on sale.
+        m_voucher = false;
         kind.signOn();
         m_settledOnScreen = false;
         // The sign-on's new sale empties the screen and leaves open what was open: a sale a void

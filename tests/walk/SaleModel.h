@@ -121,12 +121,16 @@ public:
     QString describe() const;
 
     KindRules::State kind;
-    bool lineByLine() const { return m_lineByLine && kind.printsLineByLine(); }
+    // A voucher (the income and expense pair) never goes on the invoice paper.
+    bool lineByLine() const { return m_lineByLine && !m_voucher && kind.printsLineByLine(); }
+    // The voucher entry is on: the lines keyed are an income or expense voucher's.
+    bool voucher() const { return m_voucher; }
 
 private:
     struct Held {
         QList<Line> lines;
         QString sw, member;
+        bool plain = true, cardOn = false;
     };
     // The sale ended: the next starts with no lines; a hold keeps its lines under its order.
     void endSale(const QString& how, const QString& order);
@@ -150,4 +154,5 @@ private:
     bool m_settledOnScreen = false;  // a settled sale's lines still on the screen
     QMap<QString, Held> m_held;
     QString m_recalled;  // the held order the open sale was recalled from
+    bool m_voucher = false;
 };

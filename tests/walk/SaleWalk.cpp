@@ -14,6 +14,8 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -123,8 +125,10 @@ void SaleWalk::makeStation(Station station)
          {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"},
           {"K08", "Y"}, {"A45", "2"}, {"K13", "0"}, {"K10", "Y"}, {"K21", "Y"}, {"K22", "Y"}, {"K23", "Y"},
           {"K25", "Y"}, {"CA1", "1"}, {"B01", "N"}, {"K09", "Y"}, {"K07", "Y"}, {"K05", "Y"}, {"A97", "N"},
-          {"CPD", "N"}, {"CPM", "1"}, {"A96", "0"}})
+          {"CPD", "N"}, {"CPM", "1"}, {"A96", "0"}, {"K04", "Y"}})
         param(QString::fromLatin1(c), QString::fromLatin1(v));
+    // The second printer's forms go to its port file, where the walk reads each one.
+    param("A45", "7");
     param("PRN", lineByLine ? "1" : "0");
     param("A59", station == Station::LineByLineTaxSums ? "Y" : "N");
     // One roll long enough for any walk, its first number the first one handed out.
@@ -197,7 +201,7 @@ void SaleWalk::answerAtOnce()
     TFPOS_Rcv::IC_Card_Hook = [this] {
         ++m_cardReads;
         IC_Result = "OK";
-        IC_Rtn_No = "C1";
+        IC_Rtn_No = m_cardId;
         IC_Rtn_Amt = "900";
     };
     TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
@@ -349,7 +353,11 @@ static QStringList heldOrderNumbers()
 SaleWalk::End SaleWalk::step()
 {
     const bool open = saleOpen();
-    const bool panel = w->Btn_PdcA[1] && !w->Btn_PdcA[1]->text().trimmed().isEmpty();
+    // The drinks' roads while the product panel lists the teas (after a voucher the class panel
+    // may list the income and expense items instead).
+    const Touch::Entry* first = w->Pdc_List.at(w->Pdc_List.position(1));
+    const bool panel = w->Btn_PdcA[1] && !w->Btn_PdcA[1]->text().trimmed().isEmpty() && first &&
+                       first->code == QLatin1String("S");
     struct Choice {
         int weight;
         std::function<End()> run;
@@ -361,13 +369,48 @@ SaleWalk::End SaleWalk::step()
         };
     };
     QList<Choice> choices;
+    const auto run = [this, &choices] {
+        int total = 0;
+        for (const Choice& c : choices)
+            total += c.weight;
+        int r = pick(total);
+        for (const Choice& c : choices) {
+            if (r < c.weight)
+                return c.run();
+            r -= c.weight;
+        }
+        return End::None;
+    };
+    if (m_model.voucher()) {
+        // The voucher entry: income and expense items typed, their quantities and deletes, the
+        // cash settle, the void, the hold it refuses; with none open, back to the order page,
+        // the sign-off, or another voucher.
+        choices << Choice{open ? 20 : 30, plain([this] { item(true); })};
+        if (open) {
+            choices << Choice{4, plain([this] { quantity(); })};
+            choices << Choice{3, plain([this] { deleteLine(); })};
+            choices << Choice{2, plain([this] { refusedKey(); })};
+            choices << Choice{2, [this] { return voidSale(); }};
+            choices << Choice{20, [this] { return settle(); }};
+        } else {
+            choices << Choice{10, plain([this] { backToSale(); })};
+            choices << Choice{6, plain([this] { signOffAndOn(); })};
+        }
+    }
+    if (!choices.isEmpty())
+        return run();
     choices << Choice{open ? 30 : 55, plain([this] { item(); })};
     choices << Choice{4, plain([this] { member(); })};
     choices << Choice{2, plain([this] { memberPad(); })};
     choices << Choice{5, plain([this] { invoiceKind(); })};
     choices << Choice{3, plain([this] { refusedKey(); })};
     choices << Choice{2, [this] { return orderInquiry(); }};
-    choices << Choice{1, plain([this] { cardCancel(); })};
+    choices << Choice{3, plain([this] { cardCancel(); })};
+    choices << Choice{0, plain([this] { cardRead(); })};
+    // The voucher entry over an empty screen (over a sale's lines it is refused, as a key of the
+    // refused road).
+    if (saleLines().isEmpty())
+        choices << Choice{4, plain([this] { voucherEntry(); })};
     if (panel) {
         choices << Choice{6, plain([this] { sizeButton(); })};
         choices << Choice{4, plain([this] { groupButton(); })};
@@ -380,6 +423,8 @@ SaleWalk::End SaleWalk::step()
         choices << Choice{5, plain([this] { deleteLine(); })};
         choices << Choice{5, plain([this] { touchLine(); })};
         choices << Choice{5, plain([this] { topping(); })};
+        if (m_model.lineByLine())
+            choices << Choice{4, plain([this] { toppingOnPrintedCup(); })};
         choices << Choice{4, plain([this] { allowance(); })};
         choices << Choice{2, plain([this] { halfPrice(); })};
         choices << Choice{2, plain([this] { cardPrices(); })};
@@ -390,22 +435,14 @@ SaleWalk::End SaleWalk::step()
         choices << Choice{2, plain([this] { restart(); })};
         choices << Choice{2, plain([this] { signOffAndOn(); })};
     }
-    int total = 0;
-    for (const Choice& c : choices)
-        total += c.weight;
-    int r = pick(total);
-    for (const Choice& c : choices) {
-        if (r < c.weight)
-            return c.run();
-        r -= c.weight;
-    }
-    return End::None;
+    return run();
 }
 
-void SaleWalk::item()
+void SaleWalk::item(bool typedOnly)
 {
-    const int how = pick(10);
-    if (how < 2) {
+    const int how = typedOnly ? 5 + pick(5) : pick(10);
+    const Touch::Entry* teas = w->Class_List.at(w->Class_List.position(1));
+    if (how < 2 && teas && teas->code == QLatin1String("C1")) {
         // A class button of the touch panel: its large tea goes in.
         road(QStringLiteral("touch"), {QStringLiteral("add L")});
         press("Btn_Pdc1");
@@ -467,6 +504,26 @@ void SaleWalk::topping()
     press(QStringLiteral("Btn_Tast19"));
     collect();
     w->Ed_ID->setFocus();
+}
+
+void SaleWalk::toppingOnPrintedCup()
+{
+    // A cup already on the paper touched on the grid, then the priced topping (the cashier's "add
+    // pearls to the first one").
+    QList<int> printed;
+    for (int i = 0; i < m_model.lines().size(); ++i)
+        if (m_model.lines()[i].printed && WalkProducts::find(m_model.lines()[i].code)->drink)
+            printed << i;
+    if (printed.isEmpty())
+        return;
+    const int row = printed.at(pick(int(printed.size())));
+    road(QStringLiteral("touch line %1").arg(row + 1), {QStringLiteral("touch %1").arg(row)});
+    const QModelIndex i = w->DBGridEh1->model()->index(row, 0);
+    w->DBGridEh1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
+    emit w->DBGridEh1->clicked(i);
+    collect();
+    w->Ed_ID->setFocus();
+    topping();
 }
 
 void SaleWalk::touchLine()
@@ -532,6 +589,35 @@ void SaleWalk::cardCancel()
 {
     road(QStringLiteral("card cancel"), {QStringLiteral("card-cancel")});
     fun(3004);
+}
+
+void SaleWalk::cardRead()
+{
+    // A member's card (or one of no member) read into the sale, open or not.
+    static const char* const kCards[] = {"Y1", "N1", "U1", "X9"};
+    m_cardId = QString::fromLatin1(kCards[pick(4)]);
+    road(QStringLiteral("card read %1").arg(m_cardId), {QStringLiteral("card-read ") + m_cardId});
+    fun(3002);
+    m_cardId = QStringLiteral("C1");
+}
+
+void SaleWalk::voucherEntry()
+{
+    road(QStringLiteral("voucher entry"), {QStringLiteral("voucher")});
+    click(w->GradBtn41);
+}
+
+void SaleWalk::backToSale()
+{
+    // Another page, then the order page again: the station is back on sale.
+    road(QStringLiteral("back to the order page"), {QStringLiteral("sale-mode")});
+    QTabBar* bar = w->bsSkinPageControl2->tabBar();
+    for (const QString& caption : {QStringLiteral("功能"), QStringLiteral("點餐")})
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == caption)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    collect();
+    w->Ed_ID->setFocus();
 }
 
 void SaleWalk::invoiceKind()
@@ -676,7 +762,8 @@ SaleWalk::End SaleWalk::settle()
     const qint64 d = productDue();
     const int terminals = m_terminals, cards = m_cardReads;
     const qsizetype told = m_messages.size();
-    const int how = d > 0 ? pick(10) : 0;
+    // A voucher is settled in cash.
+    const int how = d > 0 && !m_model.voucher() ? pick(10) : 0;
     if (how < 6) {
         static const qint64 kExtra[] = {0, 0, 5, 100, 500};
         const qint64 cash = d + kExtra[pick(5)];
@@ -699,8 +786,11 @@ SaleWalk::End SaleWalk::settle()
         key(Qt::Key_F10);
     }
     m_settleTold = m_messages.mid(told);
+    const QString mainTable = m_before.voucher() ? QStringLiteral("LOC_MAIN_V") : QStringLiteral("LOC_MAIN");
     const bool stored = Sal_New == 1 && !saleOpen() &&
-                        scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = ?", {m_saleNo.right(9)}).toInt() == 1;
+                        scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SAL_NO = ?").arg(mainTable),
+                               {m_saleNo.right(9)})
+                                .toInt() == 1;
     if (!stored) {
         // Not stored: a payment taken must have been told by this settle, and the sale is still there.
         if ((m_terminals != terminals || m_cardReads != cards) && m_settleTold.isEmpty())
@@ -765,6 +855,18 @@ void SaleWalk::refusedKey()
         case 2: road(QStringLiteral("delete with no sale")); key(Qt::Key_F3); break;
         default: road(QStringLiteral("void with no sale")); click(w->sFunNum_4004); break;
         }
+    } else if (m_model.voucher() && chance(50)) {
+        road(QStringLiteral("hold of a voucher"));
+        const qsizetype told = m_messages.size();
+        key(Qt::Key_F1, Qt::ShiftModifier);
+        if (m_messages.size() == told)
+            fail(QStringLiteral("refusal"), QStringLiteral("the hold of a voucher was refused untold"));
+    } else if (!m_model.voucher() && chance(30)) {
+        road(QStringLiteral("voucher entry over a sale"));
+        const qsizetype told = m_messages.size();
+        click(w->GradBtn41);
+        if (m_messages.size() == told)
+            fail(QStringLiteral("refusal"), QStringLiteral("the voucher entry over a sale was refused untold"));
     } else {
         road(QStringLiteral("sign-off over a sale"));
         key(Qt::Key_F11);

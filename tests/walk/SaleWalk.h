@@ -81,16 +81,21 @@ protected:
     int m_terminals = 0, m_cardReads = 0;
     int m_paidTerminal = 0, m_paidCard = 0;  // payments the walk saw stored
     QString m_receiptRest;
+    QString m_secondRest;  // the second printer's form still being printed
     QMap<QString, int> m_onPapers;
 
 private:
     qint64 productDue();
     // The roads.
-    void item();
+    void item(bool typedOnly = false);
     void quantity();
     void deleteLine();
     void touchLine();
     void topping();
+    void toppingOnPrintedCup();
+    void cardRead();
+    void voucherEntry();
+    void backToSale();
     void sizeButton();
     void groupButton();
     void member();
@@ -131,6 +136,7 @@ private:
     bool m_trace = false;
     QElapsedTimer m_roadClock;
     QString m_padMember;  // what the member pad is answered with
+    QString m_cardId = QStringLiteral("C1");  // the card the reader reads
     // The shift's sales as the walk settled them.
     QSet<QString> m_told;  // what the rules on the roll and the stored numbers said already
 };

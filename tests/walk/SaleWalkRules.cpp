@@ -25,10 +25,16 @@ struct StoredLine {
     qint64 amount = 0;
 };
 
-QList<StoredLine> storedLines(QSqlDatabase db, const QString& salNo)
+// The sale's tables: a voucher's are the income and expense pair.
+QString mainTable(bool voucher) { return voucher ? QStringLiteral("LOC_MAIN_V") : QStringLiteral("LOC_MAIN"); }
+QString mastTable(bool voucher) { return voucher ? QStringLiteral("LOC_MAST_V") : QStringLiteral("LOC_MAST"); }
+
+QList<StoredLine> storedLines(QSqlDatabase db, const QString& salNo, bool voucher)
 {
     QSqlQuery q(db);
-    q.prepare("SELECT BAR_CODE, SAL_QTY, AMT, CO_NAME FROM LOC_MAST WHERE SAL_NO = ? ORDER BY CAST(ORD_NO AS INTEGER)");
+    q.prepare(QStringLiteral("SELECT BAR_CODE, SAL_QTY, AMT, CO_NAME FROM %1 WHERE SAL_NO = ? ORDER BY CAST(ORD_NO AS "
+                             "INTEGER)")
+                  .arg(mastTable(voucher)));
     q.addBindValue(salNo);
     q.exec();
     QList<StoredLine> r;
@@ -38,15 +44,24 @@ QList<StoredLine> storedLines(QSqlDatabase db, const QString& salNo)
     return r;
 }
 
-qint64 storedPaid(QSqlDatabase db, const QString& salNo)
+qint64 storedPaid(QSqlDatabase db, const QString& salNo, bool voucher)
 {
     QSqlQuery q(db);
-    q.prepare("SELECT CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE FROM LOC_MAIN WHERE SAL_NO = ?");
+    q.prepare(QStringLiteral("SELECT CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE FROM %1 WHERE SAL_NO = ?")
+                  .arg(mainTable(voucher)));
     q.addBindValue(salNo);
     if (!q.exec() || !q.next())
         return 0;
     return whole(q.value(0)) + whole(q.value(1)) + whole(q.value(2)) + whole(q.value(3)) + whole(q.value(4)) -
            whole(q.value(5));
+}
+
+qint64 storedTender(QSqlDatabase db, const QString& salNo, const char* column)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM LOC_MAIN WHERE SAL_NO = ?").arg(QLatin1String(column)));
+    q.addBindValue(salNo);
+    return q.exec() && q.next() ? whole(q.value(0)) : 0;
 }
 
 }  // namespace
@@ -68,7 +83,17 @@ QString SaleWalk::receiptText()
     return InvoicePapers::take(file("LPT1_DOC.TXT"));
 }
 
-QString SaleWalk::secondText() { return InvoicePapers::take(file("LPT2_DOC.TXT")); }
+QString SaleWalk::secondText()
+{
+    // The forms wait in their queue until the second printer's drain sends them to its port file.
+    const auto waiting = [] {
+        QSqlQuery q(DM->Tmp_Database());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM Prn_Data3")) && q.next() && q.value(0).toInt() > 0;
+    };
+    for (int i = 0; i < 50 && waiting(); ++i)
+        w->Timer_Prin3Timer();
+    return InvoicePapers::take(file("LPT2_DOC.TXT"));
+}
 
 void SaleWalk::checkEnd(End end)
 {
@@ -86,7 +111,7 @@ void SaleWalk::checkLines(End end)
     QStringList product, expected = m.ownLines();
     QList<qint64> amounts;
     if (end == End::Settled) {
-        for (const StoredLine& l : storedLines(db(), m_saleNo.right(9))) {
+        for (const StoredLine& l : storedLines(db(), m_saleNo.right(9), m.voucher())) {
             product << QStringLiteral("%1 x %2").arg(l.code).arg(l.qty);
             amounts << l.amount;
         }
@@ -130,18 +155,37 @@ void SaleWalk::checkPapers(End end)
     using namespace PaperChecks;
     const QString text = m_receiptRest + receiptText();
     const QStringList papers = InvoicePapers::split(text, &m_receiptRest);
-    // The second printer's forms: numbers only.
-    const QString second = secondText();
-    for (const QString& n : InvoicePapers::coNumbers(second))
-        ++m_onPapers[n];
+    // The second printer's forms, each ended by its form feed (the pages of a form that goes on
+    // to a next page joined).
+    QStringList secondPapers;
+    {
+        QStringList pages = (m_secondRest + secondText()).split(QLatin1Char('\x0c'));
+        m_secondRest = pages.takeLast();
+        QString form;
+        for (const QString& page : pages) {
+            form += page;
+            if (!page.contains(InvoicePapers::kContinued)) {
+                secondPapers << form;
+                form.clear();
+            }
+        }
+        m_secondRest.prepend(form);
+    }
+    QList<Form> forms;
+    for (const QString& t : secondPapers) {
+        forms << readForm(t, everyCode());
+        for (const QString& n : forms.last().numbers)
+            if (!n.isEmpty())
+                ++m_onPapers[n];
+    }
     if (m_trace)
         std::printf("---- sale %d %s [%s]\n%s\n---- rest: %s\n---- second: %s\n", m_sale, qPrintable(m_saleNo),
                     qPrintable(m_roads.join(", ")), qPrintable(papers.join("\n<page end>\n")),
-                    qPrintable(m_receiptRest), qPrintable(second));
+                    qPrintable(m_receiptRest), qPrintable(secondPapers.join("\n<page end>\n")));
 
     const SaleModel& s = m_before;
     const bool settled = end == End::Settled;
-    const QList<StoredLine> stored = settled ? storedLines(db(), m_saleNo.right(9)) : QList<StoredLine>();
+    const QList<StoredLine> stored = settled ? storedLines(db(), m_saleNo.right(9), s.voucher()) : QList<StoredLine>();
     qint64 storedGoods = 0;
     Expected e;
     for (qsizetype i = 0; i < stored.size(); ++i) {
@@ -150,20 +194,31 @@ void SaleWalk::checkPapers(End end)
         const bool printed = stored.size() == s.lines().size() && s.lines().at(i).printed;
         e.lines << QStringLiteral("%1 x %2").arg(printed ? s.lines().at(i).printedCode : l.code).arg(l.qty);
         e.stored << l.number;
+        e.amounts << l.amount;
         storedGoods += l.amount;
     }
     // What he paid: the model's due, or where a split is left open what was stored as paid.
-    const qint64 paid = s.amountsPlain() ? s.due() : storedPaid(db(), m_saleNo.right(9));
-    const KindRules::Printer printer = settled ? s.kind.printer(paid) : KindRules::Printer::None;
+    const qint64 paid = s.amountsPlain() ? s.due() : storedPaid(db(), m_saleNo.right(9), s.voucher());
+    // A voucher prints no invoice, whatever the switch and the kind.
+    const KindRules::Printer printer = settled && !s.voucher() ? s.kind.printer(paid) : KindRules::Printer::None;
 
+    // The sale's own paper is the last one ended as interrupted: it lists every line the model
+    // put on it. An earlier one is a head kept for the next sale (after a hold, a sign-off), ended
+    // when this sale started.
+    const bool endsInterrupted = s.paperOpen() && !(settled && printer == KindRules::Printer::Roll);
+    qsizetype ownInterrupted = -1;
+    for (qsizetype i = 0; i < papers.size(); ++i)
+        if (papers.at(i).contains(InvoicePapers::kInterrupted))
+            ownInterrupted = i;
     QList<Paper> own;
-    for (const QString& t : papers) {
-        const Paper p = read(t, everyCode());
+    for (qsizetype i = 0; i < papers.size(); ++i) {
+        const Paper p = read(papers.at(i), everyCode());
         for (const QString& n : p.numbers)
             if (!n.isEmpty())
                 ++m_onPapers[n];
         if (p.interrupted) {
-            for (const QString& f : checkInterrupted(p, s.paperLines() + s.history(), QStringList()))
+            const QStringList mustList = i == ownInterrupted && endsInterrupted ? s.printedLines() : QStringList();
+            for (const QString& f : checkInterrupted(p, s.paperLines() + s.history(), mustList))
                 fail(QStringLiteral("3"), f);
         } else if (!p.numbers.isEmpty()) {
             own << p;
@@ -172,6 +227,8 @@ void SaleWalk::checkPapers(End end)
     if (!settled) {
         if (!own.isEmpty())
             fail("1", QStringLiteral("a sale that was not paid ended a paper as an invoice:\n") + own.first().text);
+        if (!forms.isEmpty())
+            fail("1", QStringLiteral("a sale that was not paid was handed a form:\n") + forms.first().text);
         return;
     }
     QStringList distinct;
@@ -188,6 +245,9 @@ void SaleWalk::checkPapers(End end)
         e.taxFree = s.taxFree();
         for (const QString& f : checkOwn(own, e))
             fail(QStringLiteral("1"), f);
+        if (!forms.isEmpty())
+            fail("1", QStringLiteral("a customer handed his invoice on the roll was handed a form too:\n") +
+                          forms.first().text);
         return;
     }
     if (!own.isEmpty())
@@ -195,11 +255,16 @@ void SaleWalk::checkPapers(End end)
                                  "invoice:\n%3")
                       .arg(s.kind.sw, s.kind.kind, own.first().text));
     if (printer == KindRules::Printer::Second) {
-        if (distinct.size() > 1 || (!distinct.isEmpty() && !distinct.first().isEmpty() &&
-                                    !m_onPapers.contains(distinct.first())))
-            fail("1", QStringLiteral("a sale printed on the second printer stored with %1").arg(e.stored.join(',')));
+        e.storedGoods = storedGoods;
+        for (const QString& f : checkForm(forms, e, storedTender(db(), m_saleNo.right(9), "PDCSHET")))
+            fail(QStringLiteral("1"), f);
         return;
     }
+    if (!forms.isEmpty())
+        fail("1", QStringLiteral("a sale with no printed invoice (switch %1, kind %2) was handed a form:\n%3")
+                      .arg(s.kind.sw, s.kind.kind, forms.first().text));
+    if (s.voucher() && scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = ?", {m_saleNo.right(9)}).toInt() != 0)
+        fail("1", QStringLiteral("a voucher was stored as a sale"));
     if (!(distinct.isEmpty() || (distinct.size() == 1 && distinct.first().isEmpty())))
         fail("1", QStringLiteral("a sale with no printed invoice (switch %1, kind %2, due %3) stored with number %4")
                       .arg(s.kind.sw, s.kind.kind)
@@ -216,8 +281,9 @@ void SaleWalk::checkRoll()
     for (const QString& n : onOpenPaper)
         ++on[n];
     const int next = PaperChecks::rollIndex(scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed());
-    const int open = m_receiptRest.isEmpty() ? 0 : 1 + (Inv_Next_Taken == 1 ? 1 : 0);
-    for (const QString& f : PaperChecks::checkNumbers(on, m_rollStart, next, open))
+    // The numbers the open sale's lines carry go on its paper at its page ends.
+    const QStringList holds = InvoicePapers::openLineNumbers(DM->Tmp_Database());
+    for (const QString& f : PaperChecks::checkNumbers(on, m_rollStart, next, holds, !m_receiptRest.isEmpty()))
         failOnce(QStringLiteral("2"), f);
     QSqlQuery q(db());
     q.exec("SELECT CO_NAME, COUNT(DISTINCT SAL_NO) FROM LOC_MAST WHERE CO_NAME <> '' GROUP BY CO_NAME "
@@ -232,10 +298,11 @@ void SaleWalk::checkPayments(End end)
         return;
     // Rule 4: the tenders stored less the change are what the model says was due.
     QSqlQuery q(db());
-    q.prepare("SELECT CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE FROM LOC_MAIN WHERE SAL_NO = ?");
+    q.prepare(QStringLiteral("SELECT CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE FROM %1 WHERE SAL_NO = ?")
+                  .arg(mainTable(m_before.voucher())));
     q.addBindValue(m_saleNo.right(9));
     if (!q.exec() || !q.next()) {
-        fail("4", QStringLiteral("the paid sale is not stored"));
+        fail("4", QStringLiteral("the paid sale is not stored in %1").arg(mainTable(m_before.voucher())));
         return;
     }
     PaperChecks::Payment p;

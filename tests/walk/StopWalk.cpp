@@ -663,8 +663,9 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
         ++on[n];
     m_roll = scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed();
     const int next = rollIndex(m_roll);
-    const int open = rest.isEmpty() ? 0 : 1 + (Inv_Next_Taken == 1 ? 1 : 0);
-    for (const QString& f : checkNumbers(on, m_rollStart, next, open))
+    // The numbers the open sale's lines carry go on its paper at its page ends.
+    const QStringList holds = DM ? InvoicePapers::openLineNumbers(DM->Tmp_Database()) : QStringList();
+    for (const QString& f : checkNumbers(on, m_rollStart, next, holds, !rest.isEmpty()))
         fail(QStringLiteral("roll"), f);
     const QList<StopChecks::StoredSale> stored = storedSales();
     for (const QString& f : StopChecks::checkOwnPapers(stored, papers))
