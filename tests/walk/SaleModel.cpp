@@ -440,6 +440,7 @@ void SaleModel::endSale(const QString& how, const QString& order)
         endInterrupted();
     }
     kind.saleEnded();
+    m_cardRead = false;
     if (how != QLatin1String("settled"))
         kind.memberEmptied();
     m_settledOnScreen = how == QLatin1String("settled");
@@ -464,6 +465,10 @@ void SaleModel::recall(const QString& order)
     }
     if (!m_newSale && !m_lines.isEmpty())
         endSale(QStringLiteral("voided"), QString());
+    // A card read for a sale begun goes with it; one read over an empty screen stays for the
+    // customer whose order comes back.
+    if (!m_newSale)
+        m_cardRead = false;
     const Held h = *it;
     clearScreen();
     m_recalled = order;
@@ -548,6 +553,8 @@ bool SaleModel::apply(const QString& event)
         halfPrice();
     } else if (k == QLatin1String("card")) {
         cardPrices();
+    } else if (k == QLatin1String("member") && m_cardRead) {
+        // Refused while a card is read: the card names the member.
     } else if (k == QLatin1String("member") || k == QLatin1String("pad")) {
         bool found = false;
         const QString tax = KindRules::memberTaxCode(a, &found);
@@ -560,6 +567,7 @@ bool SaleModel::apply(const QString& event)
         } else if (k == QLatin1String("member") || !kind.member.isEmpty()) {
             kind.memberEmptied();
             kind.keepMember = !open;
+            m_cardRead = false;
         }
         kindChanged(wasPrinting);
     } else if (k == QLatin1String("card-read")) {
@@ -572,14 +580,18 @@ bool SaleModel::apply(const QString& event)
         else
             kind.memberEmptied();
         kind.keepMember = m_newSale;
+        // A card of no member is forgotten with the member it did not find.
+        m_cardRead = found;
         kindChanged(wasPrinting);
     } else if (k == QLatin1String("voucher")) {
         m_voucher = true;
     } else if (k == QLatin1String("sale-mode")) {
         m_voucher = false;
     } else if (k == QLatin1String("pick-up") || k == QLatin1String("card-cancel")) {
-        if (k == QLatin1String("card-cancel") || !kind.member.isEmpty())
+        if (k == QLatin1String("card-cancel") || !kind.member.isEmpty()) {
             kind.memberEmptied();
+            m_cardRead = false;
+        }
         kindChanged(wasPrinting);
     } else if (k == QLatin1String("kind")) {
         if (a == QLatin1String("step"))
@@ -600,6 +612,7 @@ bool SaleModel::apply(const QString& event)
         m_cardOn = false;
         m_recalled.clear();
         kind.memberEmptied();
+        m_cardRead = false;
         m_settledOnScreen = false;  // the inquiry clears the screen of a settled sale's lines
     } else if (k == QLatin1String("settle")) {
         if (!m_newSale && !m_lines.isEmpty())
@@ -617,10 +630,12 @@ bool SaleModel::apply(const QString& event)
         m_paperOpen = false;
         m_settledOnScreen = false;
         m_voucher = false;
+        m_cardRead = false;
         clearScreen();
     } else if (k == QLatin1String("sign-on")) {
         // Each opening of the start screen puts the station back on sale.
         m_voucher = false;
+        m_cardRead = false;
         kind.signOn();
         m_settledOnScreen = false;
         // The sign-on's new sale empties the screen and leaves open what was open: a sale a void

@@ -155,4 +155,7 @@ private:
     QMap<QString, Held> m_held;
     QString m_recalled;  // the held order the open sale was recalled from
     bool m_voucher = false;
+    // A member's stored-value card is read into the sale: while it is, the member key takes no
+    // other member.
+    bool m_cardRead = false;
 };

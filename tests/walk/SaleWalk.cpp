@@ -4,7 +4,10 @@
 #include "core/Globals.h"
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
+#include "checkout/ICCardWindow.h"
 #include "platform/SilentRefusal.h"
+#include "platform/StationSettings.h"
+#include "tests/support/CardImages.h"
 #include "tests/support/InvoicePapers.h"
 
 #include <QApplication>
@@ -25,6 +28,16 @@
 namespace {
 
 const QString kRollHead = QStringLiteral("AB");
+// The stored-value cards the reader reads: the card number of each member's card, and one of no
+// member.
+const QString kCardKeys = QStringLiteral("0123456789ABCDEF FEDCBA9876543210 00112233445566AA");
+QString cardNumber(const QString& member)
+{
+    static const QMap<QString, QString> numbers{{QStringLiteral("Y1"), QStringLiteral("8800000101")},
+                                                {QStringLiteral("N1"), QStringLiteral("8800000102")},
+                                                {QStringLiteral("U1"), QStringLiteral("8800000103")}};
+    return numbers.value(member, QStringLiteral("8800000199"));
+}
 constexpr int kRollFirst = 100;
 
 qint64 whole(const QString& t) { return qRound64(t.trimmed().toDouble()); }
@@ -47,6 +60,7 @@ QStringList SaleWalk::everyCode() { return WalkProducts::itemCodes() + WalkProdu
 
 void SaleWalk::TearDown()
 {
+    setContactReader(nullptr);
     TFPOS_Rcv::IC_Card_Hook = nullptr;
     TFPOS_Rcv::EDC_Show_Hook = nullptr;
     IC_Card_No.clear();
@@ -173,6 +187,12 @@ void SaleWalk::makeStation(Station station)
          "VALUES ('G2', ?, '2026/12/01', '2026/12/31', ?, ?, ?)",
          {WalkProducts::groupCode(), WalkProducts::kGroupQty, WalkProducts::kGroupPrice, WalkProducts::kGroupPrice});
     members();
+    // Each member's stored-value card, read on the contact reader.
+    for (const char* id : {"Y1", "N1", "U1"})
+        exec("INSERT INTO VIPCARD_SUB (SUBCARD_ID, MEMBER_ID, VIP_TAX, ICPASS_YN, ICPASS) VALUES (?, ?, 'Y', 'N', '')",
+             {cardNumber(QString::fromLatin1(id)), QString::fromLatin1(id)});
+    StationSettings::setValue(QStringLiteral("CardReaders/ContactKeys"), kCardKeys);
+    setContactReader(&m_reader);
     m_rollStart = kRollFirst;
 }
 
@@ -201,10 +221,15 @@ void SaleWalk::answerAtOnce()
     TFPOS_Rcv::IC_Card_Hook = [this] {
         ++m_cardReads;
         IC_Result = "OK";
-        IC_Rtn_No = m_cardId;
+        IC_Rtn_No = "C1";
         IC_Rtn_Amt = "900";
     };
     TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
+        // The card window reads the card on the reader at once.
+        if (auto* c = qobject_cast<TICCardWindow*>(d)) {
+            c->Timer_ICTimer();
+            return 0;
+        }
         modals << QStringLiteral("%1|%2").arg(QString::fromLatin1(d->metaObject()->className()), d->windowTitle());
         if (QLatin1String(d->metaObject()->className()) == QLatin1String("TFVip_InquA") && w)
             w->Edit13->setText(m_padMember);
@@ -406,7 +431,7 @@ SaleWalk::End SaleWalk::step()
     choices << Choice{3, plain([this] { refusedKey(); })};
     choices << Choice{2, [this] { return orderInquiry(); }};
     choices << Choice{3, plain([this] { cardCancel(); })};
-    choices << Choice{0, plain([this] { cardRead(); })};
+    choices << Choice{3, plain([this] { cardRead(); })};
     // The voucher entry over an empty screen (over a sale's lines it is refused, as a key of the
     // refused road).
     if (saleLines().isEmpty())
@@ -595,10 +620,15 @@ void SaleWalk::cardRead()
 {
     // A member's card (or one of no member) read into the sale, open or not.
     static const char* const kCards[] = {"Y1", "N1", "U1", "X9"};
-    m_cardId = QString::fromLatin1(kCards[pick(4)]);
-    road(QStringLiteral("card read %1").arg(m_cardId), {QStringLiteral("card-read ") + m_cardId});
+    const QString member = QString::fromLatin1(kCards[pick(4)]);
+    FakeContactReader::Card c;
+    c.cid = QStringLiteral("04A1B2C3D4");
+    c.keys = kCardKeys;
+    CardImages::records(cardNumber(member), {900, 0, 900, 0}, QStringLiteral("B0001"), c.records);
+    m_reader.insert(c);
+    road(QStringLiteral("card read %1").arg(member), {QStringLiteral("card-read ") + member});
     fun(3002);
-    m_cardId = QStringLiteral("C1");
+    m_reader.pull();
 }
 
 void SaleWalk::voucherEntry()
@@ -818,6 +848,8 @@ void SaleWalk::restart()
     FPos_Shet = nullptr;
     // What a new process knows before it reads its files.
     Inv_Head_Done = Inv_Del_Done = 0;
+    IC_Card_No.clear();
+    IC_Balance.clear();
     Inv_Head_No.clear();
     open();
     w->Ini_Data();

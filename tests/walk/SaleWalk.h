@@ -2,6 +2,7 @@
 // The sale screen of one station keyed at random, road after road, as a cashier keys a day at
 // the till, with the papers and the stored rows checked after every sale that ends against what
 // the walk's own model of the keys expects (SaleModel, KindRules, PaperChecks).
+#include "platform/CardReaders.h"
 #include "tests/sale/TouchFixture.h"
 #include "tests/walk/PaperChecks.h"
 #include "tests/walk/SaleModel.h"
@@ -136,7 +137,7 @@ private:
     bool m_trace = false;
     QElapsedTimer m_roadClock;
     QString m_padMember;  // what the member pad is answered with
-    QString m_cardId = QStringLiteral("C1");  // the card the reader reads
+    FakeContactReader m_reader;  // the stored-value card reader, a card on it while a read road keys
     // The shift's sales as the walk settled them.
     QSet<QString> m_told;  // what the rules on the roll and the stored numbers said already
 };
