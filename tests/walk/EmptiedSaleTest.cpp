@@ -77,3 +77,30 @@ TEST_F(EmptiedSale, ARecalledOrderTakesNoCardOfTheSaleItReplaces)
     EXPECT_EQ(w->Edit13->text(), "N1");
     EXPECT_EQ(w->Edit3->text(), "N");
 }
+
+// A stored-value card read for an open sale goes with it when the order inquiry empties the sale:
+// the next customer's member key takes his member, and nothing of the card is left to pay with.
+TEST_F(EmptiedSale, TheOrderInquiryLeavesNoCardOfTheSaleItEmpties)
+{
+    setUpStation(Station::Plain);
+    w->Ed_ID->setText(itemCode(1));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    // The card as its reader leaves it for the sale.
+    IC_Card_No = "C1";
+    IC_Balance = "5000";
+    QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+    ASSERT_TRUE(saleLines().isEmpty());
+    EXPECT_TRUE(IC_Card_No.isEmpty());
+    EXPECT_TRUE(IC_Balance.isEmpty());
+    // The next customer, keyed as a cashier keys him.
+    w->Ed_ID->setText("N1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    EXPECT_EQ(w->Edit13->text(), "N1");
+    w->Ed_ID->setText(itemCode(2));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    w->Ed_ID->setText("100");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1);
+    EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toDouble(), 0);
+    EXPECT_EQ(scalar("SELECT CASH FROM LOC_MAIN").toDouble(), 100);
+}

@@ -63,16 +63,19 @@ void SaleModel::addLine(const QString& code)
     Line l;
     l.code = code;
     l.base = kind.member.isEmpty() ? p->price : p->member;
+    l.ord = ++m_lastOrd;
     m_lines << l;
     m_current = int(m_lines.size()) - 1;
     if (m_lineByLine && !m_voucher && kind.sw == QLatin1String("Y") && m_paperOpen) {
-        // The sale's roll paper is open: the item before the new one goes on it, whatever the
-        // kind now is (the kind decides at the settle how the paper ends).
-        if (m_current > 0 && !m_lines[m_current - 1].printed) {
-            m_lines[m_current - 1].printed = true;
-            m_lines[m_current - 1].printedAmount = amountOf(m_current - 1);
-            m_lines[m_current - 1].printedCode = m_lines[m_current - 1].code;
-        }
+        // The sale's roll paper is open: the line numbered just before the new one goes on it,
+        // whatever the kind now is (the kind decides at the settle how the paper ends). When
+        // that line was deleted none goes on; the lines not on the paper go at its end.
+        for (int i = 0; i < m_current; ++i)
+            if (m_lines[i].ord == l.ord - 1 && !m_lines[i].printed) {
+                m_lines[i].printed = true;
+                m_lines[i].printedAmount = amountOf(i);
+                m_lines[i].printedCode = m_lines[i].code;
+            }
     } else if (lineByLine()) {
         printAllButLast();
     }
@@ -477,6 +480,10 @@ void SaleModel::recall(const QString& order)
     kind.recalled(h.sw, h.member, tax);
     m_settledOnScreen = false;
     m_lines = h.lines;
+    // The held lines come back under their own line numbers.
+    m_lastOrd = 0;
+    for (const Line& l : m_lines)
+        m_lastOrd = std::max(m_lastOrd, l.ord);
     m_newSale = false;
     m_current = int(m_lines.size()) - 1;
     // The held lines come back as they were held, and the sale's promotions and totals run
@@ -494,6 +501,7 @@ void SaleModel::clearScreen()
     // recalled from (that order stays held).
     m_recalled.clear();
     m_lines.clear();
+    m_lastOrd = 0;
     m_current = -1;
     m_allowance = 0;
     m_cardOn = false;
@@ -588,10 +596,11 @@ bool SaleModel::apply(const QString& event)
     } else if (k == QLatin1String("sale-mode")) {
         m_voucher = false;
     } else if (k == QLatin1String("pick-up") || k == QLatin1String("card-cancel")) {
-        if (k == QLatin1String("card-cancel") || !kind.member.isEmpty()) {
+        if (k == QLatin1String("card-cancel") || !kind.member.isEmpty())
             kind.memberEmptied();
+        // The pick-up takes the member off and leaves the card read.
+        if (k == QLatin1String("card-cancel"))
             m_cardRead = false;
-        }
         kindChanged(wasPrinting);
     } else if (k == QLatin1String("kind")) {
         if (a == QLatin1String("step"))
@@ -612,7 +621,6 @@ bool SaleModel::apply(const QString& event)
         m_cardOn = false;
         m_recalled.clear();
         kind.memberEmptied();
-        m_cardRead = false;
         m_settledOnScreen = false;  // the inquiry clears the screen of a settled sale's lines
     } else if (k == QLatin1String("settle")) {
         if (!m_newSale && !m_lines.isEmpty())

@@ -52,6 +52,7 @@ public:
         bool printed = false;   // on the line-by-line paper still open
         qint64 printedAmount = 0;
         QString printedCode;    // the code it went on the paper under (a later size keeps it there)
+        int ord = 0;            // its line number in the sale (a deleted line's is not used again)
     };
     // The amount of a line when no promotion of the whole sale is on it.
     static qint64 plainAmount(const Line& l);
@@ -155,6 +156,7 @@ private:
     QMap<QString, Held> m_held;
     QString m_recalled;  // the held order the open sale was recalled from
     bool m_voucher = false;
+    int m_lastOrd = 0;  // the line number of the sale's newest line
     // A member's stored-value card is read into the sale: while it is, the member key takes no
     // other member.
     bool m_cardRead = false;

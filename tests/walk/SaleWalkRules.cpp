@@ -90,7 +90,8 @@ QString SaleWalk::secondText()
         QSqlQuery q(DM->Tmp_Database());
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM Prn_Data3")) && q.next() && q.value(0).toInt() > 0;
     };
-    for (int i = 0; i < 50 && waiting(); ++i)
+    // (The stop walk's parent has no screen of its own: its child's timers drained them.)
+    for (int i = 0; w && DM && i < 50 && waiting(); ++i)
         w->Timer_Prin3Timer();
     return InvoicePapers::take(file("LPT2_DOC.TXT"));
 }
@@ -128,6 +129,10 @@ void SaleWalk::checkLines(End end)
     } else {
         return;
     }
+    // The member the sale is keyed for (a held order keeps him).
+    if (end == End::None && m.open() && w->Edit13->text().trimmed() != m.kind.member)
+        fail(QStringLiteral("model"), QStringLiteral("the sale's member is \"%1\", the model's \"%2\"")
+                                          .arg(w->Edit13->text().trimmed(), m.kind.member));
     if (product != expected) {
         fail(QStringLiteral("model"), QStringLiteral("the sale's lines are [%1], the model's [%2]")
                                           .arg(product.join(QStringLiteral(", ")), expected.join(QStringLiteral(", "))));
