@@ -588,9 +588,9 @@ bool SaleModel::apply(const QString& event)
         else
             kind.memberEmptied();
         kind.keepMember = m_newSale;
-        // A card of no member is forgotten with the member it did not find.
+        // A card of no member is forgotten with the member it did not find. The read puts no
+        // line on the paper: a sale it brings to print line by line goes on at its next item.
         m_cardRead = found;
-        kindChanged(wasPrinting);
     } else if (k == QLatin1String("voucher")) {
         m_voucher = true;
     } else if (k == QLatin1String("sale-mode")) {

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -219,7 +220,9 @@ void SaleWalk::answerAtOnce()
         eApproval_No = "654321";
     };
     TFPOS_Rcv::IC_Card_Hook = [this] {
-        ++m_cardReads;
+        // A charge of the card is a write of its balance; its reads take nothing.
+        if (IC_Req_Mode == QLatin1String("w"))
+            ++m_cardCharges;
         IC_Result = "OK";
         IC_Rtn_No = "C1";
         IC_Rtn_Amt = "900";
@@ -319,6 +322,9 @@ void SaleWalk::model(const QString& event)
 
 SaleWalk::End SaleWalk::ended(End end)
 {
+    // A payment held for the sale ends with it: stored with it, or gone with a void.
+    if (end != End::None)
+        m_heldTerminal = m_heldCard = false;
     if (onEnd)
         onEnd(end, m_saleNo);
     return end;
@@ -790,7 +796,7 @@ SaleWalk::End SaleWalk::settle()
     m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
     const qint64 d = productDue();
-    const int terminals = m_terminals, cards = m_cardReads;
+    const int terminals = m_terminals, cards = m_cardCharges;
     const qsizetype told = m_messages.size();
     // A voucher is settled in cash.
     const int how = d > 0 && !m_model.voucher() ? pick(10) : 0;
@@ -822,17 +828,31 @@ SaleWalk::End SaleWalk::settle()
                                {m_saleNo.right(9)})
                                 .toInt() == 1;
     if (!stored) {
-        // Not stored: a payment taken must have been told by this settle, and the sale is still there.
-        if ((m_terminals != terminals || m_cardReads != cards) && m_settleTold.isEmpty())
-            fail(QStringLiteral("4"), QStringLiteral("a payment was taken for a sale that was not stored, untold"));
+        // Not stored: a payment taken must have been named by this settle as the station names
+        // it, and the sale is still there.
+        const auto named = [this](const QString& payment) {
+            return std::any_of(m_settleTold.begin(), m_settleTold.end(),
+                               [&payment](const QString& t) { return t.contains(payment); });
+        };
+        if (m_terminals != terminals && !named(QStringLiteral("信用卡已刷卡")))
+            fail(QStringLiteral("4"), QStringLiteral("the card terminal was charged for a sale that was not stored, and "
+                                                     "the settle did not name it: ") +
+                                          m_settleTold.join('|'));
+        if (m_cardCharges != cards && !named(QStringLiteral("晶片卡已扣款")))
+            fail(QStringLiteral("4"), QStringLiteral("the stored-value card was charged for a sale that was not stored, "
+                                                     "and the settle did not name it: ") +
+                                          m_settleTold.join('|'));
+        // A payment taken stays held for the sale: a later settle stores it.
+        m_heldTerminal = m_heldTerminal || m_terminals != terminals;
+        m_heldCard = m_heldCard || m_cardCharges != cards;
         // The card the walk put in the reader for this settle only.
         IC_Card_No.clear();
         IC_Balance.clear();
         return End::None;
     }
-    if (m_terminals != terminals)
+    if (m_terminals != terminals || m_heldTerminal)
         ++m_paidTerminal;
-    if (m_cardReads != cards)
+    if (m_cardCharges != cards || m_heldCard)
         ++m_paidCard;
     model(QStringLiteral("end settled"));
     if (onRoad)

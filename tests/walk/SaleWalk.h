@@ -79,8 +79,9 @@ protected:
     QString m_saleNo;           // Edit6 + the sale's number, as stored
     int m_sale = 0;             // sales ended so far
     int m_rollStart = 100;
-    int m_terminals = 0, m_cardReads = 0;
+    int m_terminals = 0, m_cardCharges = 0;
     int m_paidTerminal = 0, m_paidCard = 0;  // payments the walk saw stored
+    bool m_heldTerminal = false, m_heldCard = false;  // taken by a settle that did not store the sale
     QString m_receiptRest;
     QString m_secondRest;  // the second printer's form still being printed
     QMap<QString, int> m_onPapers;

@@ -1,23 +1,30 @@
 // A day at the till keyed at random: a seeded walk over the sale screen's own keys (items typed,
-// scanned and touched, sizes, the priced topping, the group of large teas, lines touched on the
-// grid, quantities, line deletes, members by code, by the pad and by the pick-up button, the card
-// cancel, invoice kinds, the whole-sale and the single-line allowance, the half price, the card
-// prices, hold, recall, void, the order inquiry, the settle on cash, card and stored-value card,
-// a restart, a sign-off and sign-on), and after every key and every sale that ends the papers and
+// scanned and touched, sizes, the priced topping also on a cup already on the paper, the group of
+// large teas, a tax-free item at its threshold price, lines touched on the grid, quantities, line
+// deletes, members by code, by the pad, by a stored-value card read on the reader and by the
+// pick-up button, the card cancel, invoice kinds, the whole-sale and the single-line allowance,
+// the half price, the card prices, hold, recall (its money known as it was held), void, the order
+// inquiry, the voucher entry with its items, cash settle and refusals, back to the order page,
+// the settle on cash, card and stored-value card, a restart, a sign-off and sign-on from sale and
+// voucher mode), and after every key and every sale that ends the papers of both printers and
 // the stored rows checked against what the walk's own model of those keys expects:
-//   the model: the open sale's lines, their amounts and its due are the model's;
+//   the model: the open sale's lines, their amounts, its due and its member are the model's;
 //   1. a settled sale whose switch and kind (as the model has them) print an invoice on the roll
 //      is handed a paper of his own: his lines alone, each line's items and differences adding up
 //      to its goods' total, which is his, his total, his health surcharge and tax sums, his
 //      numbers, no interrupted end, stored with those numbers; one that prints on the second
-//      printer has no roll paper of its own; one that prints none is stored with no number;
-//   2. every number taken from the roll is on exactly one paper and on at most one sale, and the
-//      roll stands at the count of numbers taken (checked once more after the last sale);
+//      printer is handed one form of his own (his lines at his stored amounts, its total his
+//      goods less the stored-value card's share, numbered only as his lines are stored) and no
+//      roll paper; one that prints none, a voucher too, is handed neither and is stored with no
+//      number (a voucher in the voucher pair only);
+//   2. every number taken from the roll is on exactly one paper and on at most one sale, but
+//      those the open sale's lines carry and the one of a head open with no line, and the roll
+//      stands at the count of numbers taken (checked once more after the last sale);
 //   3. a paper ended as interrupted lists only lines (codes and quantities) of the sale that
-//      ended it;
+//      ended it, and the sale's own paper every line the model put on it;
 //   4. what the customer paid is the model's due, stored once with the sale; each charge of a
 //      device is stored with one sale, and no payment is taken for a sale that is not stored
-//      unless the settle that took it told the cashier;
+//      unless the settle that took it named it as the station names a held payment;
 //   5. at each sign-off the shift handover report's sales, amount and invoices equal the stored
 //      rows, and each stored number is in a range it prints.
 // POS_WALK_SEED replays a walk (the seed is printed at its start), POS_WALK_SALES sets the
