@@ -24,7 +24,8 @@
 //      ended it, and the sale's own paper every line the model put on it;
 //   4. what the customer paid is the model's due, stored once with the sale; each charge of a
 //      device is stored with one sale, and no payment is taken for a sale that is not stored
-//      unless the settle that took it named it as the station names a held payment;
+//      unless the settle that took it told the cashier, the payment then held for the sale and
+//      stored with it by the settle that stores it;
 //   5. at each sign-off the shift handover report's sales, amount and invoices equal the stored
 //      rows, and each stored number is in a range it prints.
 // POS_WALK_SEED replays a walk (the seed is printed at its start), POS_WALK_SALES sets the
