@@ -174,6 +174,15 @@ bool SaleModel::wholeSaleRepriceRefused() const
            (m_lineByLine && std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; }));
 }
 
+bool SaleModel::refusedByPaper(const QString& key) const
+{
+    if (m_newSale || m_lines.isEmpty())
+        return false;
+    if (key == QLatin1String("line-allowance"))
+        return m_current >= 0 && m_current < m_lines.size() && m_lines[m_current].printed;
+    return m_lineByLine && std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; });
+}
+
 bool SaleModel::halfPrice()
 {
     if (wholeSaleRepriceRefused())

@@ -81,6 +81,9 @@ public:
     // A topping, a size or the group's entry: taken on a printed cup too (the paper prints the
     // change as the cup's difference line).
     bool mayReprice(int row) const;
+    // Whether the key ("half", "card", "line-allowance") is refused because it would change a
+    // line on the line-by-line paper (the station then says so on its message line).
+    bool refusedByPaper(const QString& key) const;
     // Whether the model can tell what the quantity key does on the current line: not on the
     // threshold item when the sale's other threshold lines or an allowance leave open whether
     // its promotion ever held (a line it held on keeps its quantity).

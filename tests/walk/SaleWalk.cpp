@@ -691,24 +691,48 @@ void SaleWalk::allowance()
         if (amount < 2)
             return;
         const qint64 a = 1 + pick(int(amount / 2));
+        const bool refused = m_model.refusedByPaper(QStringLiteral("line-allowance"));
         road(QStringLiteral("line allowance %1 on line %2").arg(a).arg(cur + 1),
              {QStringLiteral("line-allowance %1").arg(a)});
         dlg.inputAnswers = {QStringLiteral("2"), QString::number(a)};
+        w->Ed_Mess->clear();
+        key(Qt::Key_F9, Qt::ControlModifier);
+        dlg.inputAnswers.clear();
+        if (refused)
+            saidOnTheMessageLine(QStringLiteral("the single-line allowance"));
+        return;
     }
     key(Qt::Key_F9, Qt::ControlModifier);
     dlg.inputAnswers.clear();
 }
 
+void SaleWalk::saidOnTheMessageLine(const QString& what)
+{
+    // A change to a line on the paper is refused with a word, never in silence.
+    if (!w->Ed_Mess->text().startsWith(QStringLiteral("<已印發票品項>")))
+        fail(QStringLiteral("refusal"), QStringLiteral("%1 of a line on the paper was refused with \"%2\" on the "
+                                                       "message line")
+                                            .arg(what, w->Ed_Mess->text()));
+}
+
 void SaleWalk::halfPrice()
 {
+    const bool refused = m_model.refusedByPaper(QStringLiteral("half"));
     road(QStringLiteral("half price"), {QStringLiteral("half")});
+    w->Ed_Mess->clear();
     fun(2010);
+    if (refused)
+        saidOnTheMessageLine(QStringLiteral("the half price"));
 }
 
 void SaleWalk::cardPrices()
 {
+    const bool refused = m_model.refusedByPaper(QStringLiteral("card"));
     road(QStringLiteral("card prices"), {QStringLiteral("card")});
+    w->Ed_Mess->clear();
     fun(4026);
+    if (refused)
+        saidOnTheMessageLine(QStringLiteral("the card prices"));
 }
 
 SaleWalk::End SaleWalk::hold()

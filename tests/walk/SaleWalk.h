@@ -107,6 +107,7 @@ private:
     void halfPrice();
     void cardPrices();
     void cardCancel();
+    void saidOnTheMessageLine(const QString& what);
     End hold();
     End recall();
     End voidSale();

@@ -8,7 +8,9 @@
 // the settle on cash, card and stored-value card, a restart, a sign-off and sign-on from sale and
 // voucher mode), and after every key and every sale that ends the papers of both printers and
 // the stored rows checked against what the walk's own model of those keys expects:
-//   the model: the open sale's lines, their amounts, its due and its member are the model's;
+//   the model: the open sale's lines, their amounts, its due and its member are the model's; a
+//      half price, card prices or single-line allowance refused because a line is on the paper
+//      says so on the message line;
 //   1. a settled sale whose switch and kind (as the model has them) print an invoice on the roll
 //      is handed a paper of his own: his lines alone, each line's items and differences adding up
 //      to its goods' total, which is his, his total, his health surcharge and tax sums, his
