@@ -420,7 +420,7 @@ SaleWalk::End SaleWalk::step()
         if (open) {
             choices << Choice{4, plain([this] { quantity(); })};
             choices << Choice{3, plain([this] { deleteLine(); })};
-            choices << Choice{2, plain([this] { refusedKey(); })};
+            choices << Choice{4, plain([this] { refusedKey(); })};
             choices << Choice{2, [this] { return voidSale(); }};
             choices << Choice{20, [this] { return settle(); }};
         } else {
@@ -441,7 +441,7 @@ SaleWalk::End SaleWalk::step()
     // The voucher entry over an empty screen (over a sale's lines it is refused, as a key of the
     // refused road).
     if (saleLines().isEmpty())
-        choices << Choice{4, plain([this] { voucherEntry(); })};
+        choices << Choice{8, plain([this] { voucherEntry(); })};
     if (panel) {
         choices << Choice{6, plain([this] { sizeButton(); })};
         choices << Choice{4, plain([this] { groupButton(); })};
