@@ -144,8 +144,8 @@ QStringList checkForm(const QList<Form>& forms, const Expected& e, qint64 stored
     QStringList got, want;
     for (const Item& i : p.items)
         got << QStringLiteral("%1 x %2 = %3").arg(i.code).arg(i.qty).arg(i.amount);
-    for (qsizetype i = 0; i < e.lines.size(); ++i)
-        want << QStringLiteral("%1 = %2").arg(e.lines.at(i)).arg(e.amounts.value(i));
+    for (qsizetype i = 0; i < e.storedLines.size(); ++i)
+        want << QStringLiteral("%1 = %2").arg(e.storedLines.at(i)).arg(e.amounts.value(i));
     got.sort();
     want.sort();
     if (got != want)

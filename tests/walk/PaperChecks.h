@@ -51,7 +51,9 @@ Form readForm(const QString& text, const QStringList& codes);
 
 // What a settled customer must be handed, from the model and his stored rows.
 struct Expected {
-    QStringList lines;          // "code x qty" of his lines, as stored
+    QStringList lines;          // "code x qty" of his lines, as the roll lists them (a cup printed
+                                // before its size changed under the code it was printed with)
+    QStringList storedLines;    // "code x qty" of his lines as stored, as a form lists them
     QStringList stored;         // the invoice number stored with each of his lines
     QList<qint64> amounts;      // his stored line amounts
     qint64 goods = -1;          // from the model; -1 where only the sums are checked

@@ -128,6 +128,9 @@ QString form(qint64 allowance, qint64 total, const QString& number = QString())
 TEST(WalkRules, TheSecondPrintersFormIsHisLinesAndHisTotal)
 {
     Expected e = customer();
+    // A form lists each line as stored (a cup whose size changed after the roll printed it too).
+    e.lines = {QStringLiteral("L x 1"), QStringLiteral("L x 2")};
+    e.storedLines = customer().lines;
     e.stored = QStringList(2, QString());
     e.amounts = {36, 40};
     e.storedGoods = 76;
@@ -144,7 +147,7 @@ TEST(WalkRules, TheSecondPrintersFormIsHisLinesAndHisTotal)
     other.amounts = {36, 30};
     EXPECT_FALSE(checkForm({readForm(form(0, 76), kCodes)}, other, 0).isEmpty()) << "a line at another amount";
     other = e;
-    other.lines = QStringList{QStringLiteral("%1 x 1").arg(kA)};
+    other.storedLines = QStringList{QStringLiteral("%1 x 1").arg(kA)};
     EXPECT_FALSE(checkForm({readForm(form(0, 76), kCodes)}, other, 0).isEmpty()) << "a line not his";
     EXPECT_FALSE(checkForm({readForm(form(0, 76, rollNumber(100)), kCodes)}, e, 0).isEmpty())
         << "numbered, his lines stored with none";

@@ -198,6 +198,7 @@ void SaleWalk::checkPapers(End end)
         // A cup printed before its size changed is listed under the code it was printed with.
         const bool printed = stored.size() == s.lines().size() && s.lines().at(i).printed;
         e.lines << QStringLiteral("%1 x %2").arg(printed ? s.lines().at(i).printedCode : l.code).arg(l.qty);
+        e.storedLines << QStringLiteral("%1 x %2").arg(l.code).arg(l.qty);
         e.stored << l.number;
         e.amounts << l.amount;
         storedGoods += l.amount;
