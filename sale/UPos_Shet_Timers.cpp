@@ -2,6 +2,7 @@
 // kind of the open sale (codes 2012 and 2001, the kind and content lists).
 #include "sale/UPos_Shet.h"
 
+#include "checkout/UPos_RCV.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/StationValues.h"
@@ -41,6 +42,10 @@ void TFPos_Shet::Timer_OpenTimer()
         auto signOn = std::make_unique<TFPos_Check>(this);
         showModal(signOn.get());
     }
+    // A stored-value card read before the sign-off was the signed-off shift's customer's: the
+    // new shift's sale starts with none to pay with.
+    if (FPOS_Rcv)
+        dropCardState();
     Ini_Data();
     // The cashier types the first code as soon as the sign-on closes: it goes to the entry
     // field, which no control had before (the window had never had a focused control).

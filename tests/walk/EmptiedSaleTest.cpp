@@ -104,3 +104,32 @@ TEST_F(EmptiedSale, TheOrderInquiryLeavesNoCardOfTheSaleItEmpties)
     EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toDouble(), 0);
     EXPECT_EQ(scalar("SELECT CASH FROM LOC_MAIN").toDouble(), 100);
 }
+
+// A stored-value card read for a sale whose lines were all deleted goes with the cashier who
+// signs off over it: the new shift's first customer keys his own member and pays with no card.
+TEST_F(EmptiedSale, TheSignOnLeavesNoCardOfTheShiftBefore)
+{
+    setUpStation(Station::Plain);
+    w->Ed_ID->setText(itemCode(1));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+    ASSERT_TRUE(saleLines().isEmpty());
+    IC_Card_No = "C1";
+    IC_Balance = "5000";
+    QTest::keyClick(w->Ed_ID, Qt::Key_F11);
+    ASSERT_TRUE(w->Timer_Open->isActive()) << dlg.texts().join('|').toStdString();
+    w->Timer_OpenTimer();
+    w->Timer_Open->stop();
+    EXPECT_TRUE(IC_Card_No.isEmpty());
+    EXPECT_TRUE(IC_Balance.isEmpty());
+    w->Ed_ID->setText("N1");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+    EXPECT_EQ(w->Edit13->text(), "N1");
+    w->Ed_ID->setText(itemCode(2));
+    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+    w->Ed_ID->setText("100");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1);
+    EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toDouble(), 0);
+    EXPECT_EQ(scalar("SELECT CASH FROM LOC_MAIN").toDouble(), 100);
+}

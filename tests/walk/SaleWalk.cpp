@@ -824,6 +824,7 @@ SaleWalk::End SaleWalk::settle()
     const qsizetype told = m_messages.size();
     // A voucher is settled in cash.
     const int how = d > 0 && !m_model.voucher() ? pick(10) : 0;
+    bool putCard = false;
     if (how < 6) {
         static const qint64 kExtra[] = {0, 0, 5, 100, 500};
         const qint64 cash = d + kExtra[pick(5)];
@@ -840,8 +841,12 @@ SaleWalk::End SaleWalk::settle()
         }
     } else {
         road(QStringLiteral("settle stored-value card %1").arg(d), {QStringLiteral("settle")});
-        IC_Card_No = "C1";
-        IC_Balance = "5000";
+        // A card read into the sale pays; else one put in the reader for this settle only.
+        if (IC_Card_No.isEmpty()) {
+            IC_Card_No = "C1";
+            IC_Balance = "5000";
+            putCard = true;
+        }
         w->Ed_ID->clear();
         key(Qt::Key_F10);
     }
@@ -860,8 +865,10 @@ SaleWalk::End SaleWalk::settle()
         m_heldTerminal = m_heldTerminal || m_terminals != terminals;
         m_heldCard = m_heldCard || m_cardCharges != cards;
         // The card the walk put in the reader for this settle only.
-        IC_Card_No.clear();
-        IC_Balance.clear();
+        if (putCard) {
+            IC_Card_No.clear();
+            IC_Balance.clear();
+        }
         return End::None;
     }
     if (m_terminals != terminals || m_heldTerminal)

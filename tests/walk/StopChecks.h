@@ -18,6 +18,7 @@ struct StoredSale {
     QStringList lineNumbers;  // the invoice number stored with each line
     qint64 goods = 0;      // the sum of its stored line amounts
     PaperChecks::Payment paid;  // its stored tenders and change
+    QList<qint64> amounts;      // its stored line amounts
 };
 
 // The complete papers of its own a stored sale is on: not ended as interrupted, its numbers,

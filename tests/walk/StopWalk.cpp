@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -638,7 +639,8 @@ QList<StopChecks::StoredSale> StopWalk::storedSales()
             s.lineNumbers << n;
             if (!n.isEmpty() && !s.numbers.contains(n))
                 s.numbers << n;
-            s.goods += storedAmount(l.value(3));
+            s.amounts << storedAmount(l.value(3));
+            s.goods += s.amounts.last();
         }
     }
     return r;
@@ -672,12 +674,33 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
         fail(QStringLiteral("own paper"), f);
     for (const QString& f : StopChecks::checkPapersStored(papers, stored))
         fail(QStringLiteral("own paper"), f);
-    for (const StopChecks::StoredSale& s : stored)
-        if (s.kind == QLatin1String("8"))
-            for (const QString& n : s.numbers)
-                if (!second.contains(n))
-                    fail(QStringLiteral("own paper"), QStringLiteral("stored sale %1's number %2 is on no form of the "
-                                                                     "second printer").arg(s.salNo, n));
+    // The second printer's forms, each to its form feed, by the sale their head names.
+    QMap<QString, QList<Form>> forms;
+    for (const QString& t : m_second.split(QLatin1Char('\x0c'))) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("機:\\S+-(\\d+)")).match(t);
+        if (m.hasMatch())
+            forms[m.captured(1)] << readForm(t, everyCode());
+    }
+    for (const StopChecks::StoredSale& s : stored) {
+        if (s.kind != QLatin1String("8"))
+            continue;
+        for (const QString& n : s.numbers)
+            if (!second.contains(n))
+                fail(QStringLiteral("own paper"), QStringLiteral("stored sale %1's number %2 is on no form of the "
+                                                                 "second printer").arg(s.salNo, n));
+        // The last form printed for it is his whole form (a stop may have cut one short before
+        // it was sent again; one left queued may still wait for its drain).
+        const auto it = forms.constFind(s.salNo.right(5));
+        if (it == forms.constEnd())
+            continue;
+        Expected e;
+        e.storedLines = s.lines;
+        e.amounts = s.amounts;
+        e.stored = s.lineNumbers;
+        e.storedGoods = s.goods;
+        for (const QString& f : checkForm({it->last()}, e, s.paid.storedValue))
+            fail(QStringLiteral("own paper"), QStringLiteral("stored sale %1: ").arg(s.salNo) + f);
+    }
     checkMoney(stored, papers);
     QList<QStringList> sales = m_saleLines;
     for (const StopChecks::StoredSale& s : stored)
