@@ -12,7 +12,26 @@
 
 namespace {
 
-class EmptiedSale : public SaleWalk {};
+class EmptiedSale : public SaleWalk {
+protected:
+    // No card is left, and the next customer, keyed as a cashier keys him, takes his own member
+    // and pays in cash with no stored-value card.
+    void nextCustomerHasNoCard()
+    {
+        EXPECT_TRUE(IC_Card_No.isEmpty());
+        EXPECT_TRUE(IC_Balance.isEmpty());
+        w->Ed_ID->setText("N1");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F2);
+        EXPECT_EQ(w->Edit13->text(), "N1");
+        w->Ed_ID->setText(itemCode(2));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+        w->Ed_ID->setText("100");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        ASSERT_EQ(Sal_New, 1);
+        EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toDouble(), 0);
+        EXPECT_EQ(scalar("SELECT CASH FROM LOC_MAIN").toDouble(), 100);
+    }
+};
 
 }  // namespace
 
@@ -90,19 +109,7 @@ TEST_F(EmptiedSale, TheOrderInquiryLeavesNoCardOfTheSaleItEmpties)
     IC_Balance = "5000";
     QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
     ASSERT_TRUE(saleLines().isEmpty());
-    EXPECT_TRUE(IC_Card_No.isEmpty());
-    EXPECT_TRUE(IC_Balance.isEmpty());
-    // The next customer, keyed as a cashier keys him.
-    w->Ed_ID->setText("N1");
-    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
-    EXPECT_EQ(w->Edit13->text(), "N1");
-    w->Ed_ID->setText(itemCode(2));
-    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    w->Ed_ID->setText("100");
-    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
-    ASSERT_EQ(Sal_New, 1);
-    EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toDouble(), 0);
-    EXPECT_EQ(scalar("SELECT CASH FROM LOC_MAIN").toDouble(), 100);
+    nextCustomerHasNoCard();
 }
 
 // A stored-value card read for a sale whose lines were all deleted goes with the cashier who
@@ -120,16 +127,5 @@ TEST_F(EmptiedSale, TheSignOnLeavesNoCardOfTheShiftBefore)
     ASSERT_TRUE(w->Timer_Open->isActive()) << dlg.texts().join('|').toStdString();
     w->Timer_OpenTimer();
     w->Timer_Open->stop();
-    EXPECT_TRUE(IC_Card_No.isEmpty());
-    EXPECT_TRUE(IC_Balance.isEmpty());
-    w->Ed_ID->setText("N1");
-    QTest::keyClick(w->Ed_ID, Qt::Key_F2);
-    EXPECT_EQ(w->Edit13->text(), "N1");
-    w->Ed_ID->setText(itemCode(2));
-    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    w->Ed_ID->setText("100");
-    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
-    ASSERT_EQ(Sal_New, 1);
-    EXPECT_EQ(scalar("SELECT PDCSHET FROM LOC_MAIN").toDouble(), 0);
-    EXPECT_EQ(scalar("SELECT CASH FROM LOC_MAIN").toDouble(), 100);
+    nextCustomerHasNoCard();
 }
