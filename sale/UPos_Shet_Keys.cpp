@@ -239,14 +239,7 @@ void TFPos_Shet::orderInquiry()
 {
     if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
-    // An open sale emptied here ends, as a void ends it: its kind is not the next sale's, no
-    // stored-value card read for it is left to the next customer, and nothing of it holds the
-    // sign-off back. A kind chosen before the first item stays.
-    if (Sal_New == 0 && hasLines()) {
-        Inv_Kind_Reset();
-        dropCardState();
-        Sal_Busy = 0;
-    }
+    endEmptiedSale();
     clearClick();
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);

@@ -135,12 +135,9 @@ void TFPos_Shet::pointsExchange()
         return;
     App_Key_Type(QStringLiteral("00040"), QStringLiteral("兌換作業"));
     const QString member = Edit13->text();
-    // The open sale emptied here ends, as a void ends it: its kind is not the exchange's (the
-    // member's own setting applies again below), and nothing of it holds the sign-off back.
-    if (Sal_New == 0 && hasLines()) {
-        Inv_Kind_Reset();
-        Sal_Busy = 0;
-    }
+    // The open sale emptied here ends as a void ends it (the member's own setting applies again
+    // below; the exchange is refused while a card is read).
+    endEmptiedSale();
     clearClick();
     if (FPOS_Rcv)
         FPOS_Rcv->Clear_Amt();

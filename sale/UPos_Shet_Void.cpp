@@ -162,6 +162,15 @@ bool TFPos_Shet::CancelData(Form form)
     return true;
 }
 
+void TFPos_Shet::endEmptiedSale()
+{
+    if (Sal_New != 0 || !hasLines())
+        return;
+    Inv_Kind_Reset();
+    dropCardState();
+    Sal_Busy = 0;
+}
+
 void TFPos_Shet::dropCardState()
 {
     // The stored-value amount back to 0 on the screen and the checkout, and the card forgotten.

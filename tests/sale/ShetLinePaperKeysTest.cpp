@@ -61,13 +61,9 @@ protected:
     // The invoice numbers the lines of a stored sale carry, in line order.
     QStringList stored(const QString& table, const QString& seq)
     {
-        QSqlQuery q(db());
-        q.prepare(QStringLiteral("SELECT CO_NAME FROM %1 WHERE SAL_NO = ? ORDER BY CAST(ORD_NO AS INTEGER)").arg(table));
-        q.addBindValue(w->Edit6->text() + seq);
-        EXPECT_TRUE(q.exec());
-        QStringList r;
-        while (q.next())
-            r << q.value(0).toString().trimmed();
+        bool read = false;
+        const QStringList r = InvoicePapers::storedNumbers(db(), w->Edit6->text() + seq, table, &read);
+        EXPECT_TRUE(read);
         return r;
     }
     qint64 storedGoods(const QString& seq)

@@ -103,13 +103,9 @@ protected:
     }
     QStringList stored(const QString& seq)
     {
-        QSqlQuery q(db());
-        q.prepare("SELECT CO_NAME FROM LOC_MAST WHERE SAL_NO = ? ORDER BY CAST(ORD_NO AS INTEGER)");
-        q.addBindValue(QStringLiteral("0001") + seq);
-        EXPECT_TRUE(q.exec());
-        QStringList r;
-        while (q.next())
-            r << q.value(0).toString().trimmed();
+        bool read = false;
+        const QStringList r = InvoicePapers::storedNumbers(db(), QStringLiteral("0001") + seq, QStringLiteral("LOC_MAST"), &read);
+        EXPECT_TRUE(read);
         return r;
     }
     QString roll() { return scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed(); }

@@ -86,6 +86,23 @@ inline QStringList split(const QString& text, QString* rest)
     return papers;
 }
 
+// The invoice number stored with each line of the stored sale salNo (Edit6 and its sequence), in
+// line order; `mast` is the line table (the voucher pair's too). *read says whether the rows could
+// be read.
+inline QStringList storedNumbers(QSqlDatabase db, const QString& salNo, const QString& mast, bool* read)
+{
+    QSqlQuery q(db);
+    QStringList r;
+    *read = q.prepare(QStringLiteral("SELECT CO_NAME FROM %1 WHERE SAL_NO = ? ORDER BY CAST(ORD_NO AS INTEGER)").arg(mast));
+    if (*read) {
+        q.addBindValue(salNo);
+        *read = q.exec();
+        while (*read && q.next())
+            r << q.value(0).toString().trimmed();
+    }
+    return r;
+}
+
 // The invoice numbers the open sale's lines carry (distinct, none empty).
 inline QStringList openLineNumbers(QSqlDatabase tmp)
 {

@@ -548,12 +548,7 @@ void SaleWalk::toppingOnPrintedCup()
     if (printed.isEmpty())
         return;
     const int row = printed.at(pick(int(printed.size())));
-    road(QStringLiteral("touch line %1").arg(row + 1), {QStringLiteral("touch %1").arg(row)});
-    const QModelIndex i = w->DBGridEh1->model()->index(row, 0);
-    w->DBGridEh1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
-    emit w->DBGridEh1->clicked(i);
-    collect();
-    w->Ed_ID->setFocus();
+    touchRow(row);
     topping();
 }
 
@@ -562,7 +557,11 @@ void SaleWalk::touchLine()
     const int n = int(m_model.lines().size());
     if (n == 0)
         return;
-    const int row = pick(n);
+    touchRow(pick(n));
+}
+
+void SaleWalk::touchRow(int row)
+{
     road(QStringLiteral("touch line %1").arg(row + 1), {QStringLiteral("touch %1").arg(row)});
     const QModelIndex i = w->DBGridEh1->model()->index(row, 0);
     w->DBGridEh1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);

@@ -93,6 +93,7 @@ private:
     void quantity();
     void deleteLine();
     void touchLine();
+    void touchRow(int row);  // the grid's row touched, as the cashier picks a line
     void topping();
     void toppingOnPrintedCup();
     void cardRead();
