@@ -146,6 +146,8 @@ void TFPOS_Rcv::After_Save()
     const QString salNo = w->Edit6->text() + w->Edit2->text();
     QSqlDatabase tmp = DM->Tmp_Database();
     QString error;
+    // The sale's due record is its own here: its own printing does not finish it first.
+    const InvoicePaper::AfterSaveOf own(TFPos_Shet::paper(), date, w->Edit6->text(), w->Edit2->text());
 
     // 1. The sale is closed.
     Sal_New = 1;
@@ -183,18 +185,22 @@ void TFPOS_Rcv::After_Save()
             // paper it has open: that paper ends now, before the word to the cashier, with its
             // printed items, its number and the interrupted-sale banner, as a void ends it. The
             // next sale then starts a paper of its own. The sale's invoice ends here, unprinted
-            // and named for reprint: its due record goes with that end (alone when no paper is
-            // open), so a stop from now on leaves nothing for the next start to print.
+            // and named for reprint: its due record keeps only that word (with the paper's end,
+            // or alone when no paper is open) while the box waits, so a stop then has the next
+            // start tell it and print nothing; it goes once the word is answered and logged.
             QString paperEnded;
             if (Prn_Mode == 1 && Inv_Head_Done == 1) {
                 const QString number = w->Edit10->text().trimmed();
                 w->Inv_End_Interrupted(Inv_OnLine_Open == 1, true);
                 paperEnded = AfterSaveRules::linePaperEndedText(Inv_Kind == 0 ? number : QString());
             } else {
-                TFPos_Shet::paper().dropDue(tmp);
+                QString markError;
+                if (!TFPos_Shet::paper().markDueTold(tmp, &markError))
+                    Log_Err_Quietly(QStringLiteral("%1 due record: %2").arg(salNo, markError));
             }
             tellUnprinted(salNo, AfterSaveRules::invoiceNumbersText(saleInvoiceNumbers(Sale_Snapshot(false))),
                           paperEnded, error);
+            TFPos_Shet::paper().dropDue(tmp, date, w->Edit6->text(), w->Edit2->text());
         }
         // 5, 6. The label timer runs while the cashier answers the print choice; the drawer kick
         // it sends goes out whatever became of the copy.
@@ -259,8 +265,13 @@ void TFPOS_Rcv::After_Save()
         if (copied)
             for (int station : plan.printNow)
                 w->Prn_Prin(station);
+        // The row leaves the sale's due record in the transaction that writes it.
+        const QString pubSalNo = w->Ed_Pub_Sal_No->text(), mchNo = w->Edit6->text();
         if (plan.queueServer &&
-            !AfterSaveRules::queuePrintServer(tmp, date, salNo, w->Ed_Pub_Sal_No->text(), w->Edit6->text(), &error)) {
+            !TFPos_Shet::paper().doneDue(
+                tmp, InvoicePaper::DuePart::Server, nullptr, {},
+                [&](QString* e) { return AfterSaveRules::queuePrintServer(tmp, date, salNo, pubSalNo, mchNo, e); },
+                &error)) {
             Sys_Message(QStringLiteral("出單資料寫入失敗: ") + error);
             Log_Err_Quietly(QStringLiteral("%1 Bar_Prin: %2").arg(salNo, error));
         }

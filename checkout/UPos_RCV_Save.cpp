@@ -240,14 +240,14 @@ bool TFPOS_Rcv::Save_Trans(bool cardApproved)
             lookUpWritten = UncheckedSaveFile::write(
                 UncheckedSave{written, transaction, QString(), saleInvoiceNumbers(written), Held, false}, &lookUpError);
         };
-    hooks.dueGoing = [w](const SaleSnapshot& written, qint64 transaction) {
-        return w ? w->recordDueInvoice(written, transaction) : QString();
+    hooks.dueGoing = [w, &modes](const SaleSnapshot& written, qint64 transaction) {
+        return w ? w->recordDueInvoice(written, transaction, modes) : QString();
     };
     Kitchen_Modes_Sale.clear();
     const SaleWriteResult r = writeSale(db, s, hooks);
     // Not stored (and known to be not): nothing of it is due for printing.
     if (!r.ok && !r.outcomeUnknown)
-        TFPos_Shet::paper().dropDue(DM->Tmp_Database());
+        TFPos_Shet::paper().dropDue(DM->Tmp_Database(), s.Edit1, s.Edit6, s.Edit2);
     if (lookUpWritten && !r.outcomeUnknown)
         Forget_Unchecked_Save(r.ok);
     // Refused, the file still names the sale as it was held, which holds until the commit.

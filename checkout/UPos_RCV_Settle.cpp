@@ -307,6 +307,10 @@ void TFPOS_Rcv::Save_Pub()
     if (Unchecked_Save && Finish_Unchecked_Save())
         return;
     Retry_Kept_Save_Removal();
+    // What an earlier stored sale is still owed (its invoice whose end was refused, say) is
+    // finished before this sale takes its number: refused, the settle does not begin.
+    if (FPos_Shet && !FPos_Shet->readyForSettle())
+        return;
     SettleFields f = settleFields();
     WindowServices svc(this);
     Settle::Outcome o;

@@ -236,6 +236,9 @@ bool InvoicePaper::printLine(QSqlDatabase tmp, int n, const InvSale& sale, const
                              const PaperRoll& roll, QString* error)
 {
     clearPaperParts();
+    // A record another sale left is finished first: its paper (a head alone too) is its own.
+    if (!finishOthersDue(tmp, params, roll, error))
+        return false;
     InvSale s = sale;
     QString e;
     if (itemsOn()) {
@@ -385,7 +388,7 @@ bool InvoicePaper::endSettled(QSqlDatabase tmp, const InvSale& saved, const InvP
         out += c.take();
     }
     State done = closedPaper(next);
-    done.due = QJsonObject();
+    done.due = withoutPart(DuePart::Invoice).due;
     return commit(tmp, done, out, {}, error);
 }
 
@@ -393,11 +396,13 @@ bool InvoicePaper::endInterrupted(QSqlDatabase tmp, int n, const InvSale& sale, 
                                   const PaperRoll& roll, QString* error, bool invoiceEnds)
 {
     clearPaperParts();
+    if (!invoiceEnds && !finishOthersDue(tmp, params, roll, error))
+        return false;
     if (!m_state.roll.headOpen) {
         if (!invoiceEnds || !hasDue())
             return true;
         State next = m_state;
-        next.due = QJsonObject();
+        next.due = toldRecord();
         return commit(tmp, next, {}, {}, error);
     }
     if (itemsOn()) {
@@ -464,7 +469,7 @@ bool InvoicePaper::voidPaper(QSqlDatabase tmp, int n, const InvSale& sale, const
     }
     State done = closedPaper(next);
     if (invoiceEnds)
-        done.due = QJsonObject();
+        done.due = toldRecord();
     return commit(tmp, done, out, {}, error);
 }
 
@@ -495,8 +500,11 @@ bool InvoicePaper::endLeftPaper(QSqlDatabase tmp, const InvParams& params, const
     return voidPaper(tmp, 0, InvSale(), params, roll, false, error);
 }
 
-bool InvoicePaper::giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* error)
+bool InvoicePaper::giveBack(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, QString* error)
 {
+    // A head whose number a stored sale carries is that sale's: it is completed, not given back.
+    if (!finishOthersDue(tmp, params, roll, error))
+        return false;
     if (!m_state.roll.headOpen || m_state.givenBack || !m_state.lines.isEmpty())
         return true;
     if (!giveBackNumber(tmp, m_state.headNo, roll, error))
@@ -513,41 +521,7 @@ bool InvoicePaper::printWhole(QSqlDatabase tmp, const InvSale& saved, const InvP
     InvoiceComposer c(saved, params, own);
     Inv_End_Mode = 1;
     const QList<PrintQueue::Line> out = c.invoice();
-    State next = m_state;
-    next.due = QJsonObject();
-    return commit(tmp, next, out, {}, error);
-}
-
-bool InvoicePaper::recordDue(QSqlDatabase tmp, const InvSale& sale, const QString& how, const QString& table,
-                             qint64 transactionId, QString* error)
-{
-    if (how == QLatin1String("Inv_Prin") && itemsOn() && !heldBy(sale.lines)) {
-        // The end of the sale before on the paper was refused again at this sale's items: this
-        // save waits for it (the next item's print ends it), or this sale would be stored under
-        // that paper's numbers.
-        if (error)
-            *error = QStringLiteral("前筆逐筆發票 %1 尚未結束").arg(m_state.roll.coName.isEmpty() ? m_state.headNo
-                                                                                                  : m_state.roll.coName);
-        return false;
-    }
-    State next = m_state;
-    next.due = QJsonObject{{"how", how},
-                           {"table", table},
-                           {"transaction", transactionId},
-                           {"date", sale.date},
-                           {"salNo", sale.salNo},
-                           {"mchNo", sale.mchNo},
-                           {"sale", Inv_Sale_Json(sale)}};
-    return commit(tmp, next, {}, {}, error);
-}
-
-void InvoicePaper::dropDue(QSqlDatabase tmp)
-{
-    if (m_state.due.isEmpty())
-        return;
-    State next = m_state;
-    next.due = QJsonObject();
-    commit(tmp, next, {}, {}, nullptr);
+    return commit(tmp, withoutPart(DuePart::Invoice), out, {}, error);
 }
 
 bool InvoicePaper::markKept(QSqlDatabase tmp, bool kept, QString* error)

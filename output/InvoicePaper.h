@@ -12,16 +12,21 @@
 // taken, taken ahead or given back: a committed write of the station database) is recorded as an
 // intent first and confirmed after; the next start settles an intent it finds unconfirmed.
 //
-// A sale about to be stored is recorded as due before its commit; the record leaves only in the
-// transaction that ends that sale's invoice (its end block, its whole invoice or form queued, or
-// its paper ended voided when the invoice is not to be printed). The start completes the paper
-// (or the whole invoice) of a due sale that was stored, and ends as interrupted only a paper whose
-// sale was not.
+// A sale about to be stored is recorded as due before its commit, with everything its after-save
+// will owe it: its invoice by its road, the kitchen tickets printed at the till, the print-server
+// row and its cup labels. Each part leaves in the transaction that does it (the invoice's end
+// block, whole invoice or form queued; a ticket queued; the row written; the labels handed to a
+// label row of their own), and the record goes with its last part. The record is one slot: a road
+// of another sale (an item, a deletion, a void, a hold, a recall, a sign-off, the next settle)
+// finishes a record still held, by the start's own routine, before it acts, and a save is never
+// recorded over another sale's record. The start finishes what a stored sale's record still owes,
+// once, and ends as interrupted only a paper whose sale was not stored.
 //
-// The paper knows whose items it holds: the open sale's lines marked printed (PRN_Code "Y",
-// written in the same transaction as the state) are the lines on the paper. Items on the paper
-// that the sale asking does not hold so are another sale's, left by an end that never came or
-// was refused: they end first, as the start ends them.
+// The paper knows whose items it holds: a head whose number the held record's sale was stored
+// with is that sale's paper, with items on it or not; otherwise the open sale's lines marked
+// printed (PRN_Code "Y", written in the same transaction as the state) are the lines on the
+// paper. Items on the paper that the sale asking does not hold so are another sale's, left by an
+// end that never came or was refused: they end first, as the start ends them.
 #include "output/InvoiceSale.h"
 #include "output/PrintQueue.h"
 #include "output/RollState.h"
@@ -45,6 +50,17 @@ struct PaperRoll {
 
 class InvoicePaper {
 public:
+    // A part of what a stored sale is still owed.
+    enum class DuePart { Invoice, Ticket, Server, Labels };
+    // Whether a due sale was stored (false + error when it cannot tell).
+    using StoredCheck = std::function<bool(const QJsonObject& due, bool* stored, QString* error)>;
+    // What a start found and did, for the cashier: each text is told once.
+    struct StartReport {
+        QStringList told;    // what the start did or found: logged, then told
+        QStringList failed;  // what it could not do: told, then logged
+        QStringList logged;  // logged only
+    };
+
     // A line of the open sale as it went on the paper.
     struct PrintedLine {
         QString ordNo, barCode, taxKind;
@@ -67,15 +83,36 @@ public:
         bool operator==(const State&) const = default;
     };
 
-    // What a start found and did, for the cashier: each text is told once.
-    struct StartReport {
-        QStringList told;    // what the start did or found: logged, then told
-        QStringList failed;  // what it could not do: told, then logged
-        QStringList logged;  // logged only
-    };
 
     // The station's one paper.
     static InvoicePaper& station();
+
+    // What finishing a due record needs of the station: whether its sale was stored (empty: a
+    // record held while the station runs names a stored sale), a kitchen ticket's print lines
+    // from the record's ticket part (false + error when it cannot be composed), and how words
+    // are told while the station runs.
+    struct DueServices {
+        StoredCheck stored;
+        std::function<bool(const QJsonObject& ticket, int station, QList<PrintQueue::Line>* lines, QString* error)>
+            ticket;
+        std::function<void(const StartReport& words)> tell;
+        std::function<void()> labelsOwed;  // a label row was added for the label job
+    };
+    void setDueServices(DueServices services) { m_services = std::move(services); }
+
+    // The after-save of one stored sale runs in this scope: that sale's record is its own, not
+    // another sale's, so its own acts do not finish it first.
+    class AfterSaveOf {
+    public:
+        AfterSaveOf(InvoicePaper& paper, const QString& date, const QString& mchNo, const QString& salNo);
+        ~AfterSaveOf();
+        AfterSaveOf(const AfterSaveOf&) = delete;
+        AfterSaveOf& operator=(const AfterSaveOf&) = delete;
+
+    private:
+        InvoicePaper& m_paper;
+        QString m_before;
+    };
 
     // ---- questions
     bool headOpen() const { return m_state.roll.headOpen; }
@@ -90,6 +127,10 @@ public:
     const RollState& roll() const { return m_state.roll; }
     const State& state() const { return m_state; }
     bool hasDue() const { return !m_state.due.isEmpty(); }
+    // Whether the due record names the sale (date, register, sequence).
+    bool dueIsOf(const QString& date, const QString& mchNo, const QString& salNo) const;
+    // The record's sale as "register+sequence", for words to the cashier.
+    QString dueSaleText() const;
     // The sale (date "|" register and sequence) whose invoice this run's start completed.
     QString finishedAtStart() const { return m_finished; }
 
@@ -118,22 +159,44 @@ public:
     // Every line of the open sale was deleted: the head's number goes back to the roll (once).
     // A paper with items on it holds another sale's (a printed line is never deleted): it keeps
     // its number, and ends with the next print.
-    bool giveBack(QSqlDatabase tmp, const PaperRoll& roll, QString* error);
+    bool giveBack(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, QString* error);
 
-    // A stored sale's invoice lines onto queue with the due record removed, in one transaction.
+    // A stored sale's invoice lines onto queue with the record's invoice part removed, in one
+    // transaction.
     bool queueWithDue(QSqlDatabase tmp, const char* queue, const QList<PrintQueue::Line>& lines, QString* error);
+    // One part of the due record done: lines onto queue (none: nothing to queue) and the other
+    // writes of that part, in the transaction that removes the part (for a ticket, of station).
+    bool doneDue(QSqlDatabase tmp, DuePart part, const char* queue, const QList<PrintQueue::Line>& lines,
+                 const std::function<bool(QString*)>& moreWrites, QString* error, int station = -1);
+    // The due sale's parts as the record holds them.
+    bool dueOwes(DuePart part) const;
+    QList<int> dueTickets() const;
+    QJsonObject duePart(DuePart part) const;
     // A whole invoice (print mode 0, or a receipt) of a stored sale, its print lines queued with
     // the due record removed in one transaction.
     bool printWhole(QSqlDatabase tmp, const InvSale& saved, const InvParams& params, QString* error);
     // The sale about to be stored, recorded before its commit: false (the save must not commit)
     // when the record is refused. how is the invoice's print road ("Inv_Prin", "Inv_Prin3",
-    // "Inv_PrinLQ", or "" for none). Refused too for a sale of the first printer while the paper
-    // holds another sale's items: the save's numbers would be that paper's.
+    // "Inv_PrinLQ", or "" for none); owed holds the other parts ("tickets", "server", "labels").
+    // Nothing is recorded when nothing is owed. Refused while another sale's record is held (it is
+    // finished before a save begins, never inside one), and for a sale of the first printer while
+    // the paper holds another sale's items: the save's numbers would be that paper's.
     bool recordDue(QSqlDatabase tmp, const InvSale& sale, const QString& how, const QString& table,
-                   qint64 transactionId, QString* error);
-    // The due sale's invoice ends with nothing to queue (not stored, its form sent to the
-    // spooler, left unprinted for reprint).
-    void dropDue(QSqlDatabase tmp);
+                   qint64 transactionId, const QJsonObject& owed, QString* error);
+    // The record of the sale goes whole (its sale was not stored, or nothing of it is owed any
+    // more); a record naming another sale stays.
+    void dropDue(QSqlDatabase tmp, const QString& date, const QString& mchNo, const QString& salNo);
+    // The sale's invoice was told to the cashier as unprinted: its record keeps only that word,
+    // until the cashier has answered it and it is logged (then dropDue).
+    bool markDueTold(QSqlDatabase tmp, QString* error);
+
+    // Finishes a record another sale left (the start's own routine): false + *error (told by the
+    // caller) when a part could not be done; the record then stays with what is left. The words
+    // of what it did go to the station's tell.
+    bool finishOthersDue(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, QString* error);
+    // Before a settle takes its sale number: another sale's record finished, and another sale's
+    // items left on the paper ended, so the save's numbers are its own.
+    bool readyForSettle(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, QString* error);
 
     // The sign-off leaves the paper as it is for the next shift (kept) or takes that back.
     bool markKept(QSqlDatabase tmp, bool kept, QString* error);
@@ -146,7 +209,6 @@ public:
     // unconfirmed roll write and a due sale are finished now. stored answers whether a due sale
     // was stored (false + error when it cannot tell); serverRoll is true when other registers
     // may take from the same roll (an intent then cannot be judged by the roll alone).
-    using StoredCheck = std::function<bool(const QJsonObject& due, bool* stored, QString* error)>;
     void finishAtStart(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, const StoredCheck& stored,
                        bool serverRoll, StartReport* report);
 
@@ -193,8 +255,24 @@ private:
                   QString* error);
     // A paper of its own for a number taken and on no paper: head, its number, the banner.
     bool voidedPaperOf(QSqlDatabase tmp, const QString& number, const InvParams& params, QString* error);
+    // The one routine that finishes a held record: its sale not stored, it goes; stored, each
+    // part it still owes is done, and the words say what (at the start: "before the stop").
+    bool finishDue(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, const StoredCheck& stored,
+                   bool atStart, StartReport* report);
+    // The record's invoice by its road; *numbers the invoice numbers its lines were stored with.
+    bool finishDueInvoice(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, bool atStart,
+                          StartReport* report, QString* error);
+    // The state with one part of the record removed (the record whole when nothing is left).
+    State withoutPart(DuePart part, int station = -1) const;
+    // Whether the open head is the due sale's paper: its number is one its lines were stored with,
+    // or the items on it are the sale's printed lines.
+    bool headIsDueSale() const;
+    // The record as it stands once its sale's invoice was told as unprinted: that word only.
+    QJsonObject toldRecord() const;
 
     State m_state;
+    DueServices m_services;
+    QString m_ownSale;  // the sale whose after-save runs ("date|register+sequence")
     bool m_damaged = false;
     bool m_hadRow = false;
     QString m_finished;

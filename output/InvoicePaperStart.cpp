@@ -56,14 +56,6 @@ bool InvoicePaper::commitTo(QSqlDatabase tmp, const char* queue, const State& ne
         [&](QString* e) { return PrintQueue::appendInTransaction(tmp, QString::fromLatin1(queue), lines, e); }, error);
 }
 
-bool InvoicePaper::queueWithDue(QSqlDatabase tmp, const char* queue, const QList<PrintQueue::Line>& lines,
-                                QString* error)
-{
-    State next = m_state;
-    next.due = QJsonObject();
-    return commitTo(tmp, queue, next, lines, error);
-}
-
 bool InvoicePaper::voidedPaperOf(QSqlDatabase tmp, const QString& number, const InvParams& params, QString* error)
 {
     InvSale s;
@@ -139,49 +131,9 @@ void InvoicePaper::finishAtStart(QSqlDatabase tmp, const InvParams& params, cons
             return failed(QStringLiteral("發票狀態寫入失敗"));
     }
 
-    // 2. A sale recorded as about to be stored: its invoice when it was stored.
-    if (!m_state.due.isEmpty()) {
-        const QJsonObject due = m_state.due;
-        const QString salNo = due.value("salNo").toString();
-        bool isStored = false;
-        if (!stored || !stored(due, &isStored, &e)) {
-            report->failed << QStringLiteral("停機前結帳之銷售 (序號 %1) 無法確認是否已存檔: %2").arg(salNo, e);
-            return;
-        }
-        if (!isStored) {
-            dropDue(tmp);
-        } else {
-            InvSale s = dueSale(due);
-            const QString how = due.value("how").toString();
-            QStringList numbers;
-            for (const InvLine& l : s.lines)
-                if (!l.Co_Name.trimmed().isEmpty() && !numbers.contains(l.Co_Name.trimmed()))
-                    numbers << l.Co_Name.trimmed();
-            bool ok = true;
-            if (how == QLatin1String("Inv_Prin") && params.prnMode == 1 && m_state.roll.headOpen)
-                ok = endSettled(tmp, s, params, roll, &e);
-            else if (how == QLatin1String("Inv_Prin"))
-                ok = printWhole(tmp, s, params, &e);
-            else if (how == QLatin1String("Inv_Prin3")) {
-                Inv_End_Mode = 1;
-                const QList<PrintQueue::Line> lines = ThreePartComposer(s, params).invoice();
-                State next = m_state;
-                next.due = QJsonObject();
-                ok = commitTo(tmp, PrintQueue::Three, next, lines, &e);
-            } else {
-                // The dot-matrix form goes to the spooler, not a queue: the cashier reprints it.
-                report->told << QStringLiteral("停機前已結帳之銷售 (序號 %1) 發票未印出, 請補印: %2")
-                                    .arg(salNo, numbers.join(' '));
-                dropDue(tmp);
-            }
-            if (!ok)
-                return failed(QStringLiteral("停機前已結帳之銷售 (序號 %1) 發票補印失敗").arg(salNo));
-            m_finished = due.value("date").toString() + '|' + due.value("mchNo").toString() + salNo;
-            if (how == QLatin1String("Inv_Prin") || how == QLatin1String("Inv_Prin3"))
-                report->told << QStringLiteral("停機前已結帳之銷售 (序號 %1) 之發票已補印完成: %2")
-                                    .arg(salNo, numbers.isEmpty() ? QStringLiteral("(收據)") : numbers.join(' '));
-        }
-    }
+    // 2. A sale recorded as about to be stored: what it still owes, when it was stored.
+    if (!finishDue(tmp, params, roll, stored, true, report))
+        return;
 
     // 3. A paper with a sale's items on it, or a head no sign-off left: its sale was not stored.
     if (m_state.roll.headOpen && (itemsOn() || !m_state.kept)) {

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QWidget>
@@ -326,7 +327,15 @@ public:
     QString Inv_Take(SaleSnapshot& snap);
     // Inside the save, right before its commit: the sale's invoice recorded as due, so a stop
     // before it is queued has the next start print it. A text refuses the commit.
-    QString recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId);
+    // modes are the kitchen-ticket modes read in the save: the record names the tickets printed
+    // at the till, the print-server row and the cup labels the sale is owed.
+    QString recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId, const QStringList& modes);
+    // Before any road of this sale acts on the paper or the held record: a record another sale
+    // left is finished (told; false when it could not be, the record kept).
+    bool finishEarlierSale();
+    // Before a settle takes its number: false (told) when another sale's record or paper could not
+    // be ended; the settle then does not begin.
+    bool readyForSettle();
     // The sale as a save's snapshot holds it (its lines with their numbers), with the screen's
     // fields and tenders, as the compositions read it.
     InvSale snapshotInvoiceSale(const SaleSnapshot& snap) const;
@@ -635,6 +644,11 @@ public:
     PaperRoll paperRoll();
 private:
     void finishPaperAtStart(InvoicePaper::StartReport& report);
+    // The station's part of finishing a due record: the stored check, the kitchen ticket, the words.
+    void setDueServices();
+    InvoicePaper::StoredCheck dueStoredCheck() const;
+    bool dueTicketLines(const QJsonObject& tickets, int station, QList<PrintQueue::Line>* lines, QString* error) const;
+    static void tellPaperReport(InvoicePaper::StartReport report);
     void FormClose(QCloseEvent* event);
     bool m_created = false;
     bool Edit1KeyDown(QWidget* field, int key);
@@ -721,7 +735,12 @@ private:
         QString takeType, changedSale, date, salNo, mch;
         bool kicked = false;
         bool labels = true;
+        qint64 dueRow = 0;  // its row of owed labels, removed once they are sent or filed
     };
+    // The owed labels' rows a stop or another road left, handed to the label job (no kick).
+    void resumeOwedLabels();
+    void endLabelRow(const CashSale& sale);
+    QSet<qint64> m_labelRowsRunning;  // rows whose job runs now (its sale is off the queue)
     std::deque<CashSale> m_cashSales;
     CashSale cashSaleNow(const QString& takeType) const;
     void printLabels(const CashSale& sale);

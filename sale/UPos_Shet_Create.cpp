@@ -15,11 +15,15 @@
 #include "core/ScratchTables.h"
 #include "core/SqlExec.h"
 #include "core/StationDb.h"
+#include "core/StationLink.h"
 #include "core/TellThenLog.h"
 #include "office/StaffStore.h"
 #include "office/UStr_Publ.h"
 #include "office/UWin_EmpA.h"
+#include "output/DueParts.h"
 #include "output/InvoicePaper.h"
+#include "output/KitchenTicket.h"
+#include "output/SavedLines.h"
 #include "output/PrintQueue.h"
 #include "platform/Clock.h"
 #include "platform/StationSettings.h"
@@ -28,6 +32,7 @@
 #include "sale/ShetRules.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <stdexcept>
 #include <QSerialPort>
@@ -122,6 +127,8 @@ void TFPos_Shet::FormCreate()
     // 12-13.
     Input_Name.clear();
     openLabelPrinter();
+    // Labels a stop left owed go to the label printer (or are filed for its recovery).
+    resumeOwedLabels();
 
     // 14.
     grantAdminRights();
@@ -130,12 +137,9 @@ void TFPos_Shet::FormCreate()
     FPOS_Rcv->Load_Kept_Save();
 }
 
-void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
+InvoicePaper::StoredCheck TFPos_Shet::dueStoredCheck() const
 {
-    QSqlDatabase station = DM->Database1();
-    StationDbConfig link;
-    link.path = station.databaseName();
-    const auto stored = [station](const QJsonObject& due, bool* isStored, QString* error) {
+    return [](const QJsonObject& due, bool* isStored, QString* error) {
         SaleSnapshot s;
         s.Tab_Main = due.value("table").toString();
         s.Edit1 = due.value("date").toString();
@@ -145,18 +149,33 @@ void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
         // A changed sale's rows are told from its earlier ones by the transaction that wrote them.
         if (tx != 0)
             s.Chg_Sal_No = s.Edit2;
-        return saleStored(station, s, tx, isStored, error);
+        return saleStored(DM->Database1(), s, tx, isStored, error);
     };
-    paper().finishAtStart(DM->Tmp_Database(), Inv_Params(), paperRoll(), stored, link.isServer(), &report);
-    // A sale whose save is to be looked up is told by the look-up, which says what was printed.
-    if (!paper().finishedAtStart().isEmpty() && QFile::exists(UncheckedSaveFile::path()))
-        report.told.removeIf([](const QString& t) { return t.contains(QStringLiteral("補印完成")); });
+}
+
+bool TFPos_Shet::dueTicketLines(const QJsonObject& tickets, int station, QList<PrintQueue::Line>* lines,
+                                QString* error) const
+{
+    const KitchenTicket::Printer printer{Inv_Cmd_Set, Prn_Init, Prn_LF, Prn_Feed, Prn_Cut, Prn_Page, Inv_Kind};
+    QSqlDatabase db = DM->Database1();
+    try {
+        *lines = KitchenTicket::compose(station, DueParts::ticketHead(tickets), DueParts::ticketLines(tickets),
+                                        [db](const QString& code) { return SavedLines::product(db, code); }, printer);
+    } catch (const std::exception& e) {
+        *error = StationLink::inStationWords(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TFPos_Shet::tellPaperReport(InvoicePaper::StartReport report)
+{
     for (const QString& line : report.logged)
         if (!report.told.contains(line))
             Log_Err_Quietly(line);
-    // What the start did is in the log before its box waits: a stop while the box is shown (the
-    // box then returns unanswered, and nothing more is logged) loses no word of it. What it could
-    // not do is told first, then logged.
+    // What was done is in the log before its box waits: a stop while the box is shown (the box
+    // then returns unanswered, and nothing more is logged) loses no word of it. What could not be
+    // done is told first, then logged.
     if (!report.told.isEmpty())
         Log_Err_Quietly(report.told.join(QStringLiteral(" / ")));
     const QStringList words = report.failed + report.told;
@@ -165,6 +184,29 @@ void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
     Msg_Box(words.join(QStringLiteral("\r")) + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
     if (!report.failed.isEmpty())
         Log_Err_Told(report.failed.join(QStringLiteral(" / ")));
+}
+
+void TFPos_Shet::setDueServices()
+{
+    InvoicePaper::DueServices services;
+    services.stored = dueStoredCheck();
+    services.ticket = [this](const QJsonObject& tickets, int station, QList<PrintQueue::Line>* lines,
+                             QString* error) { return dueTicketLines(tickets, station, lines, error); };
+    services.tell = [](const InvoicePaper::StartReport& words) { tellPaperReport(words); };
+    services.labelsOwed = [this] { resumeOwedLabels(); };
+    paper().setDueServices(std::move(services));
+}
+
+void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
+{
+    StationDbConfig link;
+    link.path = DM->Database1().databaseName();
+    setDueServices();
+    paper().finishAtStart(DM->Tmp_Database(), Inv_Params(), paperRoll(), dueStoredCheck(), link.isServer(), &report);
+    // A sale whose save is to be looked up is told by the look-up, which says what was printed.
+    if (!paper().finishedAtStart().isEmpty() && QFile::exists(UncheckedSaveFile::path()))
+        report.told.removeIf([](const QString& t) { return t.contains(QStringLiteral("補印完成")); });
+    tellPaperReport(report);
 }
 
 void TFPos_Shet::deriveCounterCode()

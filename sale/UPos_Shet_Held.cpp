@@ -75,6 +75,8 @@ void TFPos_Shet::holdSale()
                    ? q.value(0).toString()
                    : Edit1->text();
     }
+    // What an earlier stored sale is still owed goes first (told when it cannot: the hold goes on).
+    finishEarlierSale();
     // 7-8. Committed before the open sale is cleared: a failure keeps the sale.
     const HeldOrders::SaleLevel level{Edit11->text(), Edit3->text(), Edit13->text(), CR_FLAG->text(),
                                       Ed_CLASS_ID->text()};
@@ -103,7 +105,8 @@ void TFPos_Shet::recallOrder()
     App_Key_Type(QStringLiteral("00037"), QStringLiteral("訂單取回"));
     if (Hold_Date.isEmpty() || Hold_Order.isEmpty())
         return;
-    // 3.
+    // 3. What an earlier stored sale is still owed goes first: the open paper may be its own.
+    finishEarlierSale();
     endLineInvoice(this);
     // 4.
     QSqlDatabase tmp = DM->Tmp_Database();

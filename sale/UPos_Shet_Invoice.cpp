@@ -14,6 +14,7 @@
 #include "core/StationValues.h"
 #include "core/SqlExec.h"
 #include "core/dm_POS.h"
+#include "output/DueParts.h"
 #include "output/InvoiceLQ.h"
 #include "output/InvoicePages.h"
 #include "output/InvoicePaper.h"
@@ -23,6 +24,7 @@
 #include "sale/ShetLinks.h"
 
 #include <QComboBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -162,6 +164,7 @@ void TFPos_Shet::Inv_Prin()
 {
     if (Inv_Prin_Hook) {
         Inv_Prin_Hook();
+        paper().doneDue(DM->Tmp_Database(), InvoicePaper::DuePart::Invoice, nullptr, {}, {}, nullptr);
         return;
     }
     QString error;
@@ -183,6 +186,7 @@ void TFPos_Shet::Inv_Prin3()
 {
     if (Inv_Prin3_Hook) {
         Inv_Prin3_Hook();
+        paper().doneDue(DM->Tmp_Database(), InvoicePaper::DuePart::Invoice, nullptr, {}, {}, nullptr);
         return;
     }
     QString error;
@@ -198,6 +202,7 @@ void TFPos_Shet::Inv_PrinLQ()
 {
     if (Inv_PrinLQ_Hook) {
         Inv_PrinLQ_Hook();
+        paper().doneDue(DM->Tmp_Database(), InvoicePaper::DuePart::Invoice, nullptr, {}, {}, nullptr);
         return;
     }
     QString error;
@@ -212,7 +217,7 @@ void TFPos_Shet::Inv_PrinLQ()
     Inv_Prn_Busy = 0;
     // The job went to the spooler (no queue to share a transaction with): a stop between the
     // job and this removal prints it once more at the next start.
-    paper().dropDue(DM->Tmp_Database());
+    paper().doneDue(DM->Tmp_Database(), InvoicePaper::DuePart::Invoice, nullptr, {}, {}, nullptr);
     nextInvoiceNo();
 }
 
@@ -287,20 +292,87 @@ QString TFPos_Shet::Inv_Take(SaleSnapshot& snap)
     return {};
 }
 
-QString TFPos_Shet::recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId)
+namespace {
+
+// What the after-save of a stored sale owes it beside its invoice, as the save read it: the
+// kitchen tickets printed at the till, the print-server row and the cup labels. A voucher is
+// owed none of them.
+QJsonObject owedParts(const SaleSnapshot& snap, const QStringList& modes, const QString& coupons)
+{
+    QJsonObject owed;
+    if (Vou_Mode == 1)
+        return owed;
+    const auto at = [&modes](int i) { return i < modes.size() ? modes.at(i) : QStringLiteral("0"); };
+    const AfterSaveRules::TicketPlan plan = AfterSaveRules::ticketPlan(at(0), at(1), at(2), Publ_Text(QStringLiteral("A14")));
+    if (!plan.printNow.isEmpty()) {
+        QList<KitchenTicket::Line> lines;
+        for (const SaleRecord& r : snap.lines)
+            lines << KitchenTicket::Line{r.text(QStringLiteral("Pdc_No")),   r.text(QStringLiteral("PRN_OK")),
+                                         r.text(QStringLiteral("Sal_Qty")),  r.text(QStringLiteral("Sal_Code")),
+                                         r.text(QStringLiteral("Temp_No")),  r.text(QStringLiteral("Taste"))};
+        const KitchenTicket::Head head{snap.Edit1, snap.Edit2, snap.Edit7, coupons, snap.Edit16,
+                                       snap.Edit6, snap.Edit4, Inv_Page};
+        owed.insert("tickets", DueParts::ticketsPart(plan.printNow, head, lines));
+    }
+    if (plan.queueServer)
+        owed.insert("server", QJsonObject{{"pubSalNo", snap.Ed_Pub_Sal_No}});
+    bool ok = false;
+    const int port = Tag_Port.trimmed().toInt(&ok);
+    if (ok && port >= 1 && port <= 4) {
+        DueParts::LabelSale labels;
+        for (const SaleRecord& r : snap.lines)
+            labels.lines << CupLabel::SaleLine{
+                r.text(QStringLiteral("Sal_date")), r.text(QStringLiteral("Sal_No")),  r.text(QStringLiteral("Ord_No")),
+                r.text(QStringLiteral("Pdc_No")),   r.text(QStringLiteral("Prn_Qty")), r.text(QStringLiteral("PRN_OK")),
+                r.text(QStringLiteral("Tag_PRN")),  r.text(QStringLiteral("Taste")),   r.text(QStringLiteral("Temp_No")),
+                r.text(QStringLiteral("U_Price")),  r.text(QStringLiteral("CALORIE_ADD")),
+                r.text(QStringLiteral("PRN_YN"))};
+        labels.takeType = snap.Take_Type;
+        labels.changedSale = snap.Chg_Sal_No;
+        labels.date = snap.Edit1;
+        labels.salNo = snap.Edit2;
+        labels.mch = snap.Edit6;
+        owed.insert("labels", DueParts::labelsPart(labels));
+    }
+    return owed;
+}
+
+}  // namespace
+
+QString TFPos_Shet::recordDueInvoice(const SaleSnapshot& snap, qint64 transactionId, const QStringList& modes)
 {
     using AfterSaveRules::InvoicePrint;
     const InvoicePrint how = invoicePrintOf(snap);
-    if (how == InvoicePrint::None)
-        return {};
     InvSale s = snapshotInvoiceSale(snap);
-    const QString road = how == InvoicePrint::Inv_Prin    ? QStringLiteral("Inv_Prin")
+    const QString road = how == InvoicePrint::None        ? QString()
+                         : how == InvoicePrint::Inv_Prin  ? QStringLiteral("Inv_Prin")
                          : how == InvoicePrint::Inv_Prin3 ? QStringLiteral("Inv_Prin3")
                                                           : QStringLiteral("Inv_PrinLQ");
     QString error;
-    if (!paper().recordDue(DM->Tmp_Database(), s, road, snap.Tab_Main, transactionId, &error))
+    if (!paper().recordDue(DM->Tmp_Database(), s, road, snap.Tab_Main, transactionId,
+                           owedParts(snap, modes, Edit12->text()), &error))
         return QStringLiteral("發票狀態寫入失敗: ") + error;
     return {};
+}
+
+bool TFPos_Shet::finishEarlierSale()
+{
+    QString error;
+    return paper().finishOthersDue(DM->Tmp_Database(), Inv_Params(), paperRoll(), &error);
+}
+
+bool TFPos_Shet::readyForSettle()
+{
+    QString error;
+    if (paper().readyForSettle(DM->Tmp_Database(), Inv_Params(), paperRoll(), &error))
+        return true;
+    // Nothing of this sale is taken yet (no number, no payment): F10 again once the disk takes
+    // the earlier sale's end.
+    Msg_Box(QStringLiteral("前筆銷售的發票尚未能結束, 本筆尚未結帳.\r"
+                           "請排除問題後再按 [F10] 結帳.\r\r原因: %1\r\r請按 [Enter] 鍵繼續.")
+                .arg(error));
+    Log_Err_Quietly(QStringLiteral("%1 %2: 前筆發票未能結束, 結帳未開始: %3").arg(Edit1->text(), Edit6->text() + Edit2->text(), error));
+    return false;
 }
 
 void TFPos_Shet::Inv_Prin_OnLine(int lineNo)

@@ -11,13 +11,18 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "output/CupLabel.h"
+#include "output/DueParts.h"
 #include "output/LabelJob.h"
+#include "output/LabelRows.h"
+#include "output/InvoicePaper.h"
 #include "output/SavedLines.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialOpen.h"
+#include "platform/SilentRefusal.h"
 
 #include <QEventLoop>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSerialPort>
@@ -155,8 +160,62 @@ void TFPos_Shet::Cash_Queue(bool labels)
     if (labels)
         sale = cashSaleNow(Take_Type->text());
     sale.labels = labels;
+    if (labels && paper().dueOwes(InvoicePaper::DuePart::Labels)) {
+        // The labels leave the sale's due record for a row of their own, which the label job
+        // removes once they are sent or filed: the next sale's record never waits on the printer.
+        QSqlDatabase tmp = DM->Tmp_Database();
+        const QJsonObject part = paper().duePart(InvoicePaper::DuePart::Labels);
+        QString error;
+        qint64 id = 0;
+        if (paper().doneDue(tmp, InvoicePaper::DuePart::Labels, nullptr, {},
+                            [&](QString* e) { return LabelRows::add(tmp, part, &id, e); }, &error))
+            sale.dueRow = id;
+        else
+            Log_Err_Quietly(QStringLiteral("label job %1: owed labels not recorded: %2").arg(sale.salNo, error));
+    }
     m_cashSales.push_back(sale);
     Timer_Cash->start();
+}
+
+void TFPos_Shet::resumeOwedLabels()
+{
+    QList<LabelRows::Row> rows;
+    QString error;
+    if (!LabelRows::list(DM->Tmp_Database(), &rows, &error)) {
+        Log_Err_Quietly(QStringLiteral("owed labels: %1").arg(error));
+        return;
+    }
+    bool added = false;
+    for (const LabelRows::Row& row : rows) {
+        if (std::any_of(m_cashSales.begin(), m_cashSales.end(),
+                        [&row](const CashSale& s) { return s.dueRow == row.id; }) ||
+            m_labelRowsRunning.contains(row.id))
+            continue;
+        const DueParts::LabelSale l = DueParts::labelSale(row.labels);
+        CashSale sale;
+        sale.lines = l.lines;
+        sale.takeType = l.takeType;
+        sale.changedSale = l.changedSale;
+        sale.date = l.date;
+        sale.salNo = l.salNo;
+        sale.mch = l.mch;
+        // Its kick went with its own settle, or is not owed after a stop.
+        sale.kicked = true;
+        sale.dueRow = row.id;
+        m_cashSales.push_back(sale);
+        added = true;
+    }
+    if (added)
+        QTimer::singleShot(0, this, [this] { runEvent([this] { runCashSales(); }); });
+}
+
+void TFPos_Shet::endLabelRow(const CashSale& sale)
+{
+    if (sale.dueRow == 0)
+        return;
+    QString error;
+    if (!LabelRows::remove(DM->Tmp_Database(), sale.dueRow, &error))
+        Log_Err_Quietly(QStringLiteral("label job %1: owed labels' row not removed: %2").arg(sale.salNo, error));
 }
 
 void TFPos_Shet::Timer_CashTimer()
@@ -192,8 +251,12 @@ void TFPos_Shet::runCashSales()
     while (!m_cashSales.empty() && (m_cashSales.front().kicked || m_closePending)) {
         const CashSale sale = m_cashSales.front();
         m_cashSales.pop_front();
+        m_labelRowsRunning.insert(sale.dueRow);
         if (labels && sale.labels)
             printLabels(sale);
+        // Sent, filed or told: the labels are owed no more.
+        endLabelRow(sale);
+        m_labelRowsRunning.remove(sale.dueRow);
     }
     endPendingClose();
 }

@@ -273,7 +273,7 @@ void TFPos_Shet::deleteLine()
                 // number its head took goes back, and only once: a sale that opened no head (its
                 // kind prints no line-by-line invoice) took none.
                 QString e;
-                if (!paper().giveBack(tmp, paperRoll(), &e))
+                if (!paper().giveBack(tmp, Inv_Params(), paperRoll(), &e))
                     Msg_Box(QStringLiteral("發票狀態寫入失敗, 發票號碼未退回: ") + e + kPressEnter);
             }
         }

@@ -260,6 +260,9 @@ void TFPos_Shet::led4Click()
     DM->Event_Link_Check();
     // A looked-up save's file whose removal was refused goes now, if the folder allows it.
     FPOS_Rcv->Retry_Kept_Save_Removal();
+    // What an earlier stored sale is still owed is finished before the shift ends (told when it
+    // cannot: the record waits for the next shift's first road or the next start).
+    finishEarlierSale();
 
     // 3-4. Ports of the shift; an error while closing one is of no consequence.
     for (QSerialPort* p : {ScanCom, Disp_Com_FJ, MCH_Com})

@@ -7,6 +7,7 @@
 #include "core/LogErr.h"
 #include "core/StationLink.h"
 #include "core/StationValues.h"
+#include "core/TellThenLog.h"
 #include "core/dm_POS.h"
 #include "output/KitchenTicket.h"
 #include "output/SavedLines.h"
@@ -15,8 +16,17 @@
 
 void TFPos_Shet::Prn_Prin(int station)
 {
+    // The ticket leaves the sale's due record in the transaction that queues it (also when it is
+    // left unprinted, told, or has no line of the station).
+    const auto done = [this, station](const QList<PrintQueue::Line>& lines) {
+        QString error;
+        if (!paper().doneDue(DM->Tmp_Database(), InvoicePaper::DuePart::Ticket, PrintQueue::First, lines, {}, &error,
+                             station))
+            Tell_Then_Log(QStringLiteral("出單資料寫入失敗: %1 %2").arg(Edit6->text() + Edit2->text(), error));
+    };
     if (Prn_Prin_Hook) {
         Prn_Prin_Hook(station);
+        done({});
         return;
     }
     const KitchenTicket::Head head{Edit1->text(), Edit2->text(),  Edit7->text(), Edit12->text(),
@@ -40,8 +50,8 @@ void TFPos_Shet::Prn_Prin(int station)
             Log_Err(words == engine ? text : QStringLiteral("%1 (%2)").arg(text, engine));
         } catch (const std::exception&) {
         }
+        done({});
         return;
     }
-    if (!lines.isEmpty())
-        queueInvoice(PrintQueue::First, lines);
+    done(lines);
 }

@@ -67,6 +67,8 @@ bool TFPos_Shet::CancelData(Form form)
     const QString date = Edit1->text();
     const QString entrySeq = Edit2->text();
     QString error;
+    // What an earlier stored sale is still owed goes first (told when it cannot: the void goes on).
+    finishEarlierSale();
 
     if (record) {
         // The voided record holds no stored-value payment: the card amount is 0 before the

@@ -211,10 +211,10 @@ TEST_F(InvoicePaperTest, AVoidEndsThePaperWithTheBannerAndAGivenBackNumberIsTake
     QSqlQuery(db).exec(QStringLiteral("DELETE FROM Pos_Data"));
     enter(1);
     QSqlQuery(db).exec(QStringLiteral("DELETE FROM Pos_Data"));
-    ASSERT_TRUE(paper.giveBack(db, roll, &error));
+    ASSERT_TRUE(paper.giveBack(db, p, roll, &error));
     EXPECT_TRUE(paper.givenBack());
     EXPECT_EQ(next, 101);
-    ASSERT_TRUE(paper.giveBack(db, roll, &error));  // once only
+    ASSERT_TRUE(paper.giveBack(db, p, roll, &error));  // once only
     EXPECT_EQ(next, 101);
     enter(2);
     EXPECT_FALSE(paper.givenBack());
@@ -351,7 +351,7 @@ TEST_F(InvoicePaperTest, AStartCompletesTheStoredSalesPaperAndVoidsOnlyAnUnstore
         QString error;
         InvSale due = saved("60");
         due.lines[0].Co_Name = due.lines[1].Co_Name = paper.headNo();
-        ASSERT_TRUE(paper.recordDue(db, due, "Inv_Prin", "Loc_Main", 0, &error)) << error.toStdString();
+        ASSERT_TRUE(paper.recordDue(db, due, "Inv_Prin", "Loc_Main", 0, {}, &error)) << error.toStdString();
         printed();
         const InvoicePaper::StartReport r = restart(stored);
         const QStringList t = printed();
