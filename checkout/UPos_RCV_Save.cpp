@@ -455,10 +455,22 @@ bool TFPOS_Rcv::Look_Up_Kept_Save()
             Log_Err_Quietly(QStringLiteral("%1 %2: 已存檔銷售讀回失敗: %3").arg(k.Edit1, k.salNo(), error));
         const QString numbersText = AfterSaveRules::invoiceNumbersText(numbers);
         if (InvoicePaper::station().finishedAtStart() == k.Edit1 + '|' + k.salNo()) {
-            // This start printed its invoice from the sale's due record; nothing else of it.
+            // This start printed from the sale's due record what it still owed; the rest not.
+            const QStringList done = InvoicePaper::station().finishedPartsAtStart();
+            QStringList left;
+            for (const char* part : {"出單", "標簽", "儲值卡存根"})
+                if (!done.contains(QString::fromUtf8(part)))
+                    left << QString::fromUtf8(part);
+            const auto listed = [](const QStringList& parts) {
+                return parts.size() < 2 ? parts.join(QString())
+                                        : parts.mid(0, parts.size() - 1).join(QStringLiteral("、")) +
+                                              QStringLiteral("及") + parts.last();
+            };
+            const QString leftText = listed(left) + (left.size() == 1 ? QStringLiteral("未列印") : QStringLiteral("均未列印"));
             Msg_Box(QStringLiteral("連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 %2.\r"
-                                   "本筆發票已於開機時補印; 出單、標簽及儲值卡存根均未列印.\r%3")
-                        .arg(k.salNo(), numbersText, AfterSaveRules::reprintHow()) +
+                                   "本筆%3已於開機時補印; %4.\r%5")
+                        .arg(k.salNo(), numbersText, listed(done), leftText,
+                             AfterSaveRules::reprintHow()) +
                     kEnter);
         } else if (u->printed) {
             // Its run knew the sale stored and sent its papers to print; only its file stayed.

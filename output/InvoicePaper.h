@@ -95,7 +95,7 @@ public:
         StoredCheck stored;
         std::function<bool(const QJsonObject& ticket, int station, QList<PrintQueue::Line>* lines, QString* error)>
             ticket;
-        std::function<void(const StartReport& words)> tell;
+        std::function<void(const StartReport& words)> tell;  // what was done, said without a box
         std::function<void()> labelsOwed;  // a label row was added for the label job
     };
     void setDueServices(DueServices services) { m_services = std::move(services); }
@@ -133,6 +133,8 @@ public:
     QString dueSaleText() const;
     // The sale (date "|" register and sequence) whose invoice this run's start completed.
     QString finishedAtStart() const { return m_finished; }
+    // What of it the start printed or sent: "發票", "出單" (tickets or the print-server row), "標簽".
+    QStringList finishedPartsAtStart() const { return m_finishedParts; }
 
     // ---- acts. Each returns false with *error (told by the caller) when its writes were
     // refused: the print it describes is then not queued and the state stays as it was.
@@ -276,6 +278,7 @@ private:
     bool m_damaged = false;
     bool m_hadRow = false;
     QString m_finished;
+    QStringList m_finishedParts;
 };
 
 // The state as its row holds it, and back; false for a row that does not read as a state.

@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+#include <utility>
+
 namespace {
 
 const char* partKey(InvoicePaper::DuePart part)
@@ -220,11 +222,14 @@ bool InvoicePaper::finishOthersDue(QSqlDatabase tmp, const InvParams& params, co
         return true;
     StartReport words;
     const bool ok = finishDue(tmp, params, roll, m_services.stored, false, &words);
-    if (m_services.tell && (!words.told.isEmpty() || !words.failed.isEmpty() || !words.logged.isEmpty()))
+    // What was done is said without a box (the next customer is being keyed); what could not
+    // be done goes back to the road, which tells it.
+    const QStringList failed = std::exchange(words.failed, {});
+    if (m_services.tell && (!words.told.isEmpty() || !words.logged.isEmpty()))
         m_services.tell(words);
-    if (!ok && error)
-        *error = words.failed.join(QStringLiteral(" / "));
-    return ok;
+    if (!failed.isEmpty() && error)
+        *error = failed.join(QStringLiteral(" / "));
+    return ok && failed.isEmpty();
 }
 
 bool InvoicePaper::readyForSettle(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, QString* error)
@@ -318,7 +323,10 @@ bool InvoicePaper::finishDue(QSqlDatabase tmp, const InvParams& params, const Pa
     if (dueOwes(DuePart::Invoice)) {
         if (!finishDueInvoice(tmp, params, roll, atStart, report, &e))
             return failed(QStringLiteral("發票補印失敗"));
-        m_finished = due.value("date").toString() + '|' + due.value("mchNo").toString() + salNo;
+        if (atStart) {
+            m_finished = due.value("date").toString() + '|' + due.value("mchNo").toString() + salNo;
+            m_finishedParts << QStringLiteral("發票");
+        }
     }
     QStringList done;
     const QJsonObject tickets = duePart(DuePart::Ticket);
@@ -361,5 +369,13 @@ bool InvoicePaper::finishDue(QSqlDatabase tmp, const InvParams& params, const Pa
     }
     if (!done.isEmpty())
         report->told << QStringLiteral("%1 (序號 %2) 已補送列印: %3").arg(prefix, salNo, done.join(QStringLiteral(", ")));
+    if (atStart) {
+        if (ticketsQueued > 0 || done.contains(QStringLiteral("出單機資料")))
+            m_finishedParts << QStringLiteral("出單");
+        if (done.contains(QStringLiteral("標簽")))
+            m_finishedParts << QStringLiteral("標簽");
+        if (!m_finishedParts.isEmpty() && m_finished.isEmpty())
+            m_finished = due.value("date").toString() + '|' + due.value("mchNo").toString() + salNo;
+    }
     return true;
 }

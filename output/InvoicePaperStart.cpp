@@ -18,6 +18,7 @@ InvoicePaper::StartReport InvoicePaper::load(QSqlDatabase tmp)
     m_damaged = false;
     m_hadRow = false;
     m_finished.clear();
+    m_finishedParts.clear();
     QSqlQuery q(tmp);
     QString e;
     if (!execBound(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Paper (id INTEGER PRIMARY KEY, state BLOB NOT NULL)"),

@@ -192,7 +192,12 @@ void TFPos_Shet::setDueServices()
     services.stored = dueStoredCheck();
     services.ticket = [this](const QJsonObject& tickets, int station, QList<PrintQueue::Line>* lines,
                              QString* error) { return dueTicketLines(tickets, station, lines, error); };
-    services.tell = [](const InvoicePaper::StartReport& words) { tellPaperReport(words); };
+    services.tell = [this](const InvoicePaper::StartReport& words) {
+        for (const QString& line : words.logged + words.told)
+            Log_Err_Quietly(line);
+        if (!words.told.isEmpty())
+            Ed_Mess->setText(words.told.join(QStringLiteral(" ")));
+    };
     services.labelsOwed = [this] { resumeOwedLabels(); };
     paper().setDueServices(std::move(services));
 }
@@ -205,7 +210,9 @@ void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
     paper().finishAtStart(DM->Tmp_Database(), Inv_Params(), paperRoll(), dueStoredCheck(), link.isServer(), &report);
     // A sale whose save is to be looked up is told by the look-up, which says what was printed.
     if (!paper().finishedAtStart().isEmpty() && QFile::exists(UncheckedSaveFile::path()))
-        report.told.removeIf([](const QString& t) { return t.contains(QStringLiteral("補印完成")); });
+        report.told.removeIf([](const QString& t) {
+            return t.contains(QStringLiteral("補印完成")) || t.contains(QStringLiteral("已補送列印"));
+        });
     tellPaperReport(report);
 }
 

@@ -358,7 +358,10 @@ QString TFPos_Shet::recordDueInvoice(const SaleSnapshot& snap, qint64 transactio
 bool TFPos_Shet::finishEarlierSale()
 {
     QString error;
-    return paper().finishOthersDue(DM->Tmp_Database(), Inv_Params(), paperRoll(), &error);
+    if (paper().finishOthersDue(DM->Tmp_Database(), Inv_Params(), paperRoll(), &error))
+        return true;
+    tellQuietly(QStringLiteral("前筆銷售的發票尚未能結束: %1").arg(error));
+    return false;
 }
 
 bool TFPos_Shet::readyForSettle()

@@ -70,6 +70,8 @@ protected:
             out << q.value(0).toString().trimmed();
         return out;
     }
+    // A settle's save: what the sale before it is still owed (its invoice) is finished first.
+    bool settle(bool card = false) { return w->readyForSettle() && FPOS_Rcv->Save_Trans(card); }
     SaleSnapshot sale(int lines, const char* seq = "00007")
     {
         SaleSnapshot s = sampleSale(lines);
@@ -86,14 +88,14 @@ TEST_F(InvoiceTakeTest, EachSaleAndEachPageTakesItsOwnNumber)
 {
     roll("AB00000100");
     fill(sale(2));
-    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(coNames("000100007"), QStringList({"AB00000100", "AB00000100"}));
     fill(sale(1, "00008"));
-    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(coNames("000100008"), QStringList({"AB00000101"}));
     // Eight single items of two lines on pages of 14: the eighth begins the second page.
     fill(sale(8, "00009"));
-    ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+    ASSERT_TRUE(settle());
     QStringList eight(7, "AB00000102");
     eight << "AB00000103";
     EXPECT_EQ(coNames("000100009"), eight);
@@ -127,7 +129,7 @@ TEST_F(InvoiceTakeTest, ThreePartAndDotMatrixInvoicesTakeTheirPagesToo)
         SCOPED_TRACE(c.kind);
         settings({{"A10", c.kind}, {"A12", c.set}, {"A46", "3"}});
         fill(sale(c.lines, c.seq));
-        ASSERT_TRUE(FPOS_Rcv->Save_Trans(false));
+        ASSERT_TRUE(settle());
         EXPECT_EQ(coNames(QStringLiteral("0001") + c.seq), c.want);
     }
     EXPECT_EQ(rollState(), "NN AB00000103");
@@ -141,7 +143,7 @@ TEST_F(InvoiceTakeTest, ARefusedOrFailedSaveLeavesTheRollAsItWas)
     bad.lines[1].set("Taste", "REFUSED");
     refuseLines("Loc_Mast");
     fill(bad);
-    EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+    EXPECT_FALSE(settle());
     EXPECT_EQ(rollState(), "NN AB00000100");
 
     // A used-up or missing roll refuses the save after the rollback.
@@ -156,7 +158,7 @@ TEST_F(InvoiceTakeTest, ARefusedOrFailedSaveLeavesTheRollAsItWas)
             roll("AB00000249", QString::fromLatin1(c.key));
         dlg.shown.clear();
         fill(sale(2));
-        EXPECT_FALSE(FPOS_Rcv->Save_Trans(false));
+        EXPECT_FALSE(settle());
         ASSERT_EQ(dlg.shown.size(), 1);
         EXPECT_EQ(dlg.shown[0].text,
                   QStringLiteral("<發票異常>.. 不可結帳\r\r") + c.reason + QStringLiteral(" \r\r請按 [Enter] 鍵繼續."));
@@ -181,7 +183,7 @@ TEST_F(InvoiceTakeTest, ReceiptsAndSalesWithoutAnInvoiceTakeNothing)
         s.Edit3 = QString::fromLatin1(c.edit3);
         fill(s);
         dlg.shown.clear();
-        EXPECT_TRUE(FPOS_Rcv->Save_Trans(false));
+        EXPECT_TRUE(settle());
         EXPECT_TRUE(dlg.shown.isEmpty()) << dlg.texts().join('|').toStdString();
     }
 }
@@ -409,7 +411,7 @@ TEST_F(InvoiceTakeTest, ASaleThatPrintsNoInvoiceIsStoredWithNoNumber)
         s.Ed_Inv3_SW = QString::fromLatin1(c.kind);
         addCardPayment(s);
         fill(s);
-        ASSERT_TRUE(FPOS_Rcv->Save_Trans(true));
+        ASSERT_TRUE(settle(true));
         const QString salNo = QStringLiteral("0001") + c.seq, number = QString::fromLatin1(c.number);
         EXPECT_EQ(coNames(salNo), QStringList(2, number));
         EXPECT_EQ(scalar("SELECT INV_NO FROM CREDIT_CARD WHERE SAL_NO = ?", {salNo}).toString().trimmed(), number);

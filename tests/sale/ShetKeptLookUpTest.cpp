@@ -99,8 +99,8 @@ protected:
         return QString::fromLatin1(out.mid(out.indexOf("PENDING ") + 8, 9));
     }
 
-    // The next start tells the sale in one box (stored: that its invoice was printed by this start
-    // from its due record, its other papers not, and how to print them; not stored: then notStored, what was paid and how to key it in), logs logged and
+    // The next start tells the sale in one box (stored: that its invoice, tickets and labels were
+    // printed by this start from its due record, its card stub not, and how to print them; not stored: then notStored, what was paid and how to key it in), logs logged and
     // removes the look-up file.
     void nextStartTells(const QString& salNo, const QString& notStored, const QString& logged)
     {
@@ -111,11 +111,11 @@ protected:
             GetParam().stored
                 ? QStringLiteral(
                       "連線中斷前的結帳已存檔 (銷售序號 %1), 發票號碼 AB00000100.\r"
-                      "本筆發票已於開機時補印; 出單、標簽及儲值卡存根均未列印.\r"
+                      "本筆發票、出單及標簽已於開機時補印; 儲值卡存根未列印.\r"
                       "發票請由日報表(F6)的 補印(F1) 補印; 標簽及帳單請由改單查詢的 補印 補印; 出單請手寫.")
                       .arg(salNo)
                 : QStringLiteral("連線中斷前的結帳未存檔 (銷售序號 %1).\r").arg(salNo) + notStored;
-        EXPECT_EQ(boxes(), QStringList{told + kEnter});
+        EXPECT_EQ(boxes(), QStringList{told + kEnter}) << boxes().join('|').toStdString();
         const QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
         EXPECT_TRUE(log.contains(logged)) << qPrintable(log);
         EXPECT_FALSE(QFile::exists(file("Save_Check.TXT")));

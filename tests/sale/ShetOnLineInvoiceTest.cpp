@@ -48,7 +48,8 @@ protected:
     {
         EntryFixture::SetUp();
         for (const auto& [code, value] : {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"},
-                                          {"PRN", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"}})
+                                          {"PRN", "1"}, {"A07", "14"}, {"INV", "0"}, {"K26", "Y"},
+                                          {"B15", "0"}})
             param(QString::fromLatin1(code), QString::fromUtf8(value));
         exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
              "('115', '12', 'AB', 'AB00000100', 'AB00000249', 'NN')");
