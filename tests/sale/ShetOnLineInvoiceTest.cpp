@@ -2030,3 +2030,214 @@ TEST_F(ShetOnLineInvoiceStops, APaperItsSaleCouldNotEndEndsBeforeTheNextCustomer
         base += 2;
     }
 }
+
+namespace {
+
+// What the cashier keys after a stored sale whose paper could not be ended.
+enum class AfterRefusedEnd { Customer, FirstLineDeleted, Recall, Kind8, RefusalOverItems, Void, SignOff, Restart };
+struct RefusedEndRoad {
+    const char* name;
+    int cups;  // the stored sale's items: one (its head alone on the paper) or two
+    AfterRefusedEnd next;
+};
+
+class ShetRefusedPaperEnd : public ShetOnLineInvoiceStops, public ::testing::WithParamInterface<RefusedEndRoad> {
+protected:
+    // A stored sale: its sequence and the items it holds.
+    struct Sale {
+        QString seq;
+        QList<int> items;
+    };
+    void refuseTheEnd(bool on)
+    {
+        QSqlQuery t(DM->Tmp_Database());
+        ASSERT_TRUE(on ? t.exec("CREATE TRIGGER refuse_end BEFORE INSERT ON Inv_Paper "
+                                "WHEN instr(CAST(NEW.state AS TEXT), '\"head\":false') > 0 "
+                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                       : t.exec("DROP TRIGGER refuse_end"));
+    }
+    // Items, cash and F10 as a cashier keys them; the sale must be stored.
+    Sale customer(const QList<int>& items)
+    {
+        for (int i : items)
+            type(code(i));
+        Sale s{w->Edit2->text(), items};
+        settle("500");
+        return s;
+    }
+    QString formsText()
+    {
+        for (int i = 0; i < 50 && scalarTmp("SELECT COUNT(*) FROM Prn_Data3") > 0; ++i)
+            w->Timer_Prin3Timer();
+        return InvoicePapers::take(file("LPT2_DOC.TXT"));
+    }
+    int scalarTmp(const char* sql)
+    {
+        QSqlQuery q(DM->Tmp_Database());
+        return q.exec(QString::fromLatin1(sql)) && q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+const RefusedEndRoad kRefusedEndRoads[] = {
+    {"OneCupThenCustomer", 1, AfterRefusedEnd::Customer},
+    {"TwoCupsThenCustomer", 2, AfterRefusedEnd::Customer},
+    {"OneCupThenFirstLineDeleted", 1, AfterRefusedEnd::FirstLineDeleted},
+    {"TwoCupsThenFirstLineDeleted", 2, AfterRefusedEnd::FirstLineDeleted},
+    {"OneCupThenRecall", 1, AfterRefusedEnd::Recall},
+    {"TwoCupsThenRecall", 2, AfterRefusedEnd::Recall},
+    {"OneCupThenKind8", 1, AfterRefusedEnd::Kind8},
+    {"TwoCupsThenKind8", 2, AfterRefusedEnd::Kind8},
+    {"OneCupThenRefusalOverItems", 1, AfterRefusedEnd::RefusalOverItems},
+    {"TwoCupsThenRefusalOverItems", 2, AfterRefusedEnd::RefusalOverItems},
+    {"OneCupThenVoid", 1, AfterRefusedEnd::Void},
+    {"TwoCupsThenVoid", 2, AfterRefusedEnd::Void},
+    {"OneCupThenSignOff", 1, AfterRefusedEnd::SignOff},
+    {"TwoCupsThenSignOff", 2, AfterRefusedEnd::SignOff},
+    {"OneCupThenRestart", 1, AfterRefusedEnd::Restart},
+    {"TwoCupsThenRestart", 2, AfterRefusedEnd::Restart},
+};
+
+}  // namespace
+
+// A stored and paid sale whose paper the scratch database refused to end (a moment of full disk
+// at the settle's end): whatever the cashier keys next, that sale gets exactly one complete paper
+// of its own under the number it was stored with (its head alone on the paper too), no paper of a
+// stored sale is voided, every number the roll gave is on one paper, a refused F10 takes no sale
+// number, and the till sells on: the customer after is keyed as a cashier keys him.
+TEST_P(ShetRefusedPaperEnd, TheStoredSaleGetsItsOwnPaperWhateverComesNext)
+{
+    const RefusedEndRoad& c = GetParam();
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    param("B01", "N");
+    QList<Sale> sales;
+    if (c.next == AfterRefusedEnd::Recall) {
+        // A held order to recall: its head stays open for the next sale's items.
+        type(code(5));
+        QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+    }
+    QList<int> cups;
+    for (int i = 1; i <= c.cups; ++i)
+        cups << i;
+    for (int i : cups)
+        type(code(i));
+    const QString seqA = w->Edit2->text();
+    refuseTheEnd(true);
+    dlg.shown.clear();
+    w->Ed_ID->setText("500");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1);
+    ASSERT_EQ(boxes().size(), 1) << text(boxes().join('|'));
+    EXPECT_TRUE(boxes().first().startsWith(QStringLiteral("發票列印資料存檔失敗: "))) << text(boxes().first());
+    sales << Sale{seqA, cups};
+    if (c.next != AfterRefusedEnd::RefusalOverItems)
+        refuseTheEnd(false);
+    dlg.shown.clear();
+
+    switch (c.next) {
+    case AfterRefusedEnd::Customer:
+        break;
+    case AfterRefusedEnd::FirstLineDeleted:
+        type(code(3));
+        w->Key_Fun(4003);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        break;
+    case AfterRefusedEnd::Recall: {
+        ASSERT_EQ(w->OrderInq[1]->text(), "00001");
+        QTest::mouseClick(w->OrderInq[1], Qt::LeftButton);
+        ASSERT_EQ(lines().size(), 1) << text(boxes().join('|'));
+        Sale recalled = customer({6});
+        recalled.items = {5, 6};
+        sales << recalled;
+        break;
+    }
+    case AfterRefusedEnd::Kind8: {
+        QTest::keyClick(w->Ed_ID, Qt::Key_F12, Qt::ControlModifier);
+        const Sale b = customer({6});
+        const QString forms = formsText();
+        EXPECT_EQ(printed(forms, code(6)), 1) << text(forms);
+        EXPECT_EQ(printed(forms, code(1)), 0) << text(forms);
+        break;
+    }
+    case AfterRefusedEnd::RefusalOverItems: {
+        // The disk still refuses over the next customer's items and his first F10: F10 is
+        // refused before the save begins, with no sale number taken.
+        type(code(6));
+        type(code(7));
+        const QString seq = w->Edit2->text();
+        const int storedBefore = int(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt());
+        dlg.shown.clear();
+        w->Ed_ID->setText("500");
+        QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+        EXPECT_EQ(Sal_New, 0);
+        ASSERT_FALSE(boxes().isEmpty());
+        EXPECT_TRUE(boxes().last().contains(QStringLiteral("請排除問題後再按 [F10] 結帳"))) << text(boxes().join('|'));
+        EXPECT_EQ(text(w->Edit2->text()), text(seq));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), storedBefore);
+        refuseTheEnd(false);
+        dlg.shown.clear();
+        settle("500");
+        sales << Sale{seq, {6, 7}};
+        EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+        break;
+    }
+    case AfterRefusedEnd::Void:
+        type(code(6));
+        QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton);
+        ASSERT_TRUE(lines().isEmpty()) << text(boxes().join('|'));
+        break;
+    case AfterRefusedEnd::SignOff:
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11);
+        ASSERT_TRUE(w->Timer_Open->isActive()) << text(boxes().join('|'));
+        signOn();
+        break;
+    case AfterRefusedEnd::Restart:
+        delete w;
+        w = nullptr;
+        start();
+        signOn();
+        break;
+    }
+    dlg.shown.clear();
+    sales << customer({3, 4});
+    sales << customer({8});
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+
+    // Every paper the roll printed, read as the cashier reads them.
+    QString rest;
+    const QStringList papers = InvoicePapers::split(paper(), &rest);
+    EXPECT_TRUE(rest.isEmpty()) << text(rest);
+    QStringList storedNumbers;
+    for (const Sale& s : sales) {
+        const QStringList numbers = stored(s.seq);
+        if (numbers.isEmpty() || numbers.first().isEmpty()) {
+            continue;  // printed on the second printer's form
+        }
+        const QString n = numbers.first();
+        storedNumbers << n;
+        QStringList own;
+        for (const QString& p : papers)
+            if (InvoicePapers::coNumbers(p).contains(n))
+                own << p;
+        ASSERT_EQ(own.size(), 1) << text(s.seq + " " + n + "\n" + papers.join("|<paper>|"));
+        ownInvoice(own.first(), s.items, n.mid(2).toInt() - 100);
+    }
+    EXPECT_TRUE(storedNumbers.contains(stored(seqA).value(0))) << text(papers.join("|<paper>|"));
+    // No paper of a stored sale ends voided; every number the roll gave is on one paper.
+    for (const QString& p : papers) {
+        if (!p.contains(kBanner))
+            continue;
+        for (const QString& n : InvoicePapers::coNumbers(p))
+            EXPECT_FALSE(storedNumbers.contains(n)) << text(p);
+    }
+    for (int n = 0; no(n) != roll() && n < 20; ++n) {
+        int on = 0;
+        for (const QString& p : papers)
+            on += InvoicePapers::coNumbers(p).contains(no(n)) ? 1 : 0;
+        EXPECT_EQ(on, 1) << text(no(n) + "\n" + papers.join("|<paper>|"));
+    }
+    EXPECT_FALSE(InvoicePaper::station().hasDue());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ShetRefusedPaperEnd, ::testing::ValuesIn(kRefusedEndRoads),
+                         [](const ::testing::TestParamInfo<RefusedEndRoad>& i) { return std::string(i.param.name); });
