@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 using InvText::whole;
 
@@ -88,12 +89,14 @@ void InvoicePaper::publish() const
 }
 
 bool InvoicePaper::commit(QSqlDatabase tmp, const State& next, const QList<PrintQueue::Line>& lines,
-                          const std::function<bool(QString*)>& moreWrites, QString* error)
+                          const std::function<bool(QString*)>& moreWrites, QString* error, bool flush)
 {
     QString e;
     // The state and its lines are on the disk before anything acts on them (the roll's write,
     // the sale's commit, the drain sending the lines): a power cut keeps only what was flushed.
-    const SyncedCommits synced(tmp);
+    std::optional<SyncedCommits> synced;
+    if (flush)
+        synced.emplace(tmp);
     if (!ensurePaperTable(tmp, &e) || !tmp.transaction()) {
         if (e.isEmpty())
             e = tmp.lastError().text();

@@ -168,8 +168,11 @@ public:
     bool queueWithDue(QSqlDatabase tmp, const char* queue, const QList<PrintQueue::Line>& lines, QString* error);
     // One part of the due record done: lines onto queue (none: nothing to queue) and the other
     // writes of that part, in the transaction that removes the part (for a ticket, of station).
+    // flush false: the commit may reach the disk with the next flushed one (a part moved to a
+    // record of its own that is removed flushed later).
     bool doneDue(QSqlDatabase tmp, DuePart part, const char* queue, const QList<PrintQueue::Line>& lines,
-                 const std::function<bool(QString*)>& moreWrites, QString* error, int station = -1);
+                 const std::function<bool(QString*)>& moreWrites, QString* error, int station = -1,
+                 bool flush = true);
     // The due sale's parts as the record holds them.
     bool dueOwes(DuePart part) const;
     QList<int> dueTickets() const;
@@ -226,8 +229,9 @@ public:
     static InvSale dueSale(const QJsonObject& due);
 
 private:
+    // flush: returns once the commit is on the disk (else a later flushed commit takes it there).
     bool commit(QSqlDatabase tmp, const State& next, const QList<PrintQueue::Line>& lines,
-                const std::function<bool(QString*)>& moreWrites, QString* error);
+                const std::function<bool(QString*)>& moreWrites, QString* error, bool flush = true);
     bool writeIntent(QSqlDatabase tmp, const QString& intent, const QString& number, QString* error);
     // Takes a number (*number, empty when the roll gave none) with its intent on disk first;
     // false + *error when the intent was refused (nothing taken then).

@@ -144,20 +144,22 @@ bool InvoicePaper::headIsDueSale() const
 }
 
 bool InvoicePaper::doneDue(QSqlDatabase tmp, DuePart part, const char* queue, const QList<PrintQueue::Line>& lines,
-                           const std::function<bool(QString*)>& moreWrites, QString* error, int station)
+                           const std::function<bool(QString*)>& moreWrites, QString* error, int station, bool flush)
 {
     const State next = withoutPart(part, station);
+    if ((queue == nullptr || lines.isEmpty()) && !moreWrites && next == m_state)
+        return true;  // nothing to write, and the part was not owed
     if (queue == nullptr || lines.isEmpty())
-        return commit(tmp, next, {}, moreWrites, error);
+        return commit(tmp, next, {}, moreWrites, error, flush);
     if (queue == PrintQueue::First)
-        return commit(tmp, next, lines, moreWrites, error);
+        return commit(tmp, next, lines, moreWrites, error, flush);
     return commit(
         tmp, next, {},
         [&](QString* e) {
             return PrintQueue::appendInTransaction(tmp, QString::fromLatin1(queue), lines, e) &&
                    (!moreWrites || moreWrites(e));
         },
-        error);
+        error, flush);
 }
 
 bool InvoicePaper::queueWithDue(QSqlDatabase tmp, const char* queue, const QList<PrintQueue::Line>& lines,
@@ -169,6 +171,16 @@ bool InvoicePaper::queueWithDue(QSqlDatabase tmp, const char* queue, const QList
 bool InvoicePaper::recordDue(QSqlDatabase tmp, const InvSale& sale, const QString& how, const QString& table,
                              qint64 transactionId, const QJsonObject& owed, QString* error)
 {
+    QJsonObject due = owed;
+    due.insert("how", how);
+    if (!owesAnything(due)) {
+        // Nothing is owed (a voucher, no invoice, no ticket or label): nothing to record, and a
+        // record of this same sale from an earlier try is not owed any more.
+        State next = m_state;
+        if (dueIsOf(sale.date, sale.mchNo, sale.salNo))
+            next.due = QJsonObject();
+        return next == m_state || commit(tmp, next, {}, {}, error);
+    }
     if (hasDue() && !dueIsOf(sale.date, sale.mchNo, sale.salNo)) {
         // Finished before a save begins, never inside one (its roll writes would join this
         // save's transaction): a record still held refuses the save, it is never overwritten.
@@ -183,8 +195,6 @@ bool InvoicePaper::recordDue(QSqlDatabase tmp, const InvSale& sale, const QStrin
                                                                                                   : m_state.roll.coName);
         return false;
     }
-    QJsonObject due = owed;
-    due.insert("how", how);
     due.insert("table", table);
     due.insert("transaction", transactionId);
     due.insert("date", sale.date);
@@ -192,9 +202,7 @@ bool InvoicePaper::recordDue(QSqlDatabase tmp, const InvSale& sale, const QStrin
     due.insert("mchNo", sale.mchNo);
     due.insert("sale", Inv_Sale_Json(sale));
     State next = m_state;
-    next.due = owesAnything(due) ? due : QJsonObject();
-    if (next == m_state)
-        return true;
+    next.due = due;
     return commit(tmp, next, {}, {}, error);
 }
 

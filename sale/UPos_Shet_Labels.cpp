@@ -167,8 +167,10 @@ void TFPos_Shet::Cash_Queue(bool labels)
         const QJsonObject part = paper().duePart(InvoicePaper::DuePart::Labels);
         QString error;
         qint64 id = 0;
+        // Not flushed on its own: the row's flushed removal (or the invoice's flushed commit)
+        // takes it to the disk; a cut before that leaves the labels owed by the record.
         if (paper().doneDue(tmp, InvoicePaper::DuePart::Labels, nullptr, {},
-                            [&](QString* e) { return LabelRows::add(tmp, part, &id, e); }, &error))
+                            [&](QString* e) { return LabelRows::add(tmp, part, &id, e); }, &error, -1, false))
             sale.dueRow = id;
         else
             Log_Err_Quietly(QStringLiteral("label job %1: owed labels not recorded: %2").arg(sale.salNo, error));
