@@ -825,6 +825,8 @@ SaleWalk::End SaleWalk::settle()
     const qsizetype told = m_messages.size();
     // A voucher is settled in cash.
     const int how = d > 0 && !m_model.voucher() ? pick(10) : 0;
+    const QString mainTable = m_model.voucher() ? QStringLiteral("LOC_MAIN_V") : QStringLiteral("LOC_MAIN");
+    const int rowsBefore = scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mainTable)).toInt();
     bool putCard = false;
     if (how < 6) {
         static const qint64 kExtra[] = {0, 0, 5, 100, 500};
@@ -852,11 +854,19 @@ SaleWalk::End SaleWalk::settle()
         key(Qt::Key_F10);
     }
     m_settleTold = m_messages.mid(told);
-    const QString mainTable = m_before.voucher() ? QStringLiteral("LOC_MAIN_V") : QStringLiteral("LOC_MAIN");
-    const bool stored = Sal_New == 1 && !saleOpen() &&
-                        scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SAL_NO = ?").arg(mainTable),
-                               {m_saleNo.right(9)})
-                                .toInt() == 1;
+    // The sale is stored when its table has one row more, under the number the screen showed.
+    const int rows = scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mainTable)).toInt();
+    const bool stored = Sal_New == 1 && !saleOpen() && rows == rowsBefore + 1;
+    if (rows != rowsBefore && !stored)
+        fail(QStringLiteral("settle"), QStringLiteral("%1 sales stored by a settle that left the sale on the screen open")
+                                           .arg(rows - rowsBefore));
+    if (stored) {
+        const QString no = scalar(QStringLiteral("SELECT MAX(SAL_NO) FROM %1").arg(mainTable)).toString().trimmed();
+        if (no != m_saleNo.right(9))
+            fail(QStringLiteral("settle"), QStringLiteral("the sale was stored as %1, the screen showed %2 at its F10")
+                                               .arg(no, m_saleNo.right(9)));
+        m_saleNo = m_saleNo.chopped(9) + no;
+    }
     // Every settle the walk keys pays what the screen asks: the sale is stored, or refused in the
     // words the model expects.
     const QString refusal = m_before.settleRefusal();

@@ -435,6 +435,16 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
     const QStringList words = line.section(QLatin1Char('\t'), 1, 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const QString saleNo = line.section(QLatin1Char('\t'), 2, 2).right(9);
     *roads << name;
+    // A sale stored under another number than the screen showed at its settle: its model goes
+    // with the number it was stored under.
+    const auto was = m_settledModels.constFind(settledKey(m_model.voucher(), m_settlingNo));
+    if (words.contains(QLatin1String("end settled")) && saleNo != m_settlingNo && was != m_settledModels.cend()) {
+        const SaleModel model = *was;
+        m_settledModels.remove(settledKey(m_model.voucher(), m_settlingNo));
+        m_settledModels.insert(settledKey(m_model.voucher(), saleNo), model);
+        m_roundSettled.remove(settledKey(m_model.voucher(), m_settlingNo));
+        m_roundSettled << settledKey(m_model.voucher(), saleNo);
+    }
     for (const QString& w : words) {
         if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
             m_saleLines << m_model.paperLines() + m_model.history();
