@@ -133,6 +133,23 @@ Form readForm(const QString& text, const QStringList& codes)
     return f;
 }
 
+QStringList splitForms(const QString& text, QString* rest)
+{
+    QStringList pages = text.split(QLatin1Char('\x0c'));
+    *rest = pages.takeLast();
+    QStringList forms;
+    QString form;
+    for (const QString& page : pages) {
+        form += page;
+        if (!page.contains(InvoicePapers::kContinued)) {
+            forms << form;
+            form.clear();
+        }
+    }
+    rest->prepend(form);
+    return forms;
+}
+
 QStringList checkForm(const QList<Form>& forms, const Expected& e, qint64 storedValue)
 {
     if (forms.isEmpty())

@@ -48,6 +48,10 @@ struct Form {
     QStringList lines() const;
 };
 Form readForm(const QString& text, const QStringList& codes);
+// The second printer's forms of a printed text, each to its form feed, the pages of a form that
+// goes on to a next page joined; the text after the last whole form (one still being printed) is
+// left in *rest.
+QStringList splitForms(const QString& text, QString* rest);
 
 // What a settled customer must be handed, from the model and his stored rows.
 struct Expected {

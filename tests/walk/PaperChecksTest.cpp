@@ -226,14 +226,26 @@ TEST(WalkRules, TheHandoverIsTheStoredRowsAndItsRanges)
     EXPECT_FALSE(checkHandover(h, 3, 176, {rollNumber(100)}).isEmpty()) << "an invoice it counts that is not stored";
 }
 
+// A sale stored with kind 7 and its lines under roll number n (none for n < 0), paid in cash.
+StopChecks::StoredSale storedSale(const QString& salNo, int n, const QStringList& lines)
+{
+    StopChecks::StoredSale s;
+    s.salNo = salNo;
+    s.kind = QStringLiteral("7");
+    s.sw = QStringLiteral("Y");
+    if (n >= 0)
+        s.numbers = {rollNumber(n)};
+    s.lines = s.paperLines = lines;
+    s.lineNumbers = QStringList(lines.size(), n >= 0 ? rollNumber(n) : QString());
+    return s;
+}
+
 TEST(WalkRules, AfterAStopEveryStoredSaleHasAPaperOfItsOwnAndNoPaperTwoSales)
 {
     const QString a = item(kA, 1, 36) + end(36, rollNumber(100));
     const QString b = item(kB, 2, 20) + end(40, rollNumber(101));
-    const StopChecks::StoredSale sa{QStringLiteral("1"), QStringLiteral("7"), {rollNumber(100)},
-                                    {QStringLiteral("%1 x 1").arg(kA)}, {}, 0, {}};
-    const StopChecks::StoredSale sb{QStringLiteral("2"), QStringLiteral("7"), {rollNumber(101)},
-                                    {QStringLiteral("%1 x 2").arg(kB)}, {}, 0, {}};
+    const StopChecks::StoredSale sa = storedSale(QStringLiteral("1"), 100, {QStringLiteral("%1 x 1").arg(kA)});
+    const StopChecks::StoredSale sb = storedSale(QStringLiteral("2"), 101, {QStringLiteral("%1 x 2").arg(kB)});
     const QList<Paper> papers{read(a, kCodes), read(b, kCodes)};
     EXPECT_TRUE(StopChecks::checkOwnPapers({sa, sb}, papers).isEmpty());
     // The stopped sale's paper voided though it was stored, or printed twice.
@@ -258,4 +270,100 @@ TEST(WalkRules, OnlyOneRowSentAgainAtAStop)
     EXPECT_EQ(StopChecks::join(QStringLiteral("a\nb\n"), QStringLiteral("a\nb\nc\n"), &repeated),
               QStringLiteral("a\nb\na\nb\nc\n"));
     EXPECT_FALSE(repeated);
+}
+
+TEST(WalkRules, AfterAStopEveryStoredSaleIsTheModels)
+{
+    StopChecks::StoredSale s = storedSale(QStringLiteral("1"), 100, {QStringLiteral("%1 x 1").arg(kA)});
+    s.amounts = {36};
+    s.paid.cash = 50;
+    s.paid.change = 14;
+    StopChecks::Settled e;
+    e.sw = QStringLiteral("Y");
+    e.kind = QStringLiteral("7");
+    e.printer = KindRules::Printer::Roll;
+    e.lines = s.lines;
+    e.amounts = {36};
+    e.due = 36;
+    EXPECT_TRUE(StopChecks::checkStored(s, e).isEmpty()) << StopChecks::checkStored(s, e).join('\n').toStdString();
+    // A voucher: stored in its own pair with no number.
+    StopChecks::StoredSale voucher = storedSale(QStringLiteral("2"), -1, s.lines);
+    voucher.voucher = true;
+    voucher.amounts = s.amounts;
+    voucher.paid = s.paid;
+    StopChecks::Settled v = e;
+    v.voucher = true;
+    EXPECT_TRUE(StopChecks::checkStored(voucher, v).isEmpty()) << StopChecks::checkStored(voucher, v).join('\n').toStdString();
+    struct Case {
+        const char* name;
+        StopChecks::StoredSale stored;
+        StopChecks::Settled settled;
+    };
+    QList<Case> cases;
+    const auto with = [&](const char* name, auto change) {
+        Case c{name, s, e};
+        change(c.stored, c.settled);
+        cases << c;
+    };
+    with("a voucher stored as a sale", [](auto&, auto& m) { m.voucher = true; });
+    with("a sale stored as a voucher", [](auto& r, auto&) { r.voucher = true; });
+    with("a voucher with a number", [&](auto& r, auto& m) { r.voucher = m.voucher = true; });
+    with("a line the model does not have", [](auto& r, auto&) { r.lines = {QStringLiteral("L x 1")}; });
+    with("a line at another amount", [](auto& r, auto&) { r.amounts = {30}; });
+    // The member a card read set the switch for (a card reader the station did not have).
+    with("another switch", [](auto&, auto& m) { m.sw = QStringLiteral("N"); });
+    with("another kind", [](auto&, auto& m) { m.kind = QStringLiteral("8"); });
+    with("no number for the roll", [](auto& r, auto&) { r.lineNumbers = {QString()}; });
+    with("a number for no invoice", [](auto&, auto& m) { m.printer = KindRules::Printer::None; });
+    with("paid less than due", [](auto& r, auto&) { r.paid.change = 20; });
+    for (const Case& c : cases)
+        EXPECT_FALSE(StopChecks::checkStored(c.stored, c.settled).isEmpty()) << c.name;
+    // An amount the model leaves open is not compared; the rest still is.
+    Case open{"", s, e};
+    open.stored.amounts = {30};
+    open.settled.amounts = {-1};
+    open.settled.due = -1;
+    EXPECT_TRUE(StopChecks::checkStored(open.stored, open.settled).isEmpty());
+    open.stored.kind = QStringLiteral("0");
+    EXPECT_FALSE(StopChecks::checkStored(open.stored, open.settled).isEmpty()) << "an open split, another kind";
+}
+
+TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)
+{
+    // Stored as the large tea, printed as the small one before the size changed: the paper lists
+    // the printed code and the difference.
+    StopChecks::StoredSale s = storedSale(QStringLiteral("1"), 100, {QStringLiteral("L x 1")});
+    s.paperLines = {QStringLiteral("S x 1")};
+    const QString paper = item(QStringLiteral("S"), 1, 20) + difference(20) + end(40, rollNumber(100));
+    const QList<Paper> printed{read(paper, {QStringLiteral("S"), QStringLiteral("L")})};
+    EXPECT_TRUE(StopChecks::checkOwnPapers({s}, printed).isEmpty());
+    // A paper under the stored code is not his (the cup was never printed so).
+    const QString stored = item(QStringLiteral("L"), 1, 40) + end(40, rollNumber(100));
+    EXPECT_FALSE(StopChecks::checkOwnPapers({s}, {read(stored, {QStringLiteral("S"), QStringLiteral("L")})}).isEmpty());
+}
+
+TEST(WalkRules, AFormOfTwoPagesIsReadWhole)
+{
+    // The first page goes on to the next one; the second holds the rest and the totals.
+    const QString first = QStringLiteral("     115/12/15  09:00 機:0001-00053\n品號/品名----------數量-單價--小計-\n"
+                                         "%1                 1   36    36T\n  品1\n-----------------------------------\n"
+                                         "       %2\nCO:\n\x0c")
+                              .arg(kA, InvoicePapers::kContinued);
+    const QString whole = first + form(0, 112) + QStringLiteral("\x0c");
+    Expected e = customer();
+    e.storedLines = {QStringLiteral("%1 x 1").arg(kA), QStringLiteral("%1 x 1").arg(kA), QStringLiteral("%1 x 2").arg(kB)};
+    e.stored = QStringList(3, QString());
+    e.amounts = {36, 36, 40};
+    e.storedGoods = 112;
+    QString rest;
+    const QStringList forms = splitForms(whole + QStringLiteral("partly"), &rest);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(rest, QStringLiteral("partly"));
+    EXPECT_TRUE(checkForm({readForm(forms.first(), kCodes)}, e, 0).isEmpty())
+        << checkForm({readForm(forms.first(), kCodes)}, e, 0).join('\n').toStdString();
+    // Its last page alone lacks the first page's line.
+    EXPECT_FALSE(checkForm({readForm(form(0, 112), kCodes)}, e, 0).isEmpty());
+    // A first page still waiting for the next one is no form yet.
+    EXPECT_TRUE(splitForms(first, &rest).isEmpty());
+    EXPECT_EQ(rest, first.chopped(1));
 }

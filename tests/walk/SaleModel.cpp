@@ -298,9 +298,18 @@ qint64 SaleModel::cupAllowance() const
     return cups / 6 * band;
 }
 
+QString SaleModel::settleRefusal() const
+{
+    if (m_tainted)
+        return {};
+    if (m_cardOn && kind.member.isEmpty())
+        return QStringLiteral("ERR2_<貸放>資料異常");
+    return {};
+}
+
 bool SaleModel::amountsPlain() const
 {
-    if (!m_plain)
+    if (!m_plain || m_tainted)
         return false;
     // The threshold's rest is taken after the allowance: with both, the split is left open.
     const bool threshold = std::any_of(m_lines.begin(), m_lines.end(),
@@ -396,6 +405,12 @@ QStringList SaleModel::paperLines() const
     return r;
 }
 
+QString SaleModel::rollCode(int row, int stored, const QString& storedCode) const
+{
+    return stored == m_lines.size() && row < m_lines.size() && m_lines[row].printed ? m_lines[row].printedCode
+                                                                                     : storedCode;
+}
+
 QStringList SaleModel::ownLines() const
 {
     QStringList r;
@@ -431,13 +446,14 @@ QString SaleModel::describe() const
         .arg(m_allowance)
         .arg(due())
         .arg(kind.member.isEmpty() ? QStringLiteral("-") : kind.member, kind.sw, kind.kind,
-             m_plain ? QString() : QStringLiteral(" (split open)"));
+             m_plain ? QString() : QStringLiteral(" (split open)"))
+        + (m_tainted ? QStringLiteral(" (lines open: a write refused)") : QString());
 }
 
 void SaleModel::endSale(const QString& how, const QString& order)
 {
     if (how == QLatin1String("held")) {
-        Held h{m_lines, kind.sw, kind.member, m_plain, m_cardOn};
+        Held h{m_lines, kind.sw, kind.member, m_plain, m_cardOn, m_tainted};
         for (Line& l : h.lines)
             l.printed = false;
         m_held.insert(order, h);
@@ -499,6 +515,7 @@ void SaleModel::recall(const QString& order)
     // again over them: the amounts are known where they were known when held.
     m_plain = h.plain;
     m_cardOn = h.cardOn;
+    m_tainted = h.tainted || m_refusing;
     m_voucher = false;
     if (lineByLine() && !m_lines.isEmpty())
         printAllButLast();
@@ -517,6 +534,8 @@ void SaleModel::clearScreen()
     m_plain = true;
     m_history.clear();
     m_newSale = true;
+    // A sale that begins while the disk refuses meets the refusal too.
+    m_tainted = m_refusing;
 }
 
 bool SaleModel::apply(const QString& event)
@@ -638,6 +657,10 @@ bool SaleModel::apply(const QString& event)
         endSale(a, w.value(2));
     } else if (k == QLatin1String("recall")) {
         recall(a);
+    } else if (k == QLatin1String("refused")) {
+        m_refusing = m_tainted = true;
+    } else if (k == QLatin1String("disk-back")) {
+        m_refusing = false;
     } else if (k == QLatin1String("restart")) {
         const QString station = kind.stationSwitch;
         kind = KindRules::State{};
@@ -648,6 +671,7 @@ bool SaleModel::apply(const QString& event)
         m_settledOnScreen = false;
         m_voucher = false;
         m_cardRead = false;
+        m_refusing = false;  // the disk is back when the station starts again
         clearScreen();
     } else if (k == QLatin1String("sign-on")) {
         // Each opening of the start screen puts the station back on sale.

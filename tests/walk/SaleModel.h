@@ -113,18 +113,29 @@ public:
     qint64 taxFree() const;
     // A line's expected amount, or -1 where a promotion of the whole sale leaves its split open.
     qint64 amountOf(int row) const;
+    // The words a settle of the sale as it stands is refused with, empty where the model expects
+    // it stored: card prices with no member to charge them to.
+    QString settleRefusal() const;
     // Amounts that follow plainly (else only the sums of the paper are checked).
     bool amountsPlain() const;
     bool paperOpen() const { return m_paperOpen; }
     QStringList printedLines() const;  // "code x qty" of the lines on the open paper
     QStringList ownLines() const;      // "code x qty" of every line
     QStringList paperLines() const;    // the same, a printed line under the code it was printed with
+    // The code the roll lists stored line `row` of `stored` under: a cup printed before its size
+    // changed keeps the code it was printed with (when the stored lines are the model's).
+    QString rollCode(int row, int stored, const QString& storedCode) const;
     // The lines ever put on a paper of this sale that a later key took off it (deleted after a
     // void of the paper), for the interrupted paper's check.
     QStringList history() const { return m_history; }
     QString describe() const;
 
     KindRules::State kind;
+    // A write of the sale was refused (the scratch database full for a while): what its keys did
+    // is the till's to say, so its lines and amounts are left open until a sale that ends with
+    // the disk back.
+    bool linesKnown() const { return !m_tainted; }
+    bool refusing() const { return m_refusing; }
     // A voucher (the income and expense pair) never goes on the invoice paper.
     bool lineByLine() const { return m_lineByLine && !m_voucher && kind.printsLineByLine(); }
     // The voucher entry is on: the lines keyed are an income or expense voucher's.
@@ -135,6 +146,7 @@ private:
         QList<Line> lines;
         QString sw, member;
         bool plain = true, cardOn = false;
+        bool tainted = false;  // held while its lines were left open
     };
     // The sale ended: the next starts with no lines; a hold keeps its lines under its order.
     void endSale(const QString& how, const QString& order);
@@ -163,4 +175,6 @@ private:
     // A member's stored-value card is read into the sale: while it is, the member key takes no
     // other member.
     bool m_cardRead = false;
+    bool m_refusing = false;  // the scratch database refuses writes now
+    bool m_tainted = false;   // the open sale met a refused write
 };

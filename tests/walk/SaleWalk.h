@@ -44,6 +44,9 @@ protected:
     // The walk's station: its own products (WalkProducts), promotions, parameters; then the screen.
     void setUpWalkStation(Station station);
     void makeStation(Station station);
+    // The devices the walk's station is keyed with that are no part of its folder (the
+    // stored-value card reader), set in each process that runs the station.
+    void walkDevices();
     void members();
     void startScreen();
     // Keys `sales` sales (settled, held or voided) from the seed; stops at the first sale that
@@ -76,6 +79,7 @@ protected:
     QStringList m_roads;        // keyed in the sale now open
     QStringList m_messages;     // told to the cashier in the sale now open
     QStringList m_settleTold;   // told by the settle that took a payment
+    bool m_settleRefused = false;  // a settle of the open sale was refused
     QString m_saleNo;           // Edit6 + the sale's number, as stored
     int m_sale = 0;             // sales ended so far
     int m_rollStart = 100;

@@ -160,22 +160,8 @@ void SaleWalk::checkPapers(End end)
     using namespace PaperChecks;
     const QString text = m_receiptRest + receiptText();
     const QStringList papers = InvoicePapers::split(text, &m_receiptRest);
-    // The second printer's forms, each ended by its form feed (the pages of a form that goes on
-    // to a next page joined).
-    QStringList secondPapers;
-    {
-        QStringList pages = (m_secondRest + secondText()).split(QLatin1Char('\x0c'));
-        m_secondRest = pages.takeLast();
-        QString form;
-        for (const QString& page : pages) {
-            form += page;
-            if (!page.contains(InvoicePapers::kContinued)) {
-                secondPapers << form;
-                form.clear();
-            }
-        }
-        m_secondRest.prepend(form);
-    }
+    // The second printer's forms, each ended by its form feed.
+    const QStringList secondPapers = splitForms(m_secondRest + secondText(), &m_secondRest);
     QList<Form> forms;
     for (const QString& t : secondPapers) {
         forms << readForm(t, everyCode());
@@ -195,9 +181,7 @@ void SaleWalk::checkPapers(End end)
     Expected e;
     for (qsizetype i = 0; i < stored.size(); ++i) {
         const StoredLine& l = stored.at(i);
-        // A cup printed before its size changed is listed under the code it was printed with.
-        const bool printed = stored.size() == s.lines().size() && s.lines().at(i).printed;
-        e.lines << QStringLiteral("%1 x %2").arg(printed ? s.lines().at(i).printedCode : l.code).arg(l.qty);
+        e.lines << QStringLiteral("%1 x %2").arg(s.rollCode(int(i), int(stored.size()), l.code)).arg(l.qty);
         e.storedLines << QStringLiteral("%1 x %2").arg(l.code).arg(l.qty);
         e.stored << l.number;
         e.amounts << l.amount;

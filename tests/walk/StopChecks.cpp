@@ -2,6 +2,8 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 namespace StopChecks {
 
 namespace {
@@ -29,21 +31,62 @@ QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChe
 {
     QList<PaperChecks::Paper> r;
     for (const PaperChecks::Paper& p : papers)
-        if (!p.interrupted && p.numbers == sale.numbers && counts(p.lines()) == counts(sale.lines))
+        if (!p.interrupted && p.numbers == sale.numbers && counts(p.lines()) == counts(sale.paperLines))
             r << p;
     return r;
+}
+
+QStringList checkStored(const StoredSale& s, const Settled& e)
+{
+    QStringList f;
+    const QString sale = QStringLiteral("stored sale %1").arg(s.salNo);
+    if (s.voucher != e.voucher)
+        f << (e.voucher ? QStringLiteral("%1: a voucher stored as a sale").arg(sale)
+                        : QStringLiteral("%1: a sale stored as a voucher").arg(sale));
+    if (!e.linesKnown) {
+        // Left to the till: what it stored is checked against its papers alone.
+    } else if (s.lines != e.lines)
+        f << QStringLiteral("%1 has the lines [%2], the model's [%3]")
+                 .arg(sale, s.lines.join(QStringLiteral(", ")), e.lines.join(QStringLiteral(", ")));
+    else
+        for (qsizetype i = 0; i < e.amounts.size() && i < s.amounts.size(); ++i)
+            if (e.amounts.at(i) >= 0 && e.amounts.at(i) != s.amounts.at(i))
+                f << QStringLiteral("%1's line %2 (%3) is stored at %4, the model's %5")
+                         .arg(sale)
+                         .arg(i + 1)
+                         .arg(s.lines.at(i))
+                         .arg(s.amounts.at(i))
+                         .arg(e.amounts.at(i));
+    if (!e.voucher && (s.sw != e.sw || s.kind != e.kind))
+        f << QStringLiteral("%1 is stored with switch %2 and kind %3, the model's %4 and %5")
+                 .arg(sale, s.sw, s.kind, e.sw, e.kind);
+    const qsizetype numbered = std::count_if(s.lineNumbers.begin(), s.lineNumbers.end(),
+                                             [](const QString& n) { return !n.isEmpty(); });
+    const bool roll = e.printer == KindRules::Printer::Roll && !e.voucher;
+    const bool second = e.printer == KindRules::Printer::Second && !e.voucher;
+    if ((roll && numbered != s.lineNumbers.size()) || (second && numbered != 0 && numbered != s.lineNumbers.size()) ||
+        (!roll && !second && numbered != 0))
+        f << QStringLiteral("%1 is stored with the numbers \"%2\", its invoice goes %3")
+                 .arg(sale, s.lineNumbers.join(QLatin1Char(',')),
+                      roll     ? QStringLiteral("on the roll")
+                      : second ? QStringLiteral("to the second printer")
+                               : QStringLiteral("nowhere"));
+    if (e.due >= 0)
+        for (const QString& p : PaperChecks::checkPayment(s.paid, e.due))
+            f << QStringLiteral("%1: %2").arg(sale, p);
+    return f;
 }
 
 QStringList checkOwnPapers(const QList<StoredSale>& sales, const QList<PaperChecks::Paper>& papers)
 {
     QStringList f;
     for (const StoredSale& s : sales) {
-        if (s.numbers.isEmpty() || s.kind != QLatin1String("7"))
+        if (s.voucher || s.numbers.isEmpty() || s.kind != QLatin1String("7"))
             continue;
         const qsizetype found = ownPapers(s, papers).size();
         if (found != 1)
             f << QStringLiteral("stored sale %1 (numbers %2, lines %3) is on %4 complete papers of its own")
-                     .arg(s.salNo, s.numbers.join(QLatin1Char(',')), s.lines.join(QStringLiteral(", ")))
+                     .arg(s.salNo, s.numbers.join(QLatin1Char(',')), s.paperLines.join(QStringLiteral(", ")))
                      .arg(found);
     }
     return f;

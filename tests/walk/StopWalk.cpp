@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -42,6 +43,46 @@ const char* const kStation = "POS_STOP_STATION";
 const char* const kEvents = "POS_STOP_EVENTS";
 const char* const kPause = "POS_STOP_PAUSE";
 const char* const kSales = "POS_STOP_SALES";
+const char* const kRefuse = "POS_STOP_REFUSE_PLAN";
+
+// The walk's triggers that refuse the scratch database's writes, as a full disk refuses them.
+const QString kRefusePrefix = QStringLiteral("walk_refuse_");
+
+// Refuses every write of the paper's rows (`all`: of every scratch table) on `tmp`; false and
+// *error when a trigger could not be set.
+bool refuseWrites(QSqlDatabase tmp, bool all, QString* error)
+{
+    QStringList tables{QStringLiteral("Inv_Paper")};
+    if (all) {
+        tables.clear();
+        QSqlQuery q(tmp);
+        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    QSqlQuery q(tmp);
+    for (const QString& t : tables)
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+            if (!q.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1%2_%3\" BEFORE %3 ON \"%2\" "
+                                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                            .arg(kRefusePrefix, t, QLatin1String(op)))) {
+                *error = q.lastError().text();
+                return false;
+            }
+    return true;
+}
+
+// The disk is back: the walk's triggers go.
+void takeWritesBack(QSqlDatabase tmp)
+{
+    QSqlQuery q(tmp);
+    QStringList names;
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%1%'").arg(kRefusePrefix));
+    while (q.next())
+        names << q.value(0).toString();
+    for (const QString& n : names)
+        q.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(n));
+}
 
 void report(const QString& line)
 {
@@ -50,6 +91,10 @@ void report(const QString& line)
 }
 
 qint64 storedAmount(const QVariant& v) { return qRound64(v.toString().trimmed().toDouble()); }
+
+// The model's key of a settled sale: its number, a voucher's marked (the voucher pair numbers its
+// own).
+QString settledKey(bool voucher, const QString& salNo) { return (voucher ? QStringLiteral("V") : QString()) + salNo; }
 
 // Runs the event loop, as a window waiting for the cashier does, until a shutdown signal ends
 // it or `boundMs` passes (a bound for a lost parent only).
@@ -126,6 +171,17 @@ private:
     bool m_pause;
 };
 
+// "code x qty" of the open sale's lines as the till holds them.
+QStringList openLines()
+{
+    QSqlQuery q(DM->Tmp_Database());
+    q.exec(QStringLiteral("SELECT Bar_Code, Sal_Qty FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)"));
+    QStringList r;
+    while (q.next())
+        r << QStringLiteral("%1 x %2").arg(q.value(0).toString().trimmed()).arg(storedAmount(q.value(1)));
+    return r;
+}
+
 // The station's end after a shutdown signal, as the program's main ends it.
 [[noreturn]] void endAsTheProgramEnds()
 {
@@ -158,6 +214,7 @@ const char* StopWalk::instantName(Instant i)
     case Instant::PrintChoice: return "while the print choice waits";
     case Instant::Random: return "after a road at random";
     case Instant::Roll: return "inside a number taken from the roll";
+    case Instant::Done: return "once its sales were keyed";
     }
     return "";
 }
@@ -183,14 +240,43 @@ void StopWalk::childWalk()
     ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
     m_station = Station(env(kStation).toInt());
     m_model = SaleModel(m_station != Station::Plain);
+    walkDevices();
     // What the parent's model holds (the held orders, the kind) comes from every word so far.
     QFile events(env(kEvents));
     if (events.open(QIODevice::ReadOnly))
         for (const QString& e : QString::fromUtf8(events.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             m_model.apply(e);
     seedWalk(env(kSeed).toULongLong());
+    // A refused-write round: from its `target`-th item or settle the scratch database refuses
+    // writes (the paper's rows, or every table's) for `keys` keys, then the disk is back.
+    const QStringList refusePlan = env(kRefuse).split(QLatin1Char(':'));
+    const bool refuseAtSettle = refusePlan.value(0) == QLatin1String("settle");
+    int refuseAt = refusePlan.size() == 4 ? refusePlan.at(1).toInt() : 0, refuseFor = refusePlan.value(2).toInt();
+    const bool refuseAll = refusePlan.value(3) == QLatin1String("all");
     // The sale a settle is for goes with each road, so the parent knows whose model it keeps.
-    onRoad = [this](const QString& name, const QStringList& words) {
+    onRoad = [=, this](const QString& name, const QStringList& words) mutable {
+        static const QStringList kEnds{QStringLiteral("settled"), QStringLiteral("held"), QStringLiteral("voided")};
+        const bool key = !kEnds.contains(name);
+        if (key && m_model.refusing() && refuseFor-- == 0) {
+            takeWritesBack(DM->Tmp_Database());
+            m_model.apply(QStringLiteral("disk-back"));
+            report(QStringLiteral("ROAD disk back\tdisk-back\t"));
+        }
+        const bool item = words.contains(QLatin1String("group")) ||
+                          std::any_of(words.begin(), words.end(), [](const QString& w) {
+                              return w.startsWith(QLatin1String("add ")) || w.startsWith(QLatin1String("size "));
+                          });
+        const bool settle = name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"));
+        if (key && refuseAt > 0 && (refuseAtSettle ? settle : item) && --refuseAt == 0) {
+            QString e;
+            if (refuseWrites(DM->Tmp_Database(), refuseAll, &e)) {
+                m_model.apply(QStringLiteral("refused"));
+                report(QStringLiteral("ROAD disk full%1\trefused\t").arg(refuseAll ? QStringLiteral(" (every table)")
+                                                                                       : QString()));
+            } else {
+                report(QStringLiteral("the walk could not refuse the scratch writes: ") + e);
+            }
+        }
         report(QStringLiteral("ROAD %1\t%2\t%3").arg(name, words.join(QLatin1Char(';')), m_saleNo));
     };
     report(QStringLiteral("AT start"));
@@ -253,6 +339,10 @@ void StopWalk::childWalk()
         if (Station_Ending)
             endAsTheProgramEnds();
         runEvent([this] { w->Timer_PrinTimer(); });
+        // Where a refused write leaves the open sale's lines to the till, the parent weighs its
+        // papers against the lines the till holds.
+        if (!m_model.linesKnown())
+            report(QStringLiteral("LINES\t") + openLines().join(QLatin1Char(';')));
     }
     if (sales > 0)
         report(QStringLiteral("DONE"));
@@ -272,6 +362,8 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
     m_termOnly = how == QLatin1String("term");
     m_killOnly = how == QLatin1String("kill");
     m_atRoll = env("POS_STOP_AT") == QLatin1String("roll");
+    m_refuseOnly = how == QLatin1String("refuse");
+    m_refuseRounds = m_refuseOnly || env("POS_STOP_REFUSE") == QLatin1String("1");
     onRoad = [this](const QString&, const QStringList& words) { m_events << words; };
     // The first start is the child's.
     delete DM;
@@ -290,8 +382,11 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
         while (it.hasNext()) {
             const QString p = it.next();
             const QString rel = QDir(home()).relativeFilePath(p);
-            if (rel.startsWith(QLatin1String("disk")) || rel.startsWith(QLatin1String("station")) ||
-                rel.startsWith(QLatin1String("LPT")))
+            // The disk's own folders stay off it (station.ini, beside them, goes on).
+            const auto inFolder = [&rel](const char* folder) {
+                return rel == QLatin1String(folder) || rel.startsWith(QLatin1String(folder) + QLatin1Char('/'));
+            };
+            if (inFolder("disk") || inFolder("station") || rel.startsWith(QLatin1String("LPT")))
                 continue;
             if (QFileInfo(p).isDir())
                 QDir(backing).mkpath(rel);
@@ -314,10 +409,10 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
     for (; r < rounds; ++r)
         if (!round(r, seed + 1 + quint64(r)))
             break;
-    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM; %d cuts, %d of them losing writes, %d started twice), "
-                "%d settles stored, %d repeated rows, roll at %s\n",
-                r, m_kills, m_terms, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts, m_settled,
-                m_repeats, qPrintable(m_roll));
+    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM; %d cuts, %d of them losing writes, %d started twice; "
+                "%d refused writes), %d settles stored, %d repeated rows, roll at %s\n",
+                r, m_kills, m_terms, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts, m_refusals,
+                m_settled, m_repeats, qPrintable(m_roll));
     std::fflush(stdout);
 }
 
@@ -340,6 +435,16 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
     const QStringList words = line.section(QLatin1Char('\t'), 1, 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const QString saleNo = line.section(QLatin1Char('\t'), 2, 2).right(9);
     *roads << name;
+    // A sale stored under another number than the screen showed at its settle: its model goes
+    // with the number it was stored under.
+    const auto was = m_settledModels.constFind(settledKey(m_model.voucher(), m_settlingNo));
+    if (words.contains(QLatin1String("end settled")) && saleNo != m_settlingNo && was != m_settledModels.cend()) {
+        const SaleModel model = *was;
+        m_settledModels.remove(settledKey(m_model.voucher(), m_settlingNo));
+        m_settledModels.insert(settledKey(m_model.voucher(), saleNo), model);
+        m_roundSettled.remove(settledKey(m_model.voucher(), m_settlingNo));
+        m_roundSettled << settledKey(m_model.voucher(), saleNo);
+    }
     for (const QString& w : words) {
         if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
             m_saleLines << m_model.paperLines() + m_model.history();
@@ -352,7 +457,8 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
     if (name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"))) {
         m_settling = true;
         m_settlingNo = saleNo;
-        m_settledModels.insert(saleNo, m_model);
+        m_settledModels.insert(settledKey(m_model.voucher(), saleNo), m_model);
+        m_roundSettled << settledKey(m_model.voucher(), saleNo);
     }
 }
 
@@ -376,15 +482,19 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
     *how = startOnly ? QStringLiteral("then started again and stopped by %1 %2")
                            .arg(QLatin1String(wayName(way)),
                                 atStartLine ? QStringLiteral("during that start") : QStringLiteral("in its first box"))
-                     : QStringLiteral("stopped by %1 %2 (%3)")
+                     : QStringLiteral("%4stopped by %1 %2 (%3)")
                            .arg(QLatin1String(wayName(way)), QLatin1String(instantName(m_instant)))
-                           .arg(m_target);
+                           .arg(m_target)
+                           .arg(m_refusePlan.isEmpty() ? QString()
+                                                       : QStringLiteral("scratch writes refused (%1), then ")
+                                                             .arg(m_refusePlan));
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(kHome, m_stationHome);
     e.insert(kSeed, QString::number(seed));
     e.insert(kStation, QString::number(int(m_station)));
     e.insert(kEvents, eventsFile);
     e.insert(kSales, startOnly ? QStringLiteral("0") : QString::number(2 + pickPlan(4)));
+    e.insert(kRefuse, startOnly ? QString() : m_refusePlan);
     e.insert(kPause, startOnly                              ? QString()
                      : m_instant == Instant::PrintChoice ? QStringLiteral("print-choice")
                      : m_instant == Instant::Roll        ? QStringLiteral("roll")
@@ -419,7 +529,11 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
             const QString line = QString::fromUtf8(child.readLine()).trimmed();
             if (line == QLatin1String("ENDED")) {
                 ended = true;
+            } else if (line.startsWith(QLatin1String("LINES\t"))) {
+                m_saleLines << line.mid(6).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             } else if (line.startsWith(QLatin1String("ROAD "))) {
+                if (line.startsWith(QLatin1String("ROAD disk full")))
+                    ++m_refusals;
                 handleLine(line, roads);
                 if (stopped || startOnly)
                     continue;
@@ -509,6 +623,12 @@ QString StopWalk::queuedNow()
 
 bool StopWalk::round(int n, quint64 seed)
 {
+    // The round's papers are of its sales, or of the one before it, whose paper it may end.
+    if (!m_saleLines.isEmpty())
+        m_saleLines = {m_saleLines.last()};
+    m_roundSettled.clear();
+    QString open;
+    m_roundPapers = int(InvoicePapers::split(m_printed, &open).size());
     m_instant = Instant(pickPlan(5));
     m_target = 1 + pickPlan(m_instant == Instant::Random ? 12 : 3);
     // The plan is drawn all the same, so a seed replays its rounds whatever the instant.
@@ -520,6 +640,17 @@ bool StopWalk::round(int n, quint64 seed)
     // only a kill (or a cut) stops it at that instant.
     if (m_instant == Instant::Roll)
         m_way = Way::Kill;
+    // A refused-write round: its plan drawn only then, so that the other rounds replay as before.
+    m_refusePlan.clear();
+    if (m_refuseRounds && (m_refuseOnly || n % 3 == 2)) {
+        const bool atSettle = pickPlan(3) == 0;
+        m_refusePlan = QStringLiteral("%1:%2:%3:%4")
+                           .arg(atSettle ? QStringLiteral("settle") : QStringLiteral("item"))
+                           .arg(1 + pickPlan(atSettle ? 2 : 3))
+                           .arg(1 + pickPlan(6))
+                           .arg(pickPlan(3) == 0 ? QStringLiteral("all") : QStringLiteral("paper"));
+        m_instant = Instant::Done;
+    }
     QStringList roads;
     QString how, startHow;
     m_settling = false;
@@ -586,6 +717,18 @@ bool StopWalk::round(int n, quint64 seed)
 
 void StopWalk::startAgain()
 {
+    // The disk is back: a refusal the child left in place goes.
+    {
+        const QString name = QStringLiteral("stop-walk-disk-back");
+        {
+            QSqlDatabase tmp = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            tmp.setDatabaseName(QDir(StationSettings::scratchFolder()).filePath(QStringLiteral("POS_TMP.db")));
+            if (QFileInfo::exists(tmp.databaseName()) && tmp.open())
+                takeWritesBack(tmp);
+            tmp.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
     // What a new process knows before it reads its files.
     InvoicePapers::forgetPrinterState();
     Inv_OnLine_Open = Inv_Page = 0;
@@ -614,27 +757,38 @@ void StopWalk::startAgain()
 QList<StopChecks::StoredSale> StopWalk::storedSales()
 {
     QList<StopChecks::StoredSale> r;
-    QSqlQuery q(db());
-    q.exec("SELECT SAL_NO, INV3_SW, CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE FROM LOC_MAIN ORDER BY SAL_NO");
-    while (q.next()) {
-        StopChecks::StoredSale s;
-        s.salNo = q.value(0).toString().trimmed();
-        s.kind = q.value(1).toString().trimmed();
-        s.paid.cash = storedAmount(q.value(2));
-        s.paid.card = storedAmount(q.value(3));
-        s.paid.storedValue = storedAmount(q.value(4));
-        s.paid.vouchers = storedAmount(q.value(5)) + storedAmount(q.value(6));
-        s.paid.change = storedAmount(q.value(7));
-        r << s;
+    for (const bool voucher : {false, true}) {
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("SELECT SAL_NO, INV3_SW, CASH, VISA, PDCSHET, GIVE, DISROL, CHANGE, CO_CODE FROM %1 "
+                              "ORDER BY SAL_NO")
+                   .arg(voucher ? QStringLiteral("LOC_MAIN_V") : QStringLiteral("LOC_MAIN")));
+        while (q.next()) {
+            StopChecks::StoredSale s;
+            s.salNo = q.value(0).toString().trimmed();
+            s.kind = q.value(1).toString().trimmed();
+            s.paid.cash = storedAmount(q.value(2));
+            s.paid.card = storedAmount(q.value(3));
+            s.paid.storedValue = storedAmount(q.value(4));
+            s.paid.vouchers = storedAmount(q.value(5)) + storedAmount(q.value(6));
+            s.paid.change = storedAmount(q.value(7));
+            s.sw = q.value(8).toString().trimmed();
+            s.voucher = voucher;
+            r << s;
+        }
     }
     for (StopChecks::StoredSale& s : r) {
         QSqlQuery l(db());
-        l.prepare("SELECT BAR_CODE, SAL_QTY, CO_NAME, AMT FROM LOC_MAST WHERE SAL_NO = ? "
-                  "ORDER BY CAST(ORD_NO AS INTEGER)");
+        l.prepare(QStringLiteral("SELECT BAR_CODE, SAL_QTY, CO_NAME, AMT FROM %1 WHERE SAL_NO = ? "
+                                 "ORDER BY CAST(ORD_NO AS INTEGER)")
+                      .arg(s.voucher ? QStringLiteral("LOC_MAST_V") : QStringLiteral("LOC_MAST")));
         l.addBindValue(s.salNo);
         l.exec();
+        QStringList codes;
+        QList<qint64> qty;
         while (l.next()) {
-            s.lines << QStringLiteral("%1 x %2").arg(l.value(0).toString().trimmed()).arg(storedAmount(l.value(1)));
+            codes << l.value(0).toString().trimmed();
+            qty << storedAmount(l.value(1));
+            s.lines << QStringLiteral("%1 x %2").arg(codes.last()).arg(qty.last());
             const QString n = l.value(2).toString().trimmed();
             s.lineNumbers << n;
             if (!n.isEmpty() && !s.numbers.contains(n))
@@ -642,8 +796,43 @@ QList<StopChecks::StoredSale> StopWalk::storedSales()
             s.amounts << storedAmount(l.value(3));
             s.goods += s.amounts.last();
         }
+        // The roll lists a cup printed before its size changed under the code it was printed with.
+        const auto model = m_settledModels.constFind(settledKey(s.voucher, s.salNo));
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            s.paperLines << QStringLiteral("%1 x %2")
+                                .arg(model == m_settledModels.cend()
+                                         ? codes.at(i)
+                                         : model->rollCode(int(i), int(codes.size()), codes.at(i)))
+                                .arg(qty.at(i));
     }
     return r;
+}
+
+// Each stored sale against what the model said of it at its settle.
+void StopWalk::checkStoredSales(const QList<StopChecks::StoredSale>& stored)
+{
+    for (const StopChecks::StoredSale& s : stored) {
+        const auto model = m_settledModels.constFind(settledKey(s.voucher, s.salNo));
+        if (model == m_settledModels.cend()) {
+            fail(QStringLiteral("stored"), QStringLiteral("stored sale %1 was settled by no road the walk keyed").arg(s.salNo));
+            continue;
+        }
+        StopChecks::Settled e;
+        e.voucher = model->voucher();
+        e.sw = model->kind.sw;
+        e.kind = model->kind.kind;
+        e.lines = model->ownLines();
+        e.linesKnown = model->linesKnown();
+        const bool plain = model->amountsPlain();
+        for (int i = 0; i < model->lines().size(); ++i)
+            e.amounts << (plain ? model->amountOf(i) : -1);
+        e.due = plain ? model->due() : -1;
+        // Where the split is left open, whether an invoice is owed follows what was stored as paid.
+        const PaperChecks::Payment& p = s.paid;
+        e.printer = model->kind.printer(plain ? e.due : p.cash + p.card + p.storedValue + p.vouchers - p.change);
+        for (const QString& f : StopChecks::checkStored(s, e))
+            fail(QStringLiteral("stored"), f);
+    }
 }
 
 void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBeforeStarts)
@@ -674,15 +863,17 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
         fail(QStringLiteral("own paper"), f);
     for (const QString& f : StopChecks::checkPapersStored(papers, stored))
         fail(QStringLiteral("own paper"), f);
-    // The second printer's forms, each to its form feed, by the sale their head names.
+    checkStoredSales(stored);
+    // The second printer's forms, each whole (its pages joined), by the sale their head names.
     QMap<QString, QList<Form>> forms;
-    for (const QString& t : m_second.split(QLatin1Char('\x0c'))) {
+    QString formRest;
+    for (const QString& t : splitForms(m_second, &formRest)) {
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("機:\\S+-(\\d+)")).match(t);
         if (m.hasMatch())
             forms[m.captured(1)] << readForm(t, everyCode());
     }
     for (const StopChecks::StoredSale& s : stored) {
-        if (s.kind != QLatin1String("8"))
+        if (s.voucher || s.kind != QLatin1String("8"))
             continue;
         for (const QString& n : s.numbers)
             if (!second.contains(n))
@@ -702,10 +893,13 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
             fail(QStringLiteral("own paper"), QStringLiteral("stored sale %1: ").arg(s.salNo) + f);
     }
     checkMoney(stored, papers);
+    // Each paper of the round against the sales of the round (and the one before it, whose paper
+    // the round may end).
     QList<QStringList> sales = m_saleLines;
     for (const StopChecks::StoredSale& s : stored)
-        sales << s.lines;
-    for (const QString& f : StopChecks::checkOneSale(papers, sales))
+        if (m_roundSettled.contains(settledKey(s.voucher, s.salNo)))
+            sales << s.paperLines;
+    for (const QString& f : StopChecks::checkOneSale(papers.mid(m_roundPapers), sales))
         fail(QStringLiteral("two sales"), f);
     const int count = int(stored.size());
     if (count != m_settled && !(m_settling && count == m_settled + 1))
@@ -740,28 +934,25 @@ void StopWalk::checkMoney(const QList<StopChecks::StoredSale>& stored, const QLi
 {
     using namespace PaperChecks;
     for (const StopChecks::StoredSale& s : stored) {
-        if (s.numbers.isEmpty() || s.kind != QLatin1String("7"))
+        if (s.voucher || s.numbers.isEmpty() || s.kind != QLatin1String("7"))
             continue;
         const QList<Paper> own = StopChecks::ownPapers(s, papers);
         if (own.size() != 1)
             continue;  // said by the rule of its own paper
         Expected e;
-        e.lines = s.lines;
+        e.lines = s.paperLines;
         e.stored = s.lineNumbers;
         e.storedGoods = s.goods;
         e.due = s.paid.cash + s.paid.card + s.paid.storedValue + s.paid.vouchers - s.paid.change;
         e.surcharge = own.first().surcharge;
-        const auto model = m_settledModels.constFind(s.salNo);
+        // What it was due is checked with the stored sale (checkStoredSales).
+        const auto model = m_settledModels.constFind(settledKey(false, s.salNo));
         if (model != m_settledModels.cend()) {
             e.surcharge = model->surcharge();
             if (model->amountsPlain()) {
                 e.goods = model->goods();
                 e.due = model->due();
-                for (const QString& f : checkPayment(s.paid, e.due))
-                    fail(QStringLiteral("money"), QStringLiteral("sale %1: %2").arg(s.salNo, f));
             }
-        } else {
-            fail(QStringLiteral("money"), QStringLiteral("stored sale %1 was settled by no road the walk keyed").arg(s.salNo));
         }
         for (const QString& f : checkOwn(own, e))
             fail(QStringLiteral("money"), QStringLiteral("sale %1: %2").arg(s.salNo, f));
@@ -817,6 +1008,8 @@ void StopWalk::plainSale()
     w->Ed_ID->setText(code);
     QTest::keyClick(w->Ed_ID, Qt::Key_Return);
     m_saleNo = w->Edit6->text() + w->Edit2->text();
+    m_model.apply(QStringLiteral("settle"));
+    m_events << QStringLiteral("settle");
     w->Ed_ID->setText(QStringLiteral("500"));
     QTest::keyClick(w->Ed_ID, Qt::Key_F10);
     if (Sal_New != 1) {
@@ -824,7 +1017,8 @@ void StopWalk::plainSale()
         return;
     }
     m_saleLines << m_model.paperLines();
-    m_settledModels.insert(m_saleNo.right(9), m_model);
+    m_settledModels.insert(settledKey(false, m_saleNo.right(9)), m_model);
+    m_roundSettled << settledKey(false, m_saleNo.right(9));
     m_model.apply(QStringLiteral("end settled"));
     m_events << QStringLiteral("end settled");
     ++m_settled;

@@ -13,6 +13,7 @@
 #include "tests/walk/StopChecks.h"
 
 #include <QMap>
+#include <QSet>
 #include <QProcess>
 
 #include <memory>
@@ -26,7 +27,8 @@ protected:
     // waits, or right after a road picked at random.
     // Roll is asked for by POS_STOP_AT=roll alone: inside a number taken from the invoice roll,
     // its intent on the disk and the roll's write not made yet.
-    enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll };
+    // Done, in a round whose stop is a refused write, only once its sales are keyed.
+    enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll, Done };
     static const char* instantName(Instant i);
     // How: SIGKILL, or SIGTERM and the station's own end (a SIGKILL only when it does not end).
     enum class Way { Kill, Term };
@@ -35,6 +37,11 @@ protected:
     StopWalk();
     ~StopWalk() override;
 
+    // The fourth stop kind, beside the two signals and the cut: the scratch database refuses the
+    // child's writes (the paper's rows, in some rounds every table's) from an item or a settle for
+    // a few keys, as a full disk refuses them, then the disk is back and the child keys on; it is
+    // stopped once its sales are keyed. POS_STOP_REFUSE=1 makes every third round such a round,
+    // POS_STOP_SIGNAL=refuse every round.
     // The parent: `rounds` stops from the seed; with `cuts`, on a disk cut after each stop
     // (false when the disk could not be had: *why says why).
     void stopWalk(Station station, quint64 seed, int rounds, bool cuts = false);
@@ -65,11 +72,15 @@ private:
                        const QString& queuedBeforeStarts);
     void plainSale();
     QList<StopChecks::StoredSale> storedSales();
+    void checkStoredSales(const QList<StopChecks::StoredSale>& stored);
     int pickPlan(int k);
 
     QStringList m_events;          // every word of the model so far, in order
-    QList<QStringList> m_saleLines; // the lines of every sale the model saw end or stop
+    QList<QStringList> m_saleLines; // the lines of each sale of the round the model saw end or stop
     QMap<QString, SaleModel> m_settledModels;  // the model as each sale stood at its settle, by SAL_NO
+                                               // ("V" before a voucher's)
+    QSet<QString> m_roundSettled;  // the sales settled in this round, so keyed
+    int m_roundPapers = 0;         // the complete papers printed before this round
     QString m_printed;             // everything the receipt printer printed
     QString m_second;              // and the second printer
     QString m_queued;              // queued and not sent when the last start began
@@ -89,4 +100,7 @@ private:
     int m_target = 1;
     bool m_termOnly = false, m_killOnly = false;
     bool m_atRoll = false;  // every round stops inside a roll take
+    bool m_refuseRounds = false, m_refuseOnly = false;
+    QString m_refusePlan;   // the round's refused write, for the child ("" none)
+    int m_refusals = 0;     // refused writes the children really made
 };
