@@ -2241,3 +2241,39 @@ TEST_P(ShetRefusedPaperEnd, TheStoredSaleGetsItsOwnPaperWhateverComesNext)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ShetRefusedPaperEnd, ::testing::ValuesIn(kRefusedEndRoads),
                          [](const ::testing::TestParamInfo<RefusedEndRoad>& i) { return std::string(i.param.name); });
+
+// On a whole-invoice station the settle's invoice refused by the scratch database (its print
+// queue full for a moment): the stored sale's invoice is printed once, under its own number,
+// before the next customer's settle stores his sale, and no number of the roll is on two papers.
+TEST_F(ShetOnLineInvoiceStops, AWholeInvoiceTheQueueRefusedPrintsBeforeTheNextCustomersSettle)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    param("PRN", "0");
+    w->Ini_Data();
+    type(code(1));
+    type(code(2));
+    const QString seqA = w->Edit2->text();
+    QSqlQuery t(DM->Tmp_Database());
+    ASSERT_TRUE(t.exec("CREATE TRIGGER refuse_queue BEFORE INSERT ON Prn_Data "
+                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    w->Ed_ID->setText("500");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_EQ(Sal_New, 1) << text(boxes().join('|'));
+    ASSERT_TRUE(t.exec("DROP TRIGGER refuse_queue"));
+    EXPECT_EQ(text(stored(seqA).join(' ')), text(QStringList(2, no(0)).join(' ')));
+    EXPECT_TRUE(boxes().join('|').contains(QStringLiteral("database or disk is full"))) << text(boxes().join('|'));
+    EXPECT_TRUE(paper().isEmpty());
+    dlg.shown.clear();
+    type(code(3));
+    type(code(4));
+    const QString seqB = w->Edit2->text();
+    settle("500");
+    EXPECT_EQ(text(stored(seqB).join(' ')), text(QStringList(2, no(1)).join(' ')));
+    QString rest;
+    const QStringList papers = InvoicePapers::split(paper(), &rest);
+    ASSERT_EQ(papers.size(), 2) << text(papers.join("|<paper>|") + rest);
+    ownInvoice(papers[0], {1, 2}, 0);
+    ownInvoice(papers[1], {3, 4}, 1);
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+    EXPECT_FALSE(InvoicePaper::station().hasDue());
+}
