@@ -120,8 +120,12 @@ SaleWriteResult writeSaleOnce(QSqlDatabase db, SaleSnapshot& s, const SaleWriteH
     }
     if (hooks.dueGoing) {
         error = hooks.dueGoing(s, r.transactionId);
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            // The scratch database refused the record (a full disk, say): the cashier is told
+            // why, and settles again once it is mended.
+            r.refusal = error + QStringLiteral("\r本筆未存檔, 請排除問題後再按 [F10] 結帳.\r\r請按 [Enter] 鍵繼續.");
             return fail(error);
+        }
     }
     if (hooks.commitGoing)
         hooks.commitGoing(s, r.transactionId);

@@ -38,7 +38,7 @@ struct SaleWriteResult {
     // from the lines on.
     QString step;
     QString error;    // the engine's message or the reason a row could not be built
-    QString refusal;  // the invoice hook's text when it refused
+    QString refusal;  // the invoice hook's or the due record's text when it refused (told as it stands)
     // The link broke at the commit itself: the commit may have reached the server and been
     // carried out there, so whether the sale is stored is not known until it is looked up.
     bool outcomeUnknown = false;

@@ -2277,3 +2277,34 @@ TEST_F(ShetOnLineInvoiceStops, AWholeInvoiceTheQueueRefusedPrintsBeforeTheNextCu
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
     EXPECT_FALSE(InvoicePaper::station().hasDue());
 }
+
+// The scratch database refusing the record a settle writes before its commit (a full disk): the
+// sale is not stored, the cashier is told why and to press F10 again, and once the disk has
+// room the next F10 stores it once, on a paper of its own.
+TEST_F(ShetOnLineInvoiceStops, ASettleWhoseRecordIsRefusedTellsWhyAndStoresOnTheNextF10)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    param("PRN", "0");
+    w->Ini_Data();
+    type(code(1));
+    type(code(2));
+    QSqlQuery t(DM->Tmp_Database());
+    ASSERT_TRUE(t.exec("CREATE TRIGGER refuse_state BEFORE INSERT ON Inv_Paper "
+                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    dlg.shown.clear();
+    w->Ed_ID->setText("500");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    EXPECT_EQ(Sal_New, 0);
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("database or disk is full")) &&
+                boxes().first().contains(QStringLiteral("請排除問題後再按 [F10] 結帳")))
+        << text(boxes().join('|'));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 0);
+    ASSERT_TRUE(t.exec("DROP TRIGGER refuse_state"));
+    dlg.shown.clear();
+    settle("500");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 1);
+    EXPECT_EQ(text(stored(w->Edit2->text()).join(' ')), text(QStringList(2, no(0)).join(' ')));
+    ownInvoice(paper(), {1, 2}, 0);
+    EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
+}
