@@ -261,9 +261,6 @@ private:
     // part it still owes is done, and the words say what (at the start: "before the stop").
     bool finishDue(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, const StoredCheck& stored,
                    bool atStart, StartReport* report);
-    // The labels a stop left with the label job (a row each, sent by it after the start): named in
-    // the start's word with what else their sale was sent, and among the start's parts of its sale.
-    void nameOwedLabels(QSqlDatabase tmp, StartReport* report);
     // The record's invoice by its road; *numbers the invoice numbers its lines were stored with.
     bool finishDueInvoice(QSqlDatabase tmp, const InvParams& params, const PaperRoll& roll, bool atStart,
                           StartReport* report, QString* error);

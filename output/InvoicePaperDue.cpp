@@ -6,14 +6,12 @@
 
 #include "checkout/AfterSaveRules.h"
 #include "core/Globals.h"
-#include "output/DueParts.h"
 #include "output/InvoicePrint3.h"
 #include "output/InvoiceSaleJson.h"
 #include "output/LabelRows.h"
 
 #include <QJsonArray>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -44,12 +42,6 @@ bool owesAnything(const QJsonObject& due)
 {
     return !due.value("how").toString().isEmpty() || due.contains("tickets") || due.contains("server") ||
            due.contains("labels") || due.contains("told");
-}
-
-// What was sent for a stored sale: "<prefix> (序號 <sale>) 已補送列印: <parts>".
-QString sentWord(const QString& prefix, const QString& salNo, const QStringList& parts)
-{
-    return QStringLiteral("%1 (序號 %2) 已補送列印: %3").arg(prefix, salNo, parts.join(QStringLiteral(", ")));
 }
 
 // The invoice numbers the due sale's lines were stored with, in line order.
@@ -376,7 +368,7 @@ bool InvoicePaper::finishDue(QSqlDatabase tmp, const InvParams& params, const Pa
             m_services.labelsOwed();
     }
     if (!done.isEmpty())
-        report->told << sentWord(prefix, salNo, done);
+        report->told << QStringLiteral("%1 (序號 %2) 已補送列印: %3").arg(prefix, salNo, done.join(QStringLiteral(", ")));
     if (atStart) {
         if (ticketsQueued > 0 || done.contains(QStringLiteral("出單機資料")))
             m_finishedParts << QStringLiteral("出單");
@@ -386,25 +378,4 @@ bool InvoicePaper::finishDue(QSqlDatabase tmp, const InvParams& params, const Pa
             m_finished = due.value("date").toString() + '|' + due.value("mchNo").toString() + salNo;
     }
     return true;
-}
-
-void InvoicePaper::nameOwedLabels(QSqlDatabase tmp, StartReport* report)
-{
-    QList<LabelRows::Row> rows;
-    QString e;
-    if (!LabelRows::list(tmp, &rows, &e))
-        return;  // the label job's own read of the rows logs it
-    const QString labels = QStringLiteral("標簽");
-    for (const LabelRows::Row& row : rows) {
-        const DueParts::LabelSale sale = DueParts::labelSale(row.labels);
-        const QString head = sentWord(QStringLiteral("停機前已結帳之銷售"), sale.salNo, {});
-        const auto line = std::find_if(report->told.begin(), report->told.end(),
-                                       [&head](const QString& t) { return t.startsWith(head); });
-        if (line == report->told.end())
-            report->told << head + labels;
-        else if (!line->endsWith(labels))
-            *line += QStringLiteral(", ") + labels;
-        if (m_finished == saleKey(sale.date, sale.mch, sale.salNo) && !m_finishedParts.contains(labels))
-            m_finishedParts << labels;
-    }
 }

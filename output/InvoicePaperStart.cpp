@@ -132,11 +132,8 @@ void InvoicePaper::finishAtStart(QSqlDatabase tmp, const InvParams& params, cons
             return failed(QStringLiteral("發票狀態寫入失敗"));
     }
 
-    // 2. A sale recorded as about to be stored: what it still owes, when it was stored; and the
-    // labels the label job still had.
-    const bool dueDone = finishDue(tmp, params, roll, stored, true, report);
-    nameOwedLabels(tmp, report);
-    if (!dueDone)
+    // 2. A sale recorded as about to be stored: what it still owes, when it was stored.
+    if (!finishDue(tmp, params, roll, stored, true, report))
         return;
 
     // 3. A paper with a sale's items on it, or a head no sign-off left: its sale was not stored.
