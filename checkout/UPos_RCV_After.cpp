@@ -90,7 +90,9 @@ bool makePrintCopy(QSqlDatabase tmp, QString* error)
 // One word to the cashier, and the log, for a stored sale whose paper could not be printed:
 // what was stored, what is missing (and the line-by-line paper ended for it, when there was
 // one: paperEnded is that sentence) and where each part is printed once the fault is mended.
-void tellUnprinted(const QString& salNo, const QString& numbers, const QString& paperEnded, const QString& error)
+// Whether the word is kept: the box was answered (a shutdown signal ends it unread, and the log
+// takes no line after that signal) and the log holds it.
+bool tellUnprinted(const QString& salNo, const QString& numbers, const QString& paperEnded, const QString& error)
 {
     const QString text =
         QStringLiteral("本筆已存檔: 單號 %1, 發票號碼 %2.\r"
@@ -99,7 +101,14 @@ void tellUnprinted(const QString& salNo, const QString& numbers, const QString& 
         + (paperEnded.isEmpty() ? QString() : paperEnded + QStringLiteral("\r"))
         + QStringLiteral("故障排除後: ") + AfterSaveRules::reprintHow();
     Msg_Box(text + QStringLiteral("\r\r原因: ") + error + QStringLiteral("\r\r請按 [Enter] 鍵繼續."));
-    Log_Err_Quietly(QStringLiteral("%1 print copy: %2 / %3").arg(salNo, error, QString(text).replace('\r', ' ')));
+    if (Station_Ending)
+        return false;
+    try {
+        Log_Err(QStringLiteral("%1 print copy: %2 / %3").arg(salNo, error, QString(text).replace('\r', ' ')));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 bool cardInSale()
@@ -198,9 +207,9 @@ void TFPOS_Rcv::After_Save()
                 if (!TFPos_Shet::paper().markDueTold(tmp, &markError))
                     Log_Err_Quietly(QStringLiteral("%1 due record: %2").arg(salNo, markError));
             }
-            tellUnprinted(salNo, AfterSaveRules::invoiceNumbersText(saleInvoiceNumbers(Sale_Snapshot(false))),
-                          paperEnded, error);
-            TFPos_Shet::paper().dropDue(tmp, date, w->Edit6->text(), w->Edit2->text());
+            if (tellUnprinted(salNo, AfterSaveRules::invoiceNumbersText(saleInvoiceNumbers(Sale_Snapshot(false))),
+                              paperEnded, error))
+                TFPos_Shet::paper().dropDue(tmp, date, w->Edit6->text(), w->Edit2->text());
         }
         // 5, 6. The label timer runs while the cashier answers the print choice; the drawer kick
         // it sends goes out whatever became of the copy.

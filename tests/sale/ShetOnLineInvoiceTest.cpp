@@ -6,7 +6,9 @@
 #include "core/Dialogs.h"
 #include "core/ScriptedDialogs.h"
 #include "core/ui/GradBtn.h"
+#include "output/CupLabel.h"
 #include "output/PrintQueue.h"
+#include "platform/StationSettings.h"
 #include "platform/Text950.h"
 #include "reports/InvoiceRanges.h"
 #include "reports/SavedSaleVoid.h"
@@ -15,6 +17,8 @@
 #include "office/UVip_Inqu.h"
 #include "tests/sale/ChildStation.h"
 #include "tests/sale/EntryFixture.h"
+#include "tests/support/CutDisk.h"
+#include "tests/support/FakeLabelPrinter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/InvoicePapers.h"
 
@@ -33,7 +37,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -146,9 +155,19 @@ protected:
     // settled on cash), then killed with SIGKILL: once typed, or while the print choice waits.
     // *out gets what the child printed; the data module is connected again after.
     void killChild(int items, bool settle, QByteArray* out);
-    // The station run in a child process (the test `filter` of this program, with env) on this
-    // folder until it prints its READY line, then stopped with signo; as killChild.
-    void stopChild(QProcessEnvironment env, const QString& filter, int signo, QByteArray* out);
+    // The station run in a child process (the test `filter` of this program, with env) on the
+    // program folder until it prints its READY line and `at` (when given) holds too, then stopped
+    // with signo; afterStop runs once it has ended; as killChild. The wait runs this process's
+    // events, so a fake device here answers the child.
+    void stopChild(QProcessEnvironment env, const QString& filter, int signo, QByteArray* out,
+                   const std::function<bool()>& at = {}, const std::function<void()>& afterStop = {});
+    // The data module connected (again) on the program folder.
+    void reconnect()
+    {
+        DM = new TDM();
+        int code = 0;
+        ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
+    }
     int rounds = 0;
 };
 
@@ -587,20 +606,25 @@ void ShetOnLineInvoice::killChild(int items, bool settle, QByteArray* out)
     stopChild(env, QStringLiteral("ShetOnLineInvoiceStopChild.TypesItemsThenWaitsToBeKilled"), SIGKILL, out);
 }
 
-void ShetOnLineInvoice::stopChild(QProcessEnvironment env, const QString& filter, int signo, QByteArray* out)
+void ShetOnLineInvoice::stopChild(QProcessEnvironment env, const QString& filter, int signo, QByteArray* out,
+                                  const std::function<bool()>& at, const std::function<void()>& afterStop)
 {
     delete w;
     w = nullptr;
     FPos_Shet = nullptr;
     delete DM;  // the child opens the database alone
     DM = nullptr;
-    env.insert(kStopHomeVar, home());
+    env.insert(kStopHomeVar, ProgramFolder::home());
     QProcess child;
     ASSERT_TRUE(startStationChild(child, env, file(QStringLiteral("lock%1").arg(++rounds)), filter));
-    const auto ready = [out] { return out->contains("READY") && out->indexOf('\n', out->indexOf("READY")) > 0; };
-    for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;)
-        if (child.waitForReadyRead(100))
-            *out += child.readAllStandardOutput();
+    const auto ready = [out, &at] {
+        return out->contains("READY") && out->indexOf('\n', out->indexOf("READY")) > 0 && (!at || at());
+    };
+    for (const QDeadlineTimer t(90000); !ready() && !t.hasExpired() && child.state() == QProcess::Running;) {
+        child.waitForReadyRead(10);
+        *out += child.readAllStandardOutput();
+        QCoreApplication::processEvents();
+    }
     if (signo == SIGKILL) {
         child.kill();
         child.waitForFinished(10000);
@@ -615,9 +639,9 @@ void ShetOnLineInvoice::stopChild(QProcessEnvironment env, const QString& filter
     *out += child.readAllStandardOutput();
     ASSERT_TRUE(ready()) << out->constData();
     EXPECT_EQ(child.exitStatus(), signo == SIGKILL ? QProcess::CrashExit : QProcess::NormalExit) << out->constData();
-    DM = new TDM();
-    int code = 0;
-    ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
+    if (afterStop)
+        afterStop();
+    reconnect();
 }
 
 }  // namespace
@@ -675,15 +699,19 @@ namespace {
 const char* const kStopAtVar = "POS_ONLINE_STOP_AT";
 const QString kWaitsChild = QStringLiteral("ShetOnLineInvoiceStopChild.WaitsWhereAShutdownMeetsIt");
 
-// A child station's dialogs: answered as scripted, except the start's word of an invoice it
-// completed, which waits on the screen as for a cashier until the station is stopped.
-struct StartWordWaits : ScriptedDialogs {
+// A child station's dialogs: answered as scripted, except the box whose text holds `waitsAt`,
+// which waits on the screen as for a cashier until the station is stopped (`before` runs first).
+struct BoxWaits : ScriptedDialogs {
+    QString waitsAt;
+    std::function<void()> before;
     void msgBox(const QString& t) override
     {
         ScriptedDialogs::msgBox(t);
-        if (!t.contains(QStringLiteral("補印完成")))
+        if (waitsAt.isEmpty() || !t.contains(waitsAt))
             return;
-        std::fputs("READY start word\n", stdout);
+        if (before)
+            before();
+        std::fputs("READY box\n", stdout);
         std::fflush(stdout);
         QEventLoop wait;  // a shutdown signal ends it with every other loop
         wait.exec();
@@ -701,16 +729,22 @@ QProcessEnvironment stopAt(const char* at)
 
 // The station stopped by the tests below where a shutdown meets it, with the shutdown signals
 // taken as the program takes them. "choice": items 1 and 2 (the head and item 1 on the paper),
-// cash, F10, the print choice waiting; "copy": item 5 sold, then items 1 and 2 settled with the
-// print copy refused, the print choice waiting; "start": the start's word of an invoice it
-// completed waiting.
+// cash, F10, the print choice waiting with the settle's label job done; "labels": the same, the
+// label job left to the label timer, which runs it while the print choice waits; "copy": item 5
+// sold, then items 1 and 2 settled with the print copy refused, the print choice waiting; "box":
+// the same, the box that tells the refused copy waiting; "start": the start's word of an invoice
+// it completed waiting.
 TEST(ShetOnLineInvoiceStopChild, WaitsWhereAShutdownMeetsIt)
 {
     const QString home = qEnvironmentVariable(kStopHomeVar);
     const QString at = qEnvironmentVariable(kStopAtVar);
     if (home.isEmpty() || at.isEmpty())
         GTEST_SKIP() << "run by the ShetOnLineInvoiceRoads tests of a stop";
-    StartWordWaits dlg;
+    const bool refused = at == QLatin1String("copy") || at == QLatin1String("box");
+    BoxWaits dlg;
+    dlg.waitsAt = at == QLatin1String("start") ? QStringLiteral("補印完成")
+                  : at == QLatin1String("box") ? QStringLiteral("列印資料無法複製")
+                                               : QString();
     ChildStation station(home);
     ASSERT_TRUE(station.loaded) << qPrintable(DM->lastError());
     ASSERT_TRUE(Install_Signal_Shutdown());
@@ -723,6 +757,8 @@ TEST(ShetOnLineInvoiceStopChild, WaitsWhereAShutdownMeetsIt)
         if (!choiceWaits || d->objectName() != QLatin1String("FInputPRN"))
             return 0;
         w->Timer_PrinTimer();  // the paper so far reaches the printer
+        if (at == QLatin1String("choice") && w->Timer_Cash->isActive())
+            w->Timer_CashTimer();  // the drawer kick and the labels, as 200 ms into the wait
         QTimer::singleShot(0, [] {
             std::fputs("READY print choice\n", stdout);
             std::fflush(stdout);
@@ -733,19 +769,20 @@ TEST(ShetOnLineInvoiceStopChild, WaitsWhereAShutdownMeetsIt)
     FPos_Shet = w;
     w->Timer_Open->stop();
     w->show();
+    dlg.before = [w] { w->Timer_PrinTimer(); };  // what is queued reaches the printer
     const auto key = [w](const QString& text, Qt::Key k) {
         w->Ed_ID->setFocus();
         w->Ed_ID->setText(text);
         QTest::keyClick(w->Ed_ID, k);
     };
-    if (at == QLatin1String("copy")) {
+    if (refused) {
         key(itemCode(5), Qt::Key_Return);
         key(QStringLiteral("500"), Qt::Key_F10);
     }
     if (at != QLatin1String("start")) {
         key(itemCode(1), Qt::Key_Return);
         key(itemCode(2), Qt::Key_Return);
-        if (at == QLatin1String("copy")) {
+        if (refused) {
             QSqlQuery t(DM->Tmp_Database());
             ASSERT_TRUE(t.exec("CREATE TRIGGER refuse_copy BEFORE INSERT ON Pos_Data1 "
                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
@@ -1970,6 +2007,274 @@ TEST_F(ShetOnLineInvoiceStops, TheStartsWordOfACompletedInvoiceOutlivesASecondSt
     EXPECT_TRUE(nextCustomer(1).isEmpty());
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
+
+namespace {
+
+// How a test stops the station: SIGKILL, a shutdown signal (SIGTERM), or a power cut (SIGKILL,
+// then the disk that keeps only what was flushed is cut).
+enum class Stop { Kill, Term, Cut };
+
+// A station whose settles owe more than the invoice: the kitchen ticket of station 0 printed at
+// the till (Us0 2; every product is station 0's) and a print-server row in Bar_Prin for station 1
+// (Us1 1). The drawer kick goes to a file printer.
+class ShetOwedAtStop : public ShetOnLineInvoiceStops {
+protected:
+    void SetUp() override
+    {
+        ShetOnLineInvoiceStops::SetUp();
+        param("Us0", "2");
+        param("Us1", "1");
+        exec("UPDATE LOC_PDC SET SAFE_NO = '0'");
+        ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Printers/KICK"), "file:" + file("kick.bin")));
+        param("P05", "KICK");
+    }
+    void TearDown() override
+    {
+        ShetOnLineInvoiceStops::TearDown();
+        m_disk.reset();  // once the station's files are closed
+    }
+    // For a cut, the station's folder goes on a disk that keeps only what was flushed; the
+    // printers' port files, the drawer's file and the label printer's terminal stay off it, as a
+    // device keeps what it was sent. Skipped where no such disk runs.
+    void onDiskFor(Stop how)
+    {
+        if (how != Stop::Cut)
+            return;
+        QString e;
+        if (!CutDisk::available(&e))
+            GTEST_SKIP() << qPrintable(e);
+        for (const int printer : {1, 2})
+            ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Ports/DocFile%1").arg(printer),
+                                                  file(QStringLiteral("LPT%1_DOC.TXT").arg(printer)), &e))
+                << qPrintable(e);
+        delete w;
+        w = nullptr;
+        FPos_Shet = nullptr;
+        delete DM;
+        DM = nullptr;
+        const QString station = file(QStringLiteral("station"));
+        m_disk = std::make_unique<CutDisk>();
+        ASSERT_TRUE(m_disk->mountCopyOf(home(), file(QStringLiteral("disk")), station,
+                                        {QStringLiteral("disk"), QStringLiteral("LPT"), QStringLiteral("kick"),
+                                         QStringLiteral("tty")},
+                                        &e))
+            << qPrintable(e);
+        ProgramFolder::setHomeOverride(station);
+        reconnect();
+    }
+    // The child stopped at `at` (see WaitsWhereAShutdownMeetsIt), once `sign` holds too.
+    void stopStation(const char* at, Stop how, QByteArray* out, const std::function<bool()>& sign = {})
+    {
+        stopChild(stopAt(at), kWaitsChild, how == Stop::Term ? SIGTERM : SIGKILL, out, sign, [&] {
+            QString e;
+            if (how == Stop::Cut) {
+                EXPECT_TRUE(m_disk->cut(&e)) << qPrintable(e);
+            }
+        });
+    }
+    // A second start, as a new process starts.
+    void startAgain()
+    {
+        delete w;
+        w = nullptr;
+        FPos_Shet = nullptr;
+        restart();
+    }
+    static int tickets(const QString& paper) { return int(paper.count(QStringLiteral("桌號:"))); }
+    int serverRows(const QString& sale)
+    {
+        return tmp(QStringLiteral("SELECT COUNT(*) FROM Bar_Prin WHERE Sal_No = '%1'").arg(sale)).toInt();
+    }
+    std::unique_ptr<CutDisk> m_disk;
+};
+
+struct OwedStop {
+    const char* name;
+    const char* at;  // "choice": its labels sent before the stop; "labels": its label job waiting
+    Stop stop;
+};
+void PrintTo(const OwedStop& c, std::ostream* os) { *os << c.name; }
+const OwedStop kOwedStops[] = {
+    {"ChoiceKilled", "choice", Stop::Kill},     {"ChoiceShutDown", "choice", Stop::Term},
+    {"ChoiceCut", "choice", Stop::Cut},         {"LabelJobKilled", "labels", Stop::Kill},
+    {"LabelJobShutDown", "labels", Stop::Term}, {"LabelJobCut", "labels", Stop::Cut},
+};
+
+// ... with cup labels on a label printer at COM2 (B15 2): the fake label printer on a
+// pseudo-terminal, answering ready unless a case silences it.
+class ShetOwedLabelsAtStop : public ShetOwedAtStop, public ::testing::WithParamInterface<OwedStop> {
+protected:
+    void SetUp() override
+    {
+        ShetOwedAtStop::SetUp();
+        if (HasFatalFailure())
+            return;
+        savedPort = Tag_Port;
+        savedDelay = Tag_Delay;
+        // socat starts with the station's database closed: it would keep the file it inherits
+        // open, locked against the station child.
+        delete w;
+        w = nullptr;
+        FPos_Shet = nullptr;
+        delete DM;
+        DM = nullptr;
+        pty = std::make_unique<PtyPair>(home());
+        ASSERT_TRUE(pty->ok());
+        reconnect();
+        printer.attach(*pty);
+        printer.answer = 0x00;
+        ASSERT_TRUE(StationSettings::setValue(QStringLiteral("Ports/COM2"), pty->a()));
+        param("B15", "2");
+        param("B16", "100");
+        onDiskFor(GetParam().stop);
+    }
+    void TearDown() override
+    {
+        ShetOwedAtStop::TearDown();
+        Tag_Port = savedPort;
+        Tag_Delay = savedDelay;
+        pty.reset();
+    }
+    // The labels the printer got and those filed for its recovery ("PRINT 1,1" ends each).
+    int labels() const
+    {
+        QFile bk(ProgramFolder::path(QStringLiteral("Prn_BK.TXT")));
+        const QByteArray filed = bk.open(QIODevice::ReadOnly) ? bk.readAll() : QByteArray();
+        return int(printer.received.count("PRINT 1,1") + filed.count("PRINT 1,1"));
+    }
+    // Until the label job has done every owed labels' row and what the station sent has reached
+    // the printer: a mark written to the port after it has arrived (bounded).
+    void labelJobsDone()
+    {
+        (void)QTest::qWaitFor([this] { return tmp("SELECT COUNT(*) FROM Label_Due").toInt() == 0; }, 10000);
+        const QByteArray mark = "MARK " + QByteArray::number(++marks) + "\r";
+        const int fd = ::open(QFile::encodeName(pty->a()).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const bool written = ::write(fd, mark.constData(), size_t(mark.size())) == mark.size();
+        ::close(fd);
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer.received.contains(mark); }, 10000));
+    }
+    std::unique_ptr<PtyPair> pty;
+    FakeLabelPrinter printer;
+    int marks = 0;
+    QString savedPort, savedDelay;
+};
+
+}  // namespace
+
+// Stopped after a paid settle of items 1 and 2 while the print choice waits (its label job
+// done), or while the settle's label job waits on a label printer that does not answer (its
+// status query arrived): by SIGKILL, by a shutdown signal and by a power cut. Nothing after the
+// print choice was done for the paid sale, so the next start does it for that sale, once: its
+// invoice completed, its kitchen ticket printed, its print-server row written, its two labels
+// sent unless they were sent or filed before the stop, told in one word, and no drawer kick of
+// its own. A second start finds nothing owed.
+TEST_P(ShetOwedLabelsAtStop, TheStartSendsWhatThePaidSaleIsStillOwedOnce)
+{
+    const OwedStop& c = GetParam();
+    const bool jobWaits = std::string_view(c.at) == "labels";
+    if (jobWaits) {
+        printer.answer.reset();
+        param("B16", "2000");  // each look of the job's status query waits for 2 s
+    }
+    QByteArray out;
+    stopStation(c.at, c.stop, &out, [&] { return !jobWaits || printer.queries > 0; });
+    if (HasFatalFailure())
+        return;
+    printer.answer = 0x00;  // the printer is back for the start
+    param("B16", "100");
+    restart();
+    labelJobsDone();
+    const QString done = paper();
+    ownInvoice(done, {1, 2}, 0);
+    EXPECT_EQ(tickets(done), 1) << done.toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("000100001")), 1);
+    EXPECT_EQ(labels(), 2) << printer.received.toStdString();
+    EXPECT_EQ(readFile("kick.bin"), CupLabel::drawerKick());  // the settle's own
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    const QString word = boxes().first();
+    EXPECT_TRUE(word.startsWith(QStringLiteral("停機前已結帳之銷售 (序號 00001) 之發票已補印完成: ") + no(0) + "\r"))
+        << word.toStdString();
+    EXPECT_EQ(int(word.count(QStringLiteral("停機前已結帳之銷售 (序號 00001) 已補送列印: 出單 1 張, 出單機資料"))), 1)
+        << word.toStdString();
+
+    dlg.shown.clear();
+    startAgain();
+    labelJobsDone();
+    EXPECT_TRUE(paper().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("000100001")), 0);  // the start renews Bar_Prin and writes no row again
+    EXPECT_EQ(labels(), 2) << printer.received.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ShetOwedLabelsAtStop, ::testing::ValuesIn(kOwedStops),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct BoxStop {
+    const char* name;
+    const char* prn;  // "0": a whole invoice; "1": line by line, items 1 and 2 on the paper
+    Stop stop;
+};
+void PrintTo(const BoxStop& c, std::ostream* os) { *os << c.name; }
+const BoxStop kBoxStops[] = {
+    {"WholeKilled", "0", Stop::Kill},      {"WholeShutDown", "0", Stop::Term},
+    {"WholeCut", "0", Stop::Cut},          {"LineByLineKilled", "1", Stop::Kill},
+    {"LineByLineShutDown", "1", Stop::Term}, {"LineByLineCut", "1", Stop::Cut},
+};
+
+class ShetOwedBoxStop : public ShetOwedAtStop, public ::testing::WithParamInterface<BoxStop> {
+protected:
+    void SetUp() override
+    {
+        ShetOwedAtStop::SetUp();
+        if (HasFatalFailure())
+            return;
+        param("PRN", GetParam().prn);
+        onDiskFor(GetParam().stop);
+    }
+};
+
+}  // namespace
+
+// Item 5 sold, then the print copy refused at the settle of items 1 and 2: the box tells the
+// cashier that the stored sale's invoice, ticket and labels are not printed (a line-by-line paper
+// ended voided before it), and the station is stopped while that box waits: by SIGKILL, by a
+// shutdown signal and by a power cut. The word outlives the stop: the next start tells the sale's
+// number once and prints nothing for it (no invoice, no paper but the voided one, no ticket); a
+// second start tells nothing.
+TEST_P(ShetOwedBoxStop, TheStartTellsTheUnprintedInvoiceOnceAndPrintsNothingForIt)
+{
+    const bool lineByLine = std::string_view(GetParam().prn) == "1";
+    QByteArray out;
+    stopStation("box", GetParam().stop, &out);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QSqlQuery(DM->Tmp_Database()).exec("DROP TRIGGER IF EXISTS refuse_copy"));  // room again
+    restart();
+    const QString word = QStringLiteral("停機前已結帳之銷售 (序號 00002) 發票未印出, 請補印: ") + no(1) + kEnter;
+    EXPECT_EQ(boxes().join('|').toStdString(), word.toStdString()) << out.constData();
+    const QString p = paper();
+    const auto text = p.toStdString();
+    EXPECT_EQ(printed(p, code(5)), 1) << text;
+    for (int i : {1, 2})
+        EXPECT_EQ(printed(p, code(i)), lineByLine ? 1 : 0) << i << text;
+    const QStringList numbers = lineByLine ? QStringList{"CO:" + no(0), "CO:" + no(1)} : QStringList{"CO:" + no(0)};
+    EXPECT_EQ(coLines(p).join('|').toStdString(), numbers.join('|').toStdString()) << text;
+    EXPECT_EQ(int(p.count(kBanner)), lineByLine ? 1 : 0) << text;
+    EXPECT_EQ(int(p.count(QStringLiteral("銷貨合計:"))), 1) << text;
+    EXPECT_EQ(tickets(p), 1) << text;  // item 5's
+
+    dlg.shown.clear();
+    startAgain();
+    EXPECT_TRUE(paper().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ShetOwedBoxStop, ::testing::ValuesIn(kBoxStops),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // A paper its sale could not end (the scratch database refused the one state row that closes it,
 // a moment of full disk) is ended before the next customer's first item goes on the paper, as the

@@ -2,7 +2,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -91,6 +94,40 @@ bool CutDisk::mount(const QString& backingDir, const QString& mountDir, QString*
     }
     m_mountDir = QDir(mountDir).absolutePath();
     return true;
+}
+
+bool CutDisk::mountCopyOf(const QString& folder, const QString& backingDir, const QString& mountDir,
+                          const QStringList& keptOff, QString* error)
+{
+    const QDir from(folder), to(backingDir);
+    if (!QDir().mkpath(backingDir)) {
+        if (error)
+            *error = QStringLiteral("cannot make %1").arg(backingDir);
+        return false;
+    }
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext()) {
+        const QString rel = from.relativeFilePath(it.next());
+        // A kept-off entry ending in "/" names a folder (its files too); any other is a prefix.
+        const auto off = [&rel](const QString& k) {
+            return k.endsWith(QLatin1Char('/')) ? rel == k.chopped(1) || rel.startsWith(k) : rel.startsWith(k);
+        };
+        if (std::any_of(keptOff.begin(), keptOff.end(), off))
+            continue;
+        if (it.fileInfo().isDir())
+            to.mkpath(rel);
+        else
+            files << rel;
+    }
+    for (const QString& rel : files)
+        if (!QFile::copy(from.filePath(rel), to.filePath(rel))) {
+            if (error)
+                *error = QStringLiteral("cannot copy %1 onto the disk").arg(rel);
+            return false;
+        }
+    return mount(backingDir, mountDir, error);
 }
 
 bool CutDisk::cut(QString* error)

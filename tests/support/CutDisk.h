@@ -1,6 +1,7 @@
 #pragma once
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // A disk for tests that keeps only what was flushed: a flushfs mount over a backing folder.
 // Every write is seen at once through the mount; it reaches the backing folder (the "disk")
@@ -17,6 +18,12 @@ public:
     static bool available(QString* why);
     // Mounts mountDir over backingDir (both made when missing); false + *error when it did not.
     bool mount(const QString& backingDir, const QString& mountDir, QString* error);
+    // Puts the files of folder on the disk (copied into backingDir before the mount: that much is
+    // flushed) and mounts it over mountDir. A path of folder (relative to it) that starts with one
+    // of keptOff stays off the disk; an entry ending in "/" keeps off that folder only, not the
+    // files whose names begin like it (station.ini beside station/).
+    bool mountCopyOf(const QString& folder, const QString& backingDir, const QString& mountDir,
+                     const QStringList& keptOff, QString* error);
     // Throws away every write not flushed. The processes that wrote must be gone (killed) first.
     bool cut(QString* error);
     // A cut after which the kernel had already written back what was written more than

@@ -20,7 +20,6 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -373,31 +372,12 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
         // The program folder, its database and its scratch folder go on the disk that keeps only
         // what was flushed (put on its backing folder before the mount: that much is on the
         // disk); the printers' port files stay off it, as a printer keeps what it was sent.
-        const QString backing = file(QStringLiteral("disk"));
         m_stationHome = file(QStringLiteral("station"));
-        QDir().mkpath(backing);
-        QDirIterator it(home(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        QStringList files;
-        while (it.hasNext()) {
-            const QString p = it.next();
-            const QString rel = QDir(home()).relativeFilePath(p);
-            // The disk's own folders stay off it (station.ini, beside them, goes on).
-            const auto inFolder = [&rel](const char* folder) {
-                return rel == QLatin1String(folder) || rel.startsWith(QLatin1String(folder) + QLatin1Char('/'));
-            };
-            if (inFolder("disk") || inFolder("station") || rel.startsWith(QLatin1String("LPT")))
-                continue;
-            if (QFileInfo(p).isDir())
-                QDir(backing).mkpath(rel);
-            else
-                files << rel;
-        }
-        for (const QString& rel : files)
-            ASSERT_TRUE(QFile::copy(QDir(home()).filePath(rel), QDir(backing).filePath(rel))) << qPrintable(rel);
         m_disk = std::make_unique<CutDisk>();
         QString e;
-        ASSERT_TRUE(m_disk->mount(backing, m_stationHome, &e)) << qPrintable(e);
+        ASSERT_TRUE(m_disk->mountCopyOf(home(), file(QStringLiteral("disk")), m_stationHome,
+                                        {QStringLiteral("disk/"), QStringLiteral("station/"), QStringLiteral("LPT")}, &e))
+            << qPrintable(e);
         ProgramFolder::setHomeOverride(m_stationHome);
         for (const int printer : {1, 2}) {
             const QString port = QStringLiteral("LPT%1_DOC.TXT").arg(printer);
