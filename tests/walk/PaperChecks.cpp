@@ -393,4 +393,110 @@ QStringList checkHandover(const Handover& h, int sales, qint64 amount, const QSt
     return f;
 }
 
+QList<Ticket> takeTickets(QString* text)
+{
+    // Head (its date, the sale's sequence and the time; the coupons and table; the register,
+    // cashier and page), a blank line, the lines, the closing rule, the page end.
+    static const QRegularExpression re(QStringLiteral(
+        R"(\x1b@\x1bz\x01\n?\d{3}/\d\d/\d\d (\d{5})  \d\d:\d\d\r\n\([^\n]*\)   桌號:[^\n]*\r\n)"
+        R"(機:[^\n]*\r\n\r\n((?:(?!-{24})[^\n]*\n)*)-{24}\r\n\x0c\r\n)"));
+    QList<Ticket> r;
+    QString rest;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : re.globalMatch(*text)) {
+        rest += text->mid(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+        Ticket t;
+        t.seq = m.captured(1);
+        // "qty  name", the options after it left out.
+        for (const QString& l : m.captured(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            t.lines << QStringLiteral("%1  %2")
+                           .arg(qRound64(l.section(QStringLiteral("  "), 0, 0).trimmed().toDouble()))
+                           .arg(l.section(QStringLiteral("  "), 1, 1).section(QStringLiteral(" ("), 0, 0).trimmed());
+        r << t;
+    }
+    *text = rest + text->mid(at);
+    return r;
+}
+
+QStringList checkTicket(const QList<Ticket>& tickets, const QString& seq, const QStringList& lines)
+{
+    QList<Ticket> own;
+    for (const Ticket& t : tickets)
+        if (t.seq == seq)
+            own << t;
+    if (lines.isEmpty())
+        return own.isEmpty() ? QStringList()
+                             : QStringList{QStringLiteral("sale %1 has no line of the station and %2 kitchen tickets")
+                                               .arg(seq)
+                                               .arg(own.size())};
+    if (own.size() != 1)
+        return {QStringLiteral("sale %1 has %2 kitchen tickets, one owed with [%3]")
+                    .arg(seq)
+                    .arg(own.size())
+                    .arg(lines.join(QStringLiteral(", ")))};
+    if (own.first().lines != lines)
+        return {QStringLiteral("sale %1's kitchen ticket lists [%2], its lines are [%3]")
+                    .arg(seq, own.first().lines.join(QStringLiteral(", ")), lines.join(QStringLiteral(", ")))};
+    return {};
+}
+
+QList<Label> readLabels(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"re(\d\d/\d\d \d\d:\d\d (\d+)/(\d+)牌號:([^"]*)")re"));
+    static const QRegularExpression name(QStringLiteral(R"(TEXT +7,67,"[^"]*",[^"]*"([^"]*)\$)"));
+    QList<Label> r;
+    for (const QString& l : text.split(QStringLiteral("CLS\r")).mid(1)) {
+        const QString one = l.section(QStringLiteral("PRINT 1,1"), 0, 0);
+        const QRegularExpressionMatch n = number.match(one), c = name.match(one);
+        Label label;
+        label.count = n.captured(1).toInt();
+        label.number = n.captured(2).toInt();
+        label.pickup = n.captured(3);
+        label.name = c.captured(1);
+        r << label;
+    }
+    return r;
+}
+
+QStringList checkLabels(const QList<Label>& labels, const QString& pickup, const QStringList& names, int repeats)
+{
+    QStringList f;
+    QMap<int, int> printed;
+    QStringList got;
+    for (const Label& l : labels) {
+        if (l.pickup != pickup)
+            continue;
+        if (l.count != names.size())
+            f << QStringLiteral("sale %1's label %2 says %3 cups, the sale has %4")
+                     .arg(pickup)
+                     .arg(l.number)
+                     .arg(l.count)
+                     .arg(names.size());
+        if (++printed[l.number] == 1)
+            got << l.name;
+        else
+            --repeats;
+    }
+    QStringList sortedNames = names, sortedGot = got;
+    sortedNames.sort();
+    sortedGot.sort();
+    QStringList numbers;
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it)
+        numbers << QString::number(it.key());
+    QStringList owed;
+    for (int i = 1; i <= names.size(); ++i)
+        owed << QString::number(i);
+    if (numbers != owed)
+        f << QStringLiteral("sale %1 has the labels [%2] of its %3 cups")
+                 .arg(pickup, numbers.join(QLatin1Char(',')))
+                 .arg(names.size());
+    else if (sortedGot != sortedNames)
+        f << QStringLiteral("sale %1's labels name [%2], its cups are [%3]")
+                 .arg(pickup, sortedGot.join(QStringLiteral(", ")), sortedNames.join(QStringLiteral(", ")));
+    if (repeats < 0)
+        f << QStringLiteral("sale %1 has %2 labels printed twice").arg(pickup).arg(-repeats);
+    return f;
+}
+
 }  // namespace PaperChecks

@@ -114,4 +114,29 @@ struct Handover {
 Handover readHandover(const QString& text);
 QStringList checkHandover(const Handover& h, int sales, qint64 amount, const QStringList& numbers);
 
+// Rule 6: each stored sale's kitchen ticket and cup labels are printed once.
+// A kitchen ticket printed at the till, on the roll: the sale's sequence its head names and its
+// lines ("qty  name", as printed).
+struct Ticket {
+    QString seq;
+    QStringList lines;
+};
+// Takes the tickets out of a text the roll printed (what is left is the invoice papers).
+QList<Ticket> takeTickets(QString* text);
+// The sale (by its sequence) has one ticket, with these lines; a sale with no line of the
+// station has none.
+QStringList checkTicket(const QList<Ticket>& tickets, const QString& seq, const QStringList& lines);
+// A cup label as the label printer got it: the pickup number, "count/number", the cup's name.
+struct Label {
+    QString pickup;
+    int count = 0, number = 0;
+    QString name;
+};
+// The labels of a text the label printer received (each from its CLS to its PRINT).
+QList<Label> readLabels(const QString& text);
+// The sale's labels (by its pickup number) are one per cup, each once, numbered 1 to the count
+// of its cups, named as its cups (`names`, one per cup); `repeats` labels may come twice (those
+// a stop had in flight).
+QStringList checkLabels(const QList<Label>& labels, const QString& pickup, const QStringList& names, int repeats = 0);
+
 }  // namespace PaperChecks

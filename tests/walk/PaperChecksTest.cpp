@@ -367,3 +367,72 @@ TEST(WalkRules, AFormOfTwoPagesIsReadWhole)
     EXPECT_TRUE(splitForms(first, &rest).isEmpty());
     EXPECT_EQ(rest, first.chopped(1));
 }
+
+namespace {
+
+// A kitchen ticket as the roll prints it between two papers, and a label as the label printer
+// gets it.
+QString ticket(const QString& seq, const QStringList& lines)
+{
+    QString t = QStringLiteral("\x1b@\x1bz\x01\n115/12/15 %1  09:00\r\n()   桌號:\r\n機:0001 收銀:001   頁:00\r\n\r\n").arg(seq);
+    for (const QString& l : lines)
+        t += l + QLatin1Char('\n');
+    return t + QStringLiteral("------------------------\r\n\x0c\r\n");
+}
+QString label(const QString& pickup, int count, int number, const QString& name)
+{
+    return QStringLiteral("CLS\rTEXT  7,17,\"TST24.BF2\",0,1,1,\"店-內用\"\rTEXT  7,42,\"TST24.BF2\",0,1,1,\"12/15 09:00 "
+                          "%2/%3牌號:%1\"\rTEXT  7,67,\"TST24.BF2\",0,1,2,\"%4$40\"\rPRINT 1,1\r")
+        .arg(pickup)
+        .arg(count)
+        .arg(number)
+        .arg(name);
+}
+
+}  // namespace
+
+TEST(WalkRules, EachStoredSalesTicketAndLabelsArePrintedOnce)
+{
+    const QString paper = item(kA, 1, 36) + end(36, rollNumber(100));
+    QString text = paper + ticket(QStringLiteral("00007"), {QStringLiteral("1  紅茶(大杯)  (珍珠)"), QStringLiteral("2  品1")});
+    const QList<Ticket> tickets = takeTickets(&text);
+    EXPECT_EQ(text, paper) << "the papers are what is left";
+    const QStringList lines{QStringLiteral("1  紅茶(大杯)"), QStringLiteral("2  品1")};
+    EXPECT_TRUE(checkTicket(tickets, QStringLiteral("00007"), lines).isEmpty())
+        << checkTicket(tickets, QStringLiteral("00007"), lines).join('\n').toStdString();
+    const struct {
+        const char* what;
+        QList<Ticket> tickets;
+        QStringList lines;
+    } tickets_[] = {
+        {"no ticket", {}, lines},
+        {"two tickets", tickets + tickets, lines},
+        {"another line", tickets, {QStringLiteral("1  紅茶(大杯)")}},
+        {"a ticket owed none", tickets, {}},
+    };
+    for (const auto& c : tickets_)
+        EXPECT_FALSE(checkTicket(c.tickets, QStringLiteral("00007"), c.lines).isEmpty()) << c.what;
+
+    const QStringList cups{QStringLiteral("紅茶(大杯)"), QStringLiteral("品1")};
+    const QString both = label(QStringLiteral("0007"), 2, 1, cups[0]) + label(QStringLiteral("0007"), 2, 2, cups[1]);
+    const QString other = label(QStringLiteral("0008"), 1, 1, cups[1]);
+    EXPECT_TRUE(checkLabels(readLabels(both + other), QStringLiteral("0007"), cups).isEmpty())
+        << checkLabels(readLabels(both + other), QStringLiteral("0007"), cups).join('\n').toStdString();
+    const struct {
+        const char* what;
+        QString text;
+        int repeats;
+    } labels_[] = {
+        {"a label missing", label(QStringLiteral("0007"), 2, 1, cups[0]), 0},
+        {"a label twice", both + label(QStringLiteral("0007"), 2, 2, cups[1]), 0},
+        {"another cup", label(QStringLiteral("0007"), 2, 1, cups[0]) + label(QStringLiteral("0007"), 2, 2, cups[0]), 0},
+        {"another count", label(QStringLiteral("0007"), 3, 1, cups[0]) + label(QStringLiteral("0007"), 3, 2, cups[1]), 0},
+        {"two repeats where one may come", both + both, 1},
+    };
+    for (const auto& c : labels_)
+        EXPECT_FALSE(checkLabels(readLabels(c.text), QStringLiteral("0007"), cups, c.repeats).isEmpty()) << c.what;
+    EXPECT_TRUE(checkLabels(readLabels(both + label(QStringLiteral("0007"), 2, 2, cups[1])), QStringLiteral("0007"),
+                            cups, 1)
+                    .isEmpty())
+        << "the one a stop had in flight";
+}

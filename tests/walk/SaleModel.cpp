@@ -469,6 +469,7 @@ void SaleModel::endSale(const QString& how, const QString& order)
     }
     kind.saleEnded();
     m_cardRead = false;
+    m_paymentHeld = false;
     if (how != QLatin1String("settled"))
         kind.memberEmptied();
     m_settledOnScreen = how == QLatin1String("settled");
@@ -480,8 +481,8 @@ void SaleModel::endSale(const QString& how, const QString& order)
 void SaleModel::recall(const QString& order)
 {
     const auto it = m_held.constFind(order);
-    if (it == m_held.constEnd())
-        return;
+    if (it == m_held.constEnd() || (m_paymentHeld && !m_newSale && !m_lines.isEmpty()))
+        return;  // none held so, or refused over a sale whose payment is held
     // A second touch of the order recalled deletes it and voids the sale it became; a sale with
     // no line left has nothing to void and stays as it is.
     if (order == m_recalled) {
@@ -639,8 +640,8 @@ bool SaleModel::apply(const QString& event)
     } else if (k == QLatin1String("inquiry")) {
         const bool open = !m_newSale && !m_lines.isEmpty();
         const bool printed = std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; });
-        if (open && ((m_lineByLine && kind.sw == QLatin1String("Y")) || printed))
-            return true;  // refused: the sale has lines on the paper's road
+        if (open && ((m_lineByLine && kind.sw == QLatin1String("Y")) || printed || m_paymentHeld))
+            return true;  // refused: the sale has lines on the paper's road, or a payment held
         if (open)
             endSale(QStringLiteral("voided"), QString());
         // A sale whose lines were all deleted keeps nothing of its allowance or card prices, nor
@@ -657,6 +658,8 @@ bool SaleModel::apply(const QString& event)
         endSale(a, w.value(2));
     } else if (k == QLatin1String("recall")) {
         recall(a);
+    } else if (k == QLatin1String("payment-held")) {
+        m_paymentHeld = !m_newSale && !m_lines.isEmpty();
     } else if (k == QLatin1String("refused")) {
         m_refusing = m_tainted = true;
     } else if (k == QLatin1String("disk-back")) {
@@ -671,7 +674,8 @@ bool SaleModel::apply(const QString& event)
         m_settledOnScreen = false;
         m_voucher = false;
         m_cardRead = false;
-        m_refusing = false;  // the disk is back when the station starts again
+        // A refusal of the disk outlives the screen made again in the same process; the stop
+        // walk's start, which takes it back, says "disk-back" first.
         clearScreen();
     } else if (k == QLatin1String("sign-on")) {
         // Each opening of the start screen puts the station back on sale.

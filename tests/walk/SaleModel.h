@@ -136,6 +136,9 @@ public:
     // the disk back.
     bool linesKnown() const { return !m_tainted; }
     bool refusing() const { return m_refusing; }
+    // A settle that did not store the sale took a payment: it is held for the sale, and the
+    // roads that would drop it (a hold, a recall, the order inquiry) are refused until the sale ends.
+    bool paymentHeld() const { return m_paymentHeld; }
     // A voucher (the income and expense pair) never goes on the invoice paper.
     bool lineByLine() const { return m_lineByLine && !m_voucher && kind.printsLineByLine(); }
     // The voucher entry is on: the lines keyed are an income or expense voucher's.
@@ -177,4 +180,5 @@ private:
     bool m_cardRead = false;
     bool m_refusing = false;  // the scratch database refuses writes now
     bool m_tainted = false;   // the open sale met a refused write
+    bool m_paymentHeld = false;
 };

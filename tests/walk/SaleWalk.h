@@ -4,6 +4,8 @@
 // the walk's own model of the keys expects (SaleModel, KindRules, PaperChecks).
 #include "platform/CardReaders.h"
 #include "tests/sale/TouchFixture.h"
+#include "tests/support/FakeLabelPrinter.h"
+#include "tests/support/PtyPair.h"
 #include "tests/walk/PaperChecks.h"
 #include "tests/walk/SaleModel.h"
 
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -45,8 +48,21 @@ protected:
     void setUpWalkStation(Station station);
     void makeStation(Station station);
     // The devices the walk's station is keyed with that are no part of its folder (the
-    // stored-value card reader), set in each process that runs the station.
-    void walkDevices();
+    // stored-value card reader), set in each process that runs the station; with labelPrinter,
+    // the cup label printer too (a fake on a pseudo-terminal, ready, named in the station's
+    // settings), which the stop walk's parent keeps for every process of the station. Made
+    // before the station database is opened, or after it is closed, where another process opens
+    // it (the pseudo-terminals' own process would hold its lock).
+    void walkDevices(bool labelPrinter = true);
+    // The label timer and the label recovery as the event loop runs them, once each when due.
+    void labelJobs();
+    // The labels the label printer received whole so far and those filed for its recovery.
+    QList<PaperChecks::Label> labelsSoFar();
+    // What a stored sale is owed at station 0 and on the label printer, from its stored lines:
+    // its ticket's lines ("qty  name") and one name per cup.
+    void owedKitchen(const QString& salNo, QStringList* ticket, QStringList* cups);
+    // Rule 6 for the stored sale.
+    void checkKitchen(const QString& salNo, int labelRepeats = 0);
     void members();
     void startScreen();
     // Keys `sales` sales (settled, held or voided) from the seed; stops at the first sale that
@@ -89,6 +105,8 @@ protected:
     QString m_receiptRest;
     QString m_secondRest;  // the second printer's form still being printed
     QMap<QString, int> m_onPapers;
+    QList<PaperChecks::Ticket> m_tickets;  // the kitchen tickets the roll printed
+    QList<PaperChecks::Label> m_labels;    // the labels the label printer received whole
 
 private:
     qint64 productDue();
@@ -145,6 +163,10 @@ private:
     QElapsedTimer m_roadClock;
     QString m_padMember;  // what the member pad is answered with
     FakeContactReader m_reader;  // the stored-value card reader, a card on it while a read road keys
+protected:
+    std::unique_ptr<PtyPair> m_labelPty;
+    FakeLabelPrinter m_labelPrinter;
+private:
     // The shift's sales as the walk settled them.
     QSet<QString> m_told;  // what the rules on the roll and the stored numbers said already
 };

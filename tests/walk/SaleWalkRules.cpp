@@ -12,6 +12,7 @@
 #include "tests/support/InvoicePapers.h"
 
 #include <QSqlQuery>
+#include <QTest>
 
 #include <cstdio>
 
@@ -80,7 +81,46 @@ void SaleWalk::failOnce(const QString& rule, const QString& what)
 QString SaleWalk::receiptText()
 {
     w->Timer_PrinTimer();
-    return InvoicePapers::take(file("LPT1_DOC.TXT"));
+    QString text = InvoicePapers::take(file("LPT1_DOC.TXT"));
+    m_tickets << PaperChecks::takeTickets(&text);
+    return text;
+}
+
+void SaleWalk::owedKitchen(const QString& salNo, QStringList* ticket, QStringList* cups)
+{
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT m.SAL_QTY, p.INV_NAME, p.LAST_SAL FROM LOC_MAST m LEFT JOIN LOC_PDC p ON "
+                             "p.PDC_NO = m.PDC_NO WHERE m.SAL_NO = ? ORDER BY CAST(m.ORD_NO AS INTEGER)"));
+    q.addBindValue(salNo);
+    q.exec();
+    while (q.next()) {
+        const qint64 qty = whole(q.value(0));
+        const QString name = q.value(1).toString().trimmed();
+        if (q.value(2).toString().trimmed() == QLatin1String("0"))
+            *ticket << QStringLiteral("%1  %2").arg(qty).arg(name);
+        for (qint64 i = 0; i < qty; ++i)
+            *cups << name;
+    }
+}
+
+void SaleWalk::checkKitchen(const QString& salNo, int labelRepeats)
+{
+    QStringList ticket, cups;
+    owedKitchen(salNo, &ticket, &cups);
+    const QString seq = salNo.right(5);
+    for (const QString& f : PaperChecks::checkTicket(m_tickets, seq, ticket))
+        fail(QStringLiteral("ticket"), f);
+    // The label job's bytes are on their way to the printer: wait, bounded, for the sale's cups.
+    const auto labelled = [&] {
+        const QList<PaperChecks::Label> labels = labelsSoFar();
+        return std::count_if(labels.begin(), labels.end(), [&](const PaperChecks::Label& l) {
+                   return l.pickup == seq.right(4);
+               }) >= cups.size();
+    };
+    if (!cups.isEmpty() && !labelled())
+        (void)QTest::qWaitFor(labelled, 5000);
+    for (const QString& f : PaperChecks::checkLabels(labelsSoFar(), seq.right(4), cups, labelRepeats))
+        fail(QStringLiteral("labels"), f);
 }
 
 QString SaleWalk::secondText()
@@ -102,6 +142,8 @@ void SaleWalk::checkEnd(End end)
     checkPapers(end);
     checkRoll();
     checkPayments(end);
+    if (end == End::Settled && !m_before.voucher())
+        checkKitchen(m_saleNo.right(9));
 }
 
 // The open sale's lines (or the stored ones of a settled sale) as the model has them: codes and

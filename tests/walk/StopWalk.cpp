@@ -106,6 +106,21 @@ void waitInLoop(int boundMs)
     loop.exec();
 }
 
+// Waits for the child's next output, bounded, running this process's events meanwhile: the
+// label printer the child prints on answers from them.
+bool waitForChild(QProcess& child, int boundMs)
+{
+    if (child.canReadLine())
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(boundMs, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (child.state() == QProcess::Running)
+        loop.exec();
+    return child.bytesAvailable() > 0;
+}
+
 // A shutdown signal received while the station was busy is taken where the program takes it:
 // at the next turn of the event loop.
 void takePendingSignal()
@@ -160,6 +175,7 @@ public:
 private:
     void box(const QString& t)
     {
+        report(QStringLiteral("TOLD\t") + QString(t).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace('\r', ' '));
         if (m_pause && !Station_Ending) {
             report(QStringLiteral("AT box\t") + QString(t).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace('\r', ' '));
             waitInLoop(60000);
@@ -239,7 +255,7 @@ void StopWalk::childWalk()
     ASSERT_TRUE(DM->Load(&code)) << qPrintable(DM->lastError());
     m_station = Station(env(kStation).toInt());
     m_model = SaleModel(m_station != Station::Plain);
-    walkDevices();
+    walkDevices(false);  // the label printer is the parent's, on the port its settings name
     // What the parent's model holds (the held orders, the kind) comes from every word so far.
     QFile events(env(kEvents));
     if (events.open(QIODevice::ReadOnly))
@@ -254,7 +270,8 @@ void StopWalk::childWalk()
     const bool refuseAll = refusePlan.value(3) == QLatin1String("all");
     // The sale a settle is for goes with each road, so the parent knows whose model it keeps.
     onRoad = [=, this](const QString& name, const QStringList& words) mutable {
-        static const QStringList kEnds{QStringLiteral("settled"), QStringLiteral("held"), QStringLiteral("voided")};
+        static const QStringList kEnds{QStringLiteral("settled"), QStringLiteral("held"), QStringLiteral("voided"),
+                                       QStringLiteral("payment held")};
         const bool key = !kEnds.contains(name);
         if (key && m_model.refusing() && refuseFor-- == 0) {
             takeWritesBack(DM->Tmp_Database());
@@ -334,10 +351,18 @@ void StopWalk::childWalk()
             if (!Station_Ending)
                 throw;
         }
+        // The rules a road checks as it keys (a refusal said, a settle stored or refused in the
+        // model's words) are the parent's to report.
+        // (Past a shutdown signal every statement is refused: what a road read then says nothing.)
+        if (!Station_Ending && ShutdownSignals::pending() == 0)
+            for (const QString& f : std::as_const(m_failures))
+                report(QStringLiteral("FAIL\t") + QString(f).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        m_failures.clear();
         takePendingSignal();
         if (Station_Ending)
             endAsTheProgramEnds();
         runEvent([this] { w->Timer_PrinTimer(); });
+        labelJobs();
         // Where a refused write leaves the open sale's lines to the till, the parent weighs its
         // papers against the lines the till holds.
         if (!m_model.linesKnown())
@@ -367,6 +392,9 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
     // The first start is the child's.
     delete DM;
     DM = nullptr;
+    // The label printer's pseudo-terminals come from a process of their own, which must not
+    // inherit the station database's file (and its lock) from this one: made with it closed.
+    walkDevices();
     m_stationHome = home();
     if (cuts) {
         // The program folder, its database and its scratch folder go on the disk that keeps only
@@ -494,6 +522,10 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
         if (stopped)
             return;
         stopped = true;
+        // A child that ended on its own is signalled no more: its number may be another
+        // process's by now, and a pid of 0 would signal this whole process group.
+        if (child.state() != QProcess::Running)
+            return;
         if (way == Way::Kill) {
             child.kill();
             ++m_kills;
@@ -509,6 +541,15 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
             const QString line = QString::fromUtf8(child.readLine()).trimmed();
             if (line == QLatin1String("ENDED")) {
                 ended = true;
+            } else if (line.startsWith(QLatin1String("TOLD\t"))) {
+                // A stored sale told as printed from no copy: its tickets and labels are written by
+                // hand or reprinted, as the words say.
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QStringLiteral("本筆已存檔: 單號 (\\d{9}).*出單請手寫")).match(line);
+                if (m.hasMatch())
+                    m_toldUnprinted << m.captured(1);
+            } else if (line.startsWith(QLatin1String("FAIL\t"))) {
+                m_childFailures << line.mid(5);
             } else if (line.startsWith(QLatin1String("LINES\t"))) {
                 m_saleLines << line.mid(6).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             } else if (line.startsWith(QLatin1String("ROAD "))) {
@@ -551,14 +592,25 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
         }
     };
     for (const QDeadlineTimer t(120000); !stopped && !t.hasExpired() && child.state() == QProcess::Running;)
-        if (child.canReadLine() || child.waitForReadyRead(200))
+        if (waitForChild(child, 200))
             take();
     const bool runningAtStop = child.state() == QProcess::Running;
+    if (!runningAtStop) {
+        child.waitForFinished(10000);
+        take();  // the lines it wrote before it ended
+    }
+    if (!stopped && !runningAtStop) {
+        ADD_FAILURE() << "round " << n + 1 << ": the station child ended before its stop (exit " << child.exitCode()
+                      << (child.exitStatus() == QProcess::CrashExit ? ", crashed" : "") << "), seed " << seed
+                      << ", roads: " << qPrintable(roads->join(", ")) << "\n  the child said:\n"
+                      << qPrintable(said.join('\n'));
+        r.ok = false;
+    }
     stop();
     if (way == Way::Term) {
         // The station's own end, bounded; a station that does not end is ended.
         for (const QDeadlineTimer t(30000); !t.hasExpired() && child.state() == QProcess::Running;)
-            if (child.waitForReadyRead(200))
+            if (waitForChild(child, 200))
                 take();
         if (child.state() == QProcess::Running) {
             ADD_FAILURE() << "round " << n + 1 << ": the station did not end within 30 s of SIGTERM, seed " << seed;
@@ -607,6 +659,7 @@ bool StopWalk::round(int n, quint64 seed)
     if (!m_saleLines.isEmpty())
         m_saleLines = {m_saleLines.last()};
     m_roundSettled.clear();
+    m_childFailures.clear();
     QString open;
     m_roundPapers = int(InvoicePapers::split(m_printed, &open).size());
     m_instant = Instant(pickPlan(5));
@@ -664,11 +717,14 @@ bool StopWalk::round(int n, quint64 seed)
     const QString after = receiptText();
     bool repeatedBefore = false, repeatedAfter = false;
     const QString stopped = StopChecks::join(before, between, &repeatedBefore);
-    const QString all = StopChecks::join(stopped, after, &repeatedAfter);
+    QString all = StopChecks::join(stopped, after, &repeatedAfter);
+    m_startsPrinted = all.mid(before.size());
+    // The kitchen tickets go apart from the invoice papers.
+    m_tickets << PaperChecks::takeTickets(&all);
     m_printed += all;
     m_repeats += int(repeatedBefore) + int(repeatedAfter);
-    m_startsPrinted = all.mid(before.size());
-    m_failures.clear();
+    m_failures = m_childFailures;
+    m_childFailures.clear();
     checkAfterStart(after, before + queuedBeforeStarts);
     if (!m_failures.isEmpty()) {
         ADD_FAILURE() << "round " << n + 1 << ": " << qPrintable(how) << (startHow.isEmpty() ? "" : ", ")
@@ -730,8 +786,10 @@ void StopWalk::startAgain()
     for (const auto& s : dlg.shown)
         m_messages << s.text.simplified();
     dlg.shown.clear();
-    m_events << QStringLiteral("restart");
-    m_model.apply(QStringLiteral("restart"));
+    for (const QString& e : {QStringLiteral("disk-back"), QStringLiteral("restart")}) {
+        m_events << e;
+        m_model.apply(e);
+    }
 }
 
 QList<StopChecks::StoredSale> StopWalk::storedSales()
@@ -873,6 +931,10 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
             fail(QStringLiteral("own paper"), QStringLiteral("stored sale %1: ").arg(s.salNo) + f);
     }
     checkMoney(stored, papers);
+    // Each stored sale's kitchen ticket and cup labels, once.
+    for (const StopChecks::StoredSale& s : stored)
+        if (!s.voucher && !m_toldUnprinted.contains(s.salNo))
+            checkKitchen(s.salNo);
     // Each paper of the round against the sales of the round (and the one before it, whose paper
     // the round may end).
     QList<QStringList> sales = m_saleLines;
@@ -924,15 +986,16 @@ void StopWalk::checkMoney(const QList<StopChecks::StoredSale>& stored, const QLi
         e.stored = s.lineNumbers;
         e.storedGoods = s.goods;
         e.due = s.paid.cash + s.paid.card + s.paid.storedValue + s.paid.vouchers - s.paid.change;
-        e.surcharge = own.first().surcharge;
+        // The surcharge its stored lines hold (they are the model's where it knows them; where a
+        // refused write left them to the till, its paper is weighed against what it stored).
+        for (qsizetype i = 0; i < s.lines.size(); ++i)
+            if (const WalkProducts::Product* p = WalkProducts::find(s.lines.at(i).section(QLatin1Char(' '), 0, 0)))
+                e.surcharge += p->surcharge * s.lines.at(i).section(QLatin1Char(' '), 2, 2).toLongLong();
         // What it was due is checked with the stored sale (checkStoredSales).
         const auto model = m_settledModels.constFind(settledKey(false, s.salNo));
-        if (model != m_settledModels.cend()) {
-            e.surcharge = model->surcharge();
-            if (model->amountsPlain()) {
-                e.goods = model->goods();
-                e.due = model->due();
-            }
+        if (model != m_settledModels.cend() && model->amountsPlain()) {
+            e.goods = model->goods();
+            e.due = model->due();
         }
         for (const QString& f : checkOwn(own, e))
             fail(QStringLiteral("money"), QStringLiteral("sale %1: %2").arg(s.salNo, f));
@@ -992,6 +1055,7 @@ void StopWalk::plainSale()
     m_events << QStringLiteral("settle");
     w->Ed_ID->setText(QStringLiteral("500"));
     QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    labelJobs();
     if (Sal_New != 1) {
         fail(QStringLiteral("plain sale"), QStringLiteral("not settled: ") + dlg.texts().join('|'));
         return;

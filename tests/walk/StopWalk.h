@@ -76,6 +76,8 @@ private:
     int pickPlan(int k);
 
     QStringList m_events;          // every word of the model so far, in order
+    QStringList m_childFailures;   // the rules the round's children broke as they keyed
+    QSet<QString> m_toldUnprinted; // stored sales whose tickets and labels the cashier was told to do by hand
     QList<QStringList> m_saleLines; // the lines of each sale of the round the model saw end or stop
     QMap<QString, SaleModel> m_settledModels;  // the model as each sale stood at its settle, by SAL_NO
                                                // ("V" before a voucher's)
