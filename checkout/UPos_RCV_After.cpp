@@ -276,7 +276,9 @@ void TFPOS_Rcv::After_Save()
                 w->Prn_Prin(station);
         // The row leaves the sale's due record in the transaction that writes it.
         const QString pubSalNo = w->Ed_Pub_Sal_No->text(), mchNo = w->Edit6->text();
-        if (plan.queueServer &&
+        // A sale told unprinted (no copy) is told with its tickets to be written by hand: no row
+        // has the companion print one more.
+        if (copied && plan.queueServer &&
             !TFPos_Shet::paper().doneDue(
                 tmp, InvoicePaper::DuePart::Server, nullptr, {},
                 [&](QString* e) { return AfterSaveRules::queuePrintServer(tmp, date, salNo, pubSalNo, mchNo, e); },

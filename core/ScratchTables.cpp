@@ -539,6 +539,9 @@ bool TDM::NewTable_StartUp()
         ok = ScratchTables::createIfMissing(db, *ScratchTables::find("Ord_Mast"), &m_lastError);
     else
         ok = NewTable_Ord_Main() && NewTable_Ord_Mast();
-    return ok && NewTable_Inv_Prin() && NewTable_LIM_Data() && NewTable_Bar_Prin() && NewTable_DisRol()
-        && NewTable_pdc_Type();
+    // The print-server companion's rows are kept too: a row the stop left untaken is a kitchen
+    // ticket still owed, and the start never writes a sale's row twice.
+    return ok && NewTable_Inv_Prin() && NewTable_LIM_Data()
+        && ScratchTables::keepOrRenew(db, *ScratchTables::find("Bar_Prin"), QStringLiteral("出單機資料捨棄"), &m_lastError)
+        && NewTable_DisRol() && NewTable_pdc_Type();
 }

@@ -23,6 +23,7 @@
 #include "output/DueParts.h"
 #include "output/InvoicePaper.h"
 #include "output/KitchenTicket.h"
+#include "output/LabelRows.h"
 #include "output/SavedLines.h"
 #include "output/PrintQueue.h"
 #include "platform/Clock.h"
@@ -32,6 +33,7 @@
 #include "sale/ShetRules.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <stdexcept>
@@ -207,7 +209,22 @@ void TFPos_Shet::finishPaperAtStart(InvoicePaper::StartReport& report)
     StationDbConfig link;
     link.path = DM->Database1().databaseName();
     setDueServices();
+    // Labels a stop left in their rows (the label job had them, or had not run yet) go to the
+    // label printer after the start: its word names them with their sale.
+    QList<LabelRows::Row> leftLabels;
+    QString labelsError;
+    if (!LabelRows::list(DM->Tmp_Database(), &leftLabels, &labelsError))
+        report.failed << QStringLiteral("標簽資料讀取失敗: %1").arg(labelsError);
     paper().finishAtStart(DM->Tmp_Database(), Inv_Params(), paperRoll(), dueStoredCheck(), link.isServer(), &report);
+    for (const LabelRows::Row& row : leftLabels) {
+        const QString head = QStringLiteral("停機前已結帳之銷售 (序號 %1) 已補送列印: ").arg(DueParts::labelSale(row.labels).salNo);
+        const auto it = std::find_if(report.told.begin(), report.told.end(),
+                                     [&head](const QString& t) { return t.startsWith(head); });
+        if (it == report.told.end())
+            report.told << head + QStringLiteral("標簽");
+        else if (!it->endsWith(QStringLiteral("標簽")))
+            *it += QStringLiteral(", 標簽");
+    }
     // A sale whose save is to be looked up is told by the look-up, which says what was printed.
     if (!paper().finishedAtStart().isEmpty() && QFile::exists(UncheckedSaveFile::path()))
         report.told.removeIf([](const QString& t) {

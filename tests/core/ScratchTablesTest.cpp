@@ -136,7 +136,7 @@ TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndUnsentPrintLinesAndLogsWhatIt
     const struct {
         const char* table;
         int rows;
-    } after[] = {{"Pos_Data", 0}, {"Prn_Data", 1},  {"Prn_Data3", 1}, {"Bar_Prin", 0},
+    } after[] = {{"Pos_Data", 0}, {"Prn_Data", 1},  {"Prn_Data3", 1}, {"Bar_Prin", 1},
                  {"Ord_Main", 2}, {"Ord_Mast", 3},  {"DisRol", 1},    {"Pdc_Type", 1}};
     for (const auto& a : after)
         EXPECT_EQ(rows(a.table), a.rows) << a.table;
@@ -144,7 +144,7 @@ TEST_F(ScratchTablesTest, RestartKeepsHeldOrdersAndUnsentPrintLinesAndLogsWhatIt
     // dropped.
     QString log = QString::fromUtf8(readFile("ErrMessage.TXT"));
     EXPECT_TRUE(log.contains("Pdc_No=P1")) << qPrintable(log);
-    for (const char* kept : {"TXT_data=INVOICE LINE", "TXT_data=THREE PART"})
+    for (const char* kept : {"TXT_data=INVOICE LINE", "TXT_data=THREE PART", "Sal_No=1"})
         EXPECT_FALSE(log.contains(kept)) << kept << qPrintable(log);
     // A queue of an older layout is made again, its lines logged.
     run("DROP TABLE Prn_Data");

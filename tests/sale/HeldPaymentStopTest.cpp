@@ -55,7 +55,7 @@ protected:
         EntryFixture::SetUp();
         // Invoices printed to the port-7 file, numbered from the roll inside each save.
         for (const auto& [code, value] :
-             {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"PRN", "0"}})
+             {std::pair{"A06", "Y"}, {"A08", "7"}, {"A10", "0"}, {"A12", "1"}, {"PRN", "0"}, {"B15", "0"}})
             param(QString::fromLatin1(code), QString::fromLatin1(value));
         exec("INSERT INTO LOC_WORD (YY, MM, INV_WORD, INV_USE, INV_NOE, USE_KEY) VALUES "
              "('115', '12', 'AB', 'AB00000100', 'AB00000249', 'NN')");

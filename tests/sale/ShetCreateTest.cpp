@@ -159,6 +159,7 @@ TEST_F(ShetCreate, LabelPrinterPort)
 TEST_F(ShetRestart, AStoredSalesLinesAreNotLoggedAsDiscarded)
 {
     writeFile("MCH_NO.TXT", "0001\r\n");
+    param("B15", "0");  // no label printer: the start has no labels to send
     product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
     create();
     type("4710001000011");

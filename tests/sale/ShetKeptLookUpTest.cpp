@@ -377,6 +377,7 @@ TEST_F(ShetKeptLookUpRemoval, ARefusedRemovalIsToldTriedAgainAndNotToldUnprinted
 {
     stationData();
     param("B01", "N");
+    param("B15", "0");  // no label printer: the start has no labels to send
     writeFile("MCH_NO.TXT", "0001\r\n");
     writeFile("ErrMessage.TXT", "");  // the log is written in place in a folder that refuses new names
     openScreen();

@@ -2198,13 +2198,15 @@ TEST_P(ShetOwedLabelsAtStop, TheStartSendsWhatThePaidSaleIsStillOwedOnce)
         << word.toStdString();
     EXPECT_EQ(int(word.count(QStringLiteral("停機前已結帳之銷售 (序號 00001) 已補送列印: 出單 1 張, 出單機資料"))), 1)
         << word.toStdString();
+    // The labels are named when the start sent them (the stop came while their job waited).
+    EXPECT_EQ(word.contains(QStringLiteral("出單機資料, 標簽")), jobWaits) << word.toStdString();
 
     dlg.shown.clear();
     startAgain();
     labelJobsDone();
     EXPECT_TRUE(paper().isEmpty());
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
-    EXPECT_EQ(serverRows(QStringLiteral("000100001")), 0);  // the start renews Bar_Prin and writes no row again
+    EXPECT_EQ(serverRows(QStringLiteral("000100001")), 1);  // the start keeps Bar_Prin and writes no row again
     EXPECT_EQ(labels(), 2) << printer.received.toStdString();
 }
 
