@@ -23,7 +23,6 @@
 
 namespace {
 
-QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
 QString rollNo(int n) { return QStringLiteral("AB%1").arg(100 + n, 8, 10, QLatin1Char('0')); }
 
 class LinePaperKeys : public TouchFixture {
