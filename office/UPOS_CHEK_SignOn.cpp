@@ -55,13 +55,11 @@ void TFPos_Check::FormCreate()
     Label1->hide();
     Label1->setText(QStringLiteral("銷售作業"));
     const SignOn::SaleMode sale = SignOn::saleModeFor("1");
-    Tab_Main = sale.tabMain;
-    Tab_Mast = sale.tabMast;
     Sign_Tab_Main = sale.tabMain;
     Sign_Tab_Mast = sale.tabMast;
-    // The voucher mode ends with the pair: a voucher keyed before the sign-off does not make the
-    // new shift's sales vouchers.
-    Vou_Mode = 0;
+    // The voucher mode ends with the pair and its items on the touch panel: a voucher keyed
+    // before the sign-off makes none of the new shift's sales or presses vouchers.
+    TFPos_Shet::End_Voucher_Mode();
     if (FPos_Shet && FPos_Shet->fcImageBtn29)
         FPos_Shet->fcImageBtn29->hide();
     m_target = 1;

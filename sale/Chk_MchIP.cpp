@@ -429,8 +429,7 @@ bool TFChk_MchIP::get_Data(Load how)
     TFPos_Shet* w = FPos_Shet;
     if (how == Load::Change && Chk_PersUse(w->Edit4->text(), QStringLiteral("001")) != 1)
         return false;
-    Vou_Mode = 0;
-    TFPos_Shet::Pair_Back_To_Sale();
+    TFPos_Shet::End_Voucher_Mode();
     const QString no = OrderInquiry::padNumber(EdKeyIn->text());
     EdKeyIn->setText(no);
     if (no == QLatin1String("00000") || Ed_Mch_No->text().isEmpty()) {
@@ -517,8 +516,7 @@ void TFChk_MchIP::GradBtn3Click()
 
 void TFChk_MchIP::leaveToSale()
 {
-    Vou_Mode = 0;
-    TFPos_Shet::Pair_Back_To_Sale();
+    TFPos_Shet::End_Voucher_Mode();
     FPos_Shet->Touch_First_Type();
 }
 

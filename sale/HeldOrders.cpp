@@ -24,6 +24,9 @@ bool nextOrderNo(QSqlDatabase tmp, QString* order, QString* error)
 
 bool hold(QSqlDatabase tmp, const QString& date, const QString& order, const SaleLevel& level, QString* error)
 {
+    // The cashier is told "掛單..完畢." once this returns: an order a power cut then took away
+    // would be lost with the customer's sale, and its number held again.
+    const SyncedCommits synced(tmp);
     return inTransaction(tmp, error, [&] {
         QSqlQuery q(tmp);
         const QVariantMap fixed = {{"Sal_date", date},       {"sOrder", order},           {"Co_No", level.Co_No},

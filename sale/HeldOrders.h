@@ -23,7 +23,8 @@ struct Order {
 bool nextOrderNo(QSqlDatabase tmp, QString* order, QString* error);
 
 // Holds the open sale (every Pos_Data line, fields copied by name) under date and order, the
-// order's earlier rows replaced. One transaction; false + *error: nothing changed.
+// order's earlier rows replaced. One transaction, on the disk when it returns; false + *error:
+// nothing changed.
 bool hold(QSqlDatabase tmp, const QString& date, const QString& order, const SaleLevel& level, QString* error);
 
 // Deletes a held order (its header and every line). One transaction.

@@ -24,3 +24,12 @@ void TFPos_Shet::Pair_Back_To_Sale()
     Tab_Main = p.main;
     Tab_Mast = p.mast;
 }
+
+void TFPos_Shet::End_Voucher_Mode()
+{
+    Vou_Mode = 0;
+    Pair_Back_To_Sale();
+    // A press on a voucher item keys it into whatever pair is set: the items go with the mode.
+    if (FPos_Shet && FPos_Shet->Sel_Type_No == QLatin1String("ZZ02"))
+        FPos_Shet->voucherItemsOff();
+}

@@ -379,6 +379,11 @@ public:
     // leaving the voucher page): the pair of points exchange or institution sale while that
     // mode is on, else the pair of the mode chosen at sign-on (sale, return, training).
     static void Pair_Back_To_Sale();
+    // Ends the voucher mode: Vou_Mode 0, the sale pair back (Pair_Back_To_Sale), and a class
+    // panel that lists the income and expense items back on the classes of the first type, so
+    // that no press there enters a voucher item into a sale. Every road out of the voucher mode
+    // (the sign-on, another page, a type press, a recall, the order inquiry) runs it.
+    static void End_Voucher_Mode();
     // The touch panel back to the classes of the first product type shown, its product and
     // option buttons cleared (leaving the order inquiry or the voucher page).
     void Touch_First_Type();
@@ -613,6 +618,9 @@ private:
     // Touch panels: one page of types, classes or products on the buttons.
     void showTypePage(const Touch::PageView& v);
     void showClassPage(const Touch::PageView& v);
+    // The income and expense items off the class panel, for the classes of the first type
+    // (none where the station has no types).
+    void voucherItemsOff();
     void showProductPage(const Touch::PageView& v);
     void clearProductEntries();  // the five product entries cleared, the list kept
     void showProductEntry(int button, const Touch::Entry& e, bool withChange, const QColor& frame);

@@ -224,8 +224,7 @@ void TFPos_Shet::OrderInq_01Click(int tag)
     const QString order = e->code, date = e->typeNo;
     if (Refused_While_Sale_Held(QStringLiteral("訂單取回")))
         return;
-    Pair_Back_To_Sale();
-    Vou_Mode = 0;
+    End_Voucher_Mode();
     // 3. A second click on the recalled order offers to delete it.
     if (date == Hold_Date && order == Hold_Order) {
         if (Con_Form(QStringLiteral("\r\n是否刪訂單!") + order) == 1) {

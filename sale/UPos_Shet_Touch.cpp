@@ -87,9 +87,8 @@ void TFPos_Shet::TypeInq_01Click(int tag)
         Msg_Box(QStringLiteral("有收支資料處理,不可(點餐) \r\r請按 [Enter] 鍵繼續."));
         return;
     }
-    Vou_Mode = 0;
+    End_Voucher_Mode();
     if (!TypeInq[tag]->text().trimmed().isEmpty()) {
-        Pair_Back_To_Sale();
         if (const Touch::Entry* e = Type_List.at(Type_List.position(tag))) {
             Sel_Type_No = e->code;
             GetInq_Pdc_Class(Sel_Type_No);
@@ -186,6 +185,16 @@ void TFPos_Shet::showClassPage(const Touch::PageView& v)
             classLook(Btn_Pdc[b], e->caption, QColor(0x00, 0xE8, 0xE8));
     BtnuP->setVisible(v.prevActive);
     BtnDown->setVisible(v.nextActive);
+}
+
+void TFPos_Shet::voucherItemsOff()
+{
+    Sel_Type_No.clear();
+    Class_List.clear();
+    Clear_Btn_Pdc_Class();
+    BtnuP->hide();
+    BtnDown->hide();
+    Touch_First_Type();
 }
 
 void TFPos_Shet::BtnDownClick() { showClassPage(Class_List.nextPage()); }

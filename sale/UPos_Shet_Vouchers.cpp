@@ -113,10 +113,8 @@ void TFPos_Shet::bsSkinPageControl2Change()
     // the screen is none: its lines go with the next sale's first item.
     const bool voucherEntry = Sal_New != 1 && hasLines() && Tab_Main == QLatin1String("Loc_Main_V");
     const bool voucherPage = bsSkinPageControl2->currentWidget() == bsSkinTabSheet9;
-    if (!voucherEntry && !voucherPage) {
-        Vou_Mode = 0;
-        Pair_Back_To_Sale();
-    }
+    if (!voucherEntry && !voucherPage)
+        End_Voucher_Mode();
     if (lost)
         ListConnection::tellLost();
     if (voucherEntry)

@@ -17,8 +17,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
-
 class DueCardNumber : public EntryFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override

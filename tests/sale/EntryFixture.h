@@ -20,6 +20,9 @@
 
 inline const QString kEnter = QStringLiteral("\r\r請按 [Enter] 鍵繼續.");
 
+// The bar code of a test's plain product number i (1 to 99): 4710001000001, 4710001000002 ...
+inline QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
+
 class EntryFixture : public ShetFixture {
 protected:
     void SetUp() override

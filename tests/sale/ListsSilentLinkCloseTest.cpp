@@ -3,7 +3,7 @@
 // close that kills the station fails the test, not the test program): the void window over the
 // report window beneath it, the report window, the reprint dialog, the member inquiry, the order
 // inquiry and the voucher page. The lists read on the station connection hold nothing open on it
-// once shown; each close ends well within the silence and tells nothing but the lost link (only
+// once shown; each close ends with the link still silent and tells nothing but the lost link (only
 // a window's own connection has anything to end over it); once the link answers, the window
 // lists again (the void window voids a sale) and the next sale is stored once.
 #include "tests/sale/SilentLinkStation.h"
@@ -20,7 +20,6 @@
 #include "sale/PagedRows.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -37,10 +36,6 @@ const char* const kWindowVar = "POS_LISTS_CLOSE_WINDOW";
 // The closes of one window in one station process: the crash they guard against depends on
 // timing, so one close proves little.
 constexpr int kRounds = 3;
-// Long past the link-check bound of 1 s; a close that waits on the link for all of it is let go
-// of then.
-constexpr int kSilence = 6000;
-
 QString voidQuestion() { return QStringLiteral("\r\n< 當筆(銷售發票)是否作廢 ?\?!!"); }
 
 // Run by the test below, once per window, as the station whose closes meet the silent link.
@@ -55,20 +50,17 @@ protected:
             return;
         exec("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME, MEMBER_PHONE) VALUES ('M0001', 'C1', '林小華', '0223')");
     }
-    // The close meets the link silent (silenced here, or by close itself): it ends well before
-    // the silence does and tells told.
+    // The close meets the link silent (silenced here, or by close itself) until the test
+    // restores it: it ends with the link still silent and tells told.
     void closeTells(const QString& name, const std::function<void()>& close, const QStringList& told,
                     bool silenceFirst = true)
     {
         dlg.shown.clear();
         if (silenceFirst)
-            relay->silence(kSilence);
-        QElapsedTimer t;
-        t.start();
-        close();
-        const qint64 ms = t.elapsed();
+            relay->silence();
+        const bool waited = relay->waitedOnTheLink(close);
         relay->restore();
-        EXPECT_LT(ms, kSilence - 1000) << qPrintable(name) << ": waited the whole silence";
+        EXPECT_FALSE(waited) << qPrintable(name) << ": waited on the silent link";
         EXPECT_EQ(dlg.texts(), told) << qPrintable(name) << ": " << qPrintable(dlg.texts().join(" | "));
         ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(name) << ": " << qPrintable(DM->lastError());
     }
@@ -248,7 +240,7 @@ void ListsSilentLinkChild::orderInquiryRounds()
             [&] {
                 orderInquiry([&](TFChk_MchIP* inquiry) {
                     listed = inquiry->CDS_Main->rowCount() > 0;
-                    relay->silence(kSilence);
+                    relay->silence();
                     QTest::keyClick(inquiry, Qt::Key_F11);
                 });
             },

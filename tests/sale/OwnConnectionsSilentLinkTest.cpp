@@ -11,7 +11,6 @@
 #include "reports/INV_Dele.h"
 #include "sale/Chk_MchIP.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -22,18 +21,15 @@
 
 namespace {
 
-// Long past the bound of 1 s; a key that waits on the link for all of it is let go of then.
-constexpr int kSilentMs = 6000;
-
 // The confirmation of a void, answered yes after a key of its own (a nested event), the link
-// going silent while it shows when asked to.
+// going silent while it shows when asked to, until the test restores it.
 struct SilentAtTheConfirmation : ScriptedDialogs {
     TcpRelay* relay = nullptr;
     int conForm(const QString& t, const QString& mode) override
     {
         runEvent([] {});
         if (relay)
-            relay->silence(kSilentMs);
+            relay->silence();
         return ScriptedDialogs::conForm(t, mode);
     }
 };
@@ -41,20 +37,18 @@ struct SilentAtTheConfirmation : ScriptedDialogs {
 class OwnConnectionsSilentLink : public SilentLinkStation {
 protected:
     // The act meets the link silent (it silences the link itself, or the link is silenced
-    // before it): it ends well before the silence does and tells the lost link, and nothing else.
+    // before it) until the test restores it: it ends with the link still silent and tells the
+    // lost link, and nothing else.
     void toldWithinTheBound(const char* name, const std::function<void()>& act, bool silenceFirst = true)
     {
         relay->restore();
         ASSERT_TRUE(ServerStation::linkAnswersAgain()) << name << ": " << qPrintable(DM->lastError());
         dlg.shown.clear();
         if (silenceFirst)
-            relay->silence(kSilentMs);
-        QElapsedTimer t;
-        t.start();
-        act();
-        const qint64 ms = t.elapsed();
+            relay->silence();
+        const bool waited = relay->waitedOnTheLink(act);
         relay->restore();
-        EXPECT_LT(ms, kSilentMs - 1000) << name << ": did not wait the whole silence";
+        EXPECT_FALSE(waited) << name << ": waited on the silent link";
         EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()})
             << name << ": " << qPrintable(dlg.texts().join(" | "));
     }
@@ -84,13 +78,10 @@ TEST_F(OwnConnectionsSilentLink, TheVoidWindowsKeysAndItsCloseAreToldWithinTheBo
     setDialogs(&confirm);
     relay->restore();
     ASSERT_TRUE(ServerStation::linkAnswersAgain()) << qPrintable(DM->lastError());
-    QElapsedTimer t;
-    t.start();
-    typeAndEnter(v.get(), salNo.right(5));
-    const qint64 confirmed = t.elapsed();
+    const bool waited = relay->waitedOnTheLink([&] { typeAndEnter(v.get(), salNo.right(5)); });
     relay->restore();
     setDialogs(&dlg);
-    EXPECT_LT(confirmed, kSilentMs - 1000) << "void after the confirmation: did not wait the whole silence";
+    EXPECT_FALSE(waited) << "void after the confirmation: waited on the silent link";
     EXPECT_EQ(confirm.texts(), (QStringList{QStringLiteral("\r\n< 當筆(銷售發票)是否作廢 ?\?!!"), StationLink::lostMessage()}))
         << qPrintable(confirm.texts().join(" | "));
     EXPECT_EQ(stored("LOC_MAIN", salNo), 1);
@@ -133,7 +124,7 @@ TEST_F(OwnConnectionsSilentLink, TheOrderInquirysCloseAndLeavingTheVoucherPageAr
             return 0;
         inquiry->show();  // lists the orders of the date
         listed = inquiry->CDS_Main->rowCount() == 1;
-        relay->silence(kSilentMs);
+        relay->silence();
         QTest::keyClick(inquiry, Qt::Key_F11);
         return 0;
     };

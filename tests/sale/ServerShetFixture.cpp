@@ -37,6 +37,10 @@ void ServerShetFixture::TearDown()
 {
     if (path.isEmpty())
         return;
+    // A silence the test left on ends with it: the window's close and the data module's
+    // detach below reach the server.
+    if (relay)
+        relay->restore();
     TFPOS_Rcv::EDC_Show_Hook = nullptr;
     TFPOS_Rcv::Save_Pause_Hook = nullptr;
     EDC1_Port = QStringLiteral("0");

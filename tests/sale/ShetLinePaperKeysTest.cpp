@@ -1,11 +1,16 @@
 // The line-by-line paper as a drink bar's cashier keys it: a voucher goes on no paper and takes
-// no invoice number, the voucher mode ends at the sign-on, and a topping or another size on a
-// cup already printed is sold and printed as that cup's difference line. After each, the next
-// customer keyed as a cashier keys him is handed a paper of his own under the roll's next number.
+// no invoice number, the voucher mode and its items on the touch panel end at the sign-on, and a
+// topping or another size on a cup already printed is sold and printed as that cup's difference
+// line. After each, the next customer keyed as a cashier keys him is handed a paper of his own
+// under the roll's next number.
+#include "tests/office/SignOnSupport.h"
+#include "tests/sale/KeyboardDriver.h"
 #include "tests/sale/TouchFixture.h"
 
 #include "core/Globals.h"
 #include "core/dm_POS.h"
+#include "core/ui/GradBtn.h"
+#include "office/UPOS_CHEK.h"
 #include "output/InvoicePaper.h"
 #include "tests/support/InvoicePapers.h"
 
@@ -23,7 +28,6 @@
 
 namespace {
 
-QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
 QString rollNo(int n) { return QStringLiteral("AB%1").arg(100 + n, 8, 10, QLatin1Char('0')); }
 
 class LinePaperKeys : public TouchFixture {
@@ -49,6 +53,8 @@ protected:
     {
         InvoicePapers::forgetPrinterState();
         Vou_Mode = 0;
+        setCompanions(nullptr);
+        TFPos_Check::End_Program = nullptr;
         TouchFixture::TearDown();
     }
     // What the printer got since the last call, the queue drained to its port file.
@@ -57,6 +63,7 @@ protected:
         w->Timer_PrinTimer();
         return InvoicePapers::take(file("LPT1_DOC.TXT"));
     }
+    RecordingCompanions comps;  // the sign-on's companions, recorded and not run
     QString roll() { return scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed(); }
     // The invoice numbers the lines of a stored sale carry, in line order.
     QStringList stored(const QString& table, const QString& seq)
@@ -134,6 +141,68 @@ TEST_P(VoucherOnStation, AVoucherGoesOnNoPaperAndTakesNoNumber)
     clickTab(QStringLiteral("點餐"));
     ASSERT_EQ(Vou_Mode, 0);
     nextCustomer(0);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// The petty cash at a shift's end keyed on the touch panel ("收支", 零用金收入, cash, F10), the
+// sign-off (F11) and the next cashier's sign-on by keys in the real sign-on window: the panel is
+// back on the classes it showed before the voucher, and what the new cashier presses there is
+// a sale of goods, stored and printed as one; no voucher item goes into a sale.
+TEST_P(VoucherOnStation, TheSignOnTakesTheVoucherItemsOffThePanel)
+{
+    station(GetParam());
+    pdc("ZZ0201", QStringLiteral("文具支出"), "ZZ01", "ZZ02", 50, 1);
+    pdc("ZZ0202", QStringLiteral("零用金收入"), "ZZ01", "ZZ02", 100, 2);
+    exec("INSERT INTO LOC_WRK (WRK_NO, WRK_NAME) VALUES ('1', '早班')");
+    exec("INSERT INTO LOC_PERS (LAB_NO, CNAME, PASSW, CHK_CODE) VALUES ('002', '收銀員', '2222', 'N')");
+    setCompanions(&comps);
+    TFPos_Check::End_Program = [] { ADD_FAILURE() << "the program ended"; };
+    clock.set(QDateTime(QDate(2026, 12, 15), QTime(17, 5)));
+    // The sign-on window runs as the program runs it; the other windows are only recorded.
+    TFPos_Shet::Shet_ShowModal = [this](QDialog* d) {
+        if (qobject_cast<TFPos_Check*>(d))
+            return d->exec();
+        modals << QString::fromLatin1(d->metaObject()->className());
+        return 0;
+    };
+    const auto classes = [this] {
+        QStringList shown;
+        for (int b = 1; b <= 22; ++b)
+            if (!w->Btn_Pdc[b]->isHidden())
+                shown << w->Btn_Pdc[b]->text().trimmed();
+        return shown;
+    };
+    const QStringList saleClasses = classes();
+    ASSERT_FALSE(saleClasses.isEmpty());
+
+    QTest::mouseClick(w->GradBtn41, Qt::LeftButton);
+    ASSERT_EQ(classes().join('|').toStdString(), "文具支出|零用金收入");
+    press("Btn_Pdc2");
+    const QString voucher = w->Edit2->text();
+    settle("100");
+    EXPECT_EQ(stored("LOC_MAST_V", voucher), QStringList{QString()});
+
+    KeyboardDriver kb;
+    kb.press("TFPos_Shet", {{Qt::Key_F11, Qt::NoModifier}});
+    kb.type("TFPos_Check", "1\r002\r2222\r");
+    ASSERT_TRUE(kb.run());
+    ASSERT_EQ(Sign_Man, "002");
+    EXPECT_EQ(classes().join('|').toStdString(), saleClasses.join('|').toStdString());
+
+    // The new cashier presses the panel as it shows, then sells.
+    press("Btn_Pdc1");
+    for (const QString& code : saleLines())
+        EXPECT_FALSE(code.startsWith(QLatin1String("ZZ"))) << code.toStdString();
+    const QString seq = w->Edit2->text();
+    settle("100");
+    const QString p = paper();
+    EXPECT_EQ(InvoicePapers::coNumbers(p), QStringList{rollNo(0)}) << p.toStdString();
+    EXPECT_FALSE(p.contains(QStringLiteral("零用金"))) << p.toStdString();
+    EXPECT_FALSE(p.contains(QStringLiteral("文具"))) << p.toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE PDC_NO STARTING WITH 'ZZ'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN WHERE SAL_NO = ?", {w->Edit6->text() + seq}).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN_V").toInt(), 1);
+    nextCustomer(1);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
 

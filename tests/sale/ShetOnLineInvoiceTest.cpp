@@ -48,9 +48,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// The bar code of item i of the fixture's products.
-QString itemCode(int i) { return QStringLiteral("47100010000%1").arg(i, 2, 10, QLatin1Char('0')); }
-
 class ShetOnLineInvoice : public EntryFixture {
 protected:
     void SetUp() override

@@ -6,12 +6,19 @@
 #include "core/dm_POS.h"
 #include "core/ui/GradBtn.h"
 #include "platform/SilentRefusal.h"
+#include "sale/Chk_MchIP.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -273,3 +280,125 @@ TEST_F(ShetTouch, IncomeItemsPageOnTheClassButtonsAndEnterAtOnce)
     press("Btn_Pdc2");
     EXPECT_EQ(col("Bar_Code"), QStringList{"ZZ024"});
 }
+
+namespace {
+
+// The roads out of the voucher items on the class panel ("收支" pressed, nothing keyed yet).
+// The sign-on, the road the cashier meets at a shift change, is keyed in the real sign-on window
+// in ShetLinePaperKeysTest.
+enum class VoucherRoad { OtherPage, TypePress, Recall, InquiryLeft, OrderLoadedByEnter };
+
+class VoucherItemsOff : public TouchFixture, public ::testing::WithParamInterface<VoucherRoad> {
+protected:
+    void TearDown() override
+    {
+        Vou_Mode = 0;
+        Chg_Sal_No.clear();
+        TouchFixture::TearDown();
+    }
+    QStringList classes() const
+    {
+        QStringList shown;
+        for (int b = 1; b <= 22; ++b)
+            if (!w->Btn_Pdc[b]->isHidden())
+                shown << w->Btn_Pdc[b]->text().trimmed();
+        return shown;
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        w->Ed_ID->setFocus();
+        QTest::keyClick(w->Ed_ID, k, m);
+    }
+    // The order inquiry (Ctrl+F11) with `act` done in it as the cashier does it; it must close.
+    void inInquiry(const std::function<void(TFChk_MchIP*)>& act)
+    {
+        TFPos_Shet::Shet_ShowModal = [act](QDialog* d) {
+            auto* inq = qobject_cast<TFChk_MchIP*>(d);
+            if (!inq)
+                return 0;
+            QTimer::singleShot(0, d, [inq, act] {
+                act(inq);
+                if (inq->isVisible()) {
+                    ADD_FAILURE() << "the order inquiry stayed open";
+                    inq->done(0);
+                }
+            });
+            return d->exec();
+        };
+        key(Qt::Key_F11, Qt::ControlModifier);
+    }
+};
+
+}  // namespace
+
+// Every road that ends the voucher mode takes its items off the class panel: the panel shows
+// the classes of a product type, and a press on it enters no voucher item into the sale.
+TEST_P(VoucherItemsOff, ThePanelShowsSaleClassesAndItsPressEntersNoVoucherItem)
+{
+    drinks();
+    pdc("ZZ0201", QStringLiteral("文具支出"), "ZZ01", "ZZ02", 50, 1);
+    pdc("ZZ0202", QStringLiteral("零用金收入"), "ZZ01", "ZZ02", 100, 2);
+    exec("UPDATE OR INSERT INTO PERS_USE (LAB_NO, PG_NO, APP_C) VALUES ('001', '001', 'Y') MATCHING (LAB_NO, PG_NO)");
+    param("K09", "Y");  // the order inquiry's key
+    open();
+    w->Edit4->setText("001");
+    const VoucherRoad road = GetParam();
+    if (road == VoucherRoad::Recall) {
+        press("Btn_Pdc1");
+        key(Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_EQ(w->Ed_Mess->text(), QStringLiteral("掛單..完畢."));
+    }
+    if (road == VoucherRoad::OrderLoadedByEnter) {
+        const QString salNo = w->Edit6->text() + QStringLiteral("00001");
+        exec("INSERT INTO LOC_MAIN (SAL_DATE, SAL_NO, MCH_NO, SAL_TIME, SAL_AMT) VALUES (?, ?, ?, '10:00:00', '40')",
+             {w->Edit1->text(), salNo, w->Edit6->text()});
+        exec("INSERT INTO LOC_MAST (SAL_DATE, SAL_NO, ORD_NO, PDC_NO, BAR_CODE, PDC_NAME, SAL_QTY, U_PRICE, AMT) "
+             "VALUES (?, ?, '01', 'N1', 'N1', '奶茶', '1', '40', '40')",
+             {w->Edit1->text(), salNo});
+    }
+    QTest::mouseClick(w->GradBtn41, Qt::LeftButton);
+    ASSERT_EQ(classes().join('|').toStdString(), "文具支出|零用金收入");
+
+    QStringList expected{QStringLiteral("紅茶")};
+    switch (road) {
+    case VoucherRoad::OtherPage:
+        for (int i = 0; i < w->bsSkinPageControl2->count(); ++i)
+            if (w->bsSkinPageControl2->tabText(i) == QStringLiteral("功能")) {
+                QTabBar* bar = w->bsSkinPageControl2->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            }
+        break;
+    case VoucherRoad::TypePress:
+        press("TypeInq_02");
+        expected = {QStringLiteral("奶茶")};
+        break;
+    case VoucherRoad::Recall: press("OrderInq_01"); break;
+    case VoucherRoad::InquiryLeft:
+        inInquiry([](TFChk_MchIP* inq) { QTest::mouseClick(inq->GradBtn49, Qt::LeftButton); });
+        break;
+    case VoucherRoad::OrderLoadedByEnter:
+        inInquiry([](TFChk_MchIP* inq) {
+            inq->EdKeyIn->setText("1");
+            QTest::keyClick(inq->EdKeyIn, Qt::Key_Return);
+        });
+        ASSERT_EQ(Chg_Sal_No, "00001");
+        break;
+    }
+    EXPECT_EQ(Vou_Mode, 0);
+    EXPECT_EQ(Tab_Main, "Loc_Main");
+    EXPECT_EQ(classes().join('|').toStdString(), expected.join('|').toStdString());
+    press("Btn_Pdc1");
+    for (const QString& line : saleLines())
+        EXPECT_FALSE(line.startsWith(QLatin1String("ZZ"))) << line.toStdString();
+}
+
+std::string roadName(const ::testing::TestParamInfo<VoucherRoad>& i)
+{
+    static const char* const names[] = {"OtherPage", "TypePress", "Recall", "InquiryLeft", "OrderLoadedByEnter"};
+    return names[int(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, VoucherItemsOff,
+                         ::testing::Values(VoucherRoad::OtherPage, VoucherRoad::TypePress, VoucherRoad::Recall,
+                                           VoucherRoad::InquiryLeft, VoucherRoad::OrderLoadedByEnter),
+                         roadName);

@@ -1,8 +1,8 @@
 // A message or a password asked for while the link to the station database on the server goes
-// silent: the key that showed it has nothing of its reads open under the window, so it ends
-// without waiting on the link (it tells the lost link within the link-check bound when it goes
-// on to the server, or ends at once when it does not, and the next key tells it), and once the
-// link answers the station sells as before.
+// silent, and stays silent until the test restores it: the key that showed it has nothing of its
+// reads open under the window, so it ends without waiting on the link (it tells the lost link
+// within the link-check bound when it goes on to the server, or ends at once when it does not,
+// and the next key tells it), and once the link answers the station sells as before.
 #include "tests/sale/SilentLinkStation.h"
 #include "tests/support/CardImages.h"
 
@@ -16,7 +16,6 @@
 #include "platform/StationSettings.h"
 #include "reports/INV_Dele.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,13 +23,11 @@
 
 namespace {
 
-// Long past the bound of 1 s; a key that waits on the link for all of it is let go of then.
-constexpr int kSilenceMs = 6000;
 const QString kGoOn = QStringLiteral(" \r\r請按 [Enter] 鍵繼續.");
 
 // The scripted answers; while the window whose text starts with `at` shows, a key of its own
 // runs (a nested event, as the real window's loop runs the sale screen's timers) and the link
-// goes silent.
+// goes silent until the test restores it.
 struct SilentWhileShown : ScriptedDialogs {
     TcpRelay* relay = nullptr;
     QString at;
@@ -40,7 +37,7 @@ struct SilentWhileShown : ScriptedDialogs {
         if (silenced || at.isEmpty() || !text.startsWith(at))
             return;
         runEvent([] {});
-        relay->silence(kSilenceMs);
+        relay->silence();
         silenced = true;
     }
     void msgBox(const QString& t) override
@@ -64,7 +61,7 @@ protected:
         SilentLinkStation::TearDown();
     }
     // Runs the key with the link answering; the window that starts with `at` makes it silent.
-    // The key ends well before the silence does and has shown what `shown` lists.
+    // The key ends with the link still silent and has shown what `shown` lists.
     void underSilence(const char* name, const QString& at, const std::function<void()>& key, const QStringList& shown)
     {
         relay->restore();
@@ -74,24 +71,17 @@ protected:
         answers.at = at;
         answers.silenced = false;
         setDialogs(&answers);
-        QElapsedTimer t;
-        t.start();
-        key();
-        const qint64 ms = t.elapsed();
+        const bool waited = relay->waitedOnTheLink(key);
         setDialogs(&dlg);
         EXPECT_TRUE(answers.silenced) << name << ": the window did not show";
-        EXPECT_LT(ms, kSilenceMs - 1000) << name << ": waited on the silent link";
+        EXPECT_FALSE(waited) << name << ": waited on the silent link";
         EXPECT_EQ(answers.texts(), shown) << name << ": " << qPrintable(answers.texts().join(" | "));
     }
     // The next key, the link still silent: told within the bound.
     void nextKeyTells(const char* name, const std::function<void()>& key)
     {
         dlg.shown.clear();
-        QElapsedTimer t;
-        t.start();
-        key();
-        const qint64 ms = t.elapsed();
-        EXPECT_LT(ms, kSilenceMs - 1000) << name << ": the next key waited on the silent link";
+        EXPECT_FALSE(relay->waitedOnTheLink(key)) << name << ": the next key waited on the silent link";
         EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()}) << name << ": " << qPrintable(dlg.texts().join(" | "));
     }
     // Once the link answers: the next sale is stored, once.

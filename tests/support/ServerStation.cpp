@@ -123,7 +123,7 @@ void drop(const QString& path)
 
 bool linkAnswersAgain()
 {
-    for (int i = 0; i < 5; ++i)
+    for (const QDeadlineTimer t(kAnswerAgainMs); !t.hasExpired(); QThread::msleep(100))
         if (DM->Database1_Ready())
             return true;
     return false;
@@ -330,6 +330,15 @@ void TcpRelay::restore()
     m_cut = false;
 }
 
+bool TcpRelay::waitedOnTheLink(const std::function<void()>& act)
+{
+    m_letGone = false;
+    m_letGoAt = QDeadlineTimer(kLetGoMs).deadline();
+    act();
+    m_letGoAt = 0;
+    return m_letGone;
+}
+
 void TcpRelay::loseNextAnswer() { m_lossState = LossArmed; }
 
 void TcpRelay::holdNextAnswer(int restoreAfterMs)
@@ -362,6 +371,12 @@ void TcpRelay::run()
         if (m_silent && m_silentUntil != 0 && QDeadlineTimer::current().deadline() >= m_silentUntil) {
             m_silentUntil = 0;
             m_silent = false;
+        }
+        // An act still under way past its bound waits on the silent link: it is let go of.
+        if (m_silent && m_letGoAt != 0 && QDeadlineTimer::current().deadline() >= m_letGoAt) {
+            m_silentUntil = 0;
+            m_silent = false;
+            m_letGone = true;
         }
         // While silent, nothing relayed is read (it waits in the sockets) and new connections
         // are taken and kept open without a word.

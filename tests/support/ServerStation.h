@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,9 +32,10 @@ void useInSettings(const QString& path, int port = 3050);
 // the connection is closed, renamed and opened again. false + *error when it does not open.
 bool switchDataModule(const QString& path, int port, QString* error);
 // After the relay is restored: whether the open data module's link answers again. Each check is
-// bounded by the station's link-check time; a loaded machine may let the first one lapse while
-// the server picks the link up again, so it is asked at most five times.
+// bounded by the station's link-check time, which a loaded machine may let lapse again and again
+// while the server picks the link up: it is asked until it answers, for at most kAnswerAgainMs.
 bool linkAnswersAgain();
+constexpr int kAnswerAgainMs = 60000;
 
 // Station processes of a test: count copies of this test program, each running the one test
 // that filter names, with env set and POS_STATION_DB (the server path), POS_STATION_MCH
@@ -90,6 +92,12 @@ private:
 // reach the server and goes silent once the server answers it, the answer left unread (the server
 // did the work, the station waits for word of it); answerHeld() says whether it has happened.
 // stationBytesWaiting() says whether bytes the station sent sit unrelayed (while silent).
+// waitedOnTheLink(act) runs act, during which the link may go silent until the test restores
+// it, and says whether act waited on the silent link: a station that does would wait for ever,
+// so once act has run kLetGoMs the relay lets it go (it relays again) and the answer is true.
+// That bound only says how soon an act that would wait for ever is reported: a sound act ends
+// at the station's own link-check bound of a second or so, a minute being far past it even on a
+// starved machine.
 // The relay runs on a thread of its own, so a station blocked in the client library on the test's
 // thread still gets its answer.
 class TcpRelay {
@@ -108,6 +116,8 @@ public:
     void holdNextAnswer(int restoreAfterMs = 0);
     bool answerHeld() const { return m_holdState == LossDone; }
     bool stationBytesWaiting();
+    bool waitedOnTheLink(const std::function<void()>& act);
+    static constexpr int kLetGoMs = 60000;
 
 private:
     void run();
@@ -120,6 +130,8 @@ private:
     std::atomic<int> m_cutsDone{0};
     std::atomic<bool> m_silent{false};
     std::atomic<qint64> m_silentUntil{0};  // steady clock ms; 0: until restore()
+    std::atomic<qint64> m_letGoAt{0};      // steady clock ms; 0: no act under way
+    std::atomic<bool> m_letGone{false};
     enum { LossNone, LossArmed, LossWaiting, LossDone };
     std::atomic<int> m_lossState{LossNone};
     int m_lossStation = -1;  // the station side whose answer is lost (relay thread only)
