@@ -621,6 +621,9 @@ private:
     // The income and expense items off the class panel, for the classes of the first type
     // (none where the station has no types).
     void voucherItemsOff();
+    // A press that keys goods ends the voucher mode; refused (with the cashier told) while
+    // voucher lines are in the sale.
+    bool leaveVoucherForGoods();
     void showProductPage(const Touch::PageView& v);
     void clearProductEntries();  // the five product entries cleared, the list kept
     void showProductEntry(int button, const Touch::Entry& e, bool withChange, const QColor& frame);

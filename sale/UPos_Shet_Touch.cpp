@@ -81,13 +81,20 @@ void TFPos_Shet::GetInq_Type()
     Clear_Btn_Taste();
 }
 
-void TFPos_Shet::TypeInq_01Click(int tag)
+bool TFPos_Shet::leaveVoucherForGoods()
 {
     if (hasLines() && Tab_Main == QLatin1String("Loc_Main_V")) {
         Msg_Box(QStringLiteral("有收支資料處理,不可(點餐) \r\r請按 [Enter] 鍵繼續."));
-        return;
+        return false;
     }
     End_Voucher_Mode();
+    return true;
+}
+
+void TFPos_Shet::TypeInq_01Click(int tag)
+{
+    if (!leaveVoucherForGoods())
+        return;
     if (!TypeInq[tag]->text().trimmed().isEmpty()) {
         if (const Touch::Entry* e = Type_List.at(Type_List.position(tag))) {
             Sel_Type_No = e->code;
@@ -208,9 +215,14 @@ void TFPos_Shet::Btn_Pdc1Click(int tag)
     if (!e)
         return;
     if (Sel_Type_No != QLatin1String("ZZ02")) {
-        Pair_Back_To_Sale();
+        // Paging the types in the voucher mode brings a type's classes onto the panel. A press on
+        // one still enters nothing at once in that mode, but it ends the mode as a type press
+        // does: the goods pressed next are a sale with its invoice, never a voucher.
+        const bool wasVoucher = Vou_Mode == 1;
+        if (!leaveVoucherForGoods())
+            return;
         const QString classId = e->code, typeNo = e->typeNo;
-        GetInq_Pdc(classId, typeNo, true);
+        GetInq_Pdc(classId, typeNo, !wasVoucher);
         Taste_Sel.clear();
     } else {
         Ed_ID->setText(e->code);

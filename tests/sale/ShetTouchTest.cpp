@@ -402,3 +402,61 @@ INSTANTIATE_TEST_SUITE_P(Roads, VoucherItemsOff,
                          ::testing::Values(VoucherRoad::OtherPage, VoucherRoad::TypePress, VoucherRoad::Recall,
                                            VoucherRoad::InquiryLeft, VoucherRoad::OrderLoadedByEnter),
                          roadName);
+
+namespace {
+
+// Paging the product types while the voucher items are on the class panel brings a type's sale
+// classes onto it. The parameter: whether a voucher item was keyed before.
+class VoucherTypesPaged : public TouchFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        Vou_Mode = 0;
+        TouchFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+// A press on a sale class ends the voucher mode as a type press does, and is refused while
+// voucher lines are in the sale: goods are never stored as a voucher, without their invoice.
+TEST_P(VoucherTypesPaged, ASaleClassPressEndsTheVoucherModeOrIsRefused)
+{
+    const bool voucherKeyed = GetParam();
+    for (int t = 1; t <= 15; ++t)
+        ptype(QStringLiteral("T%1").arg(t, 2, 10, QChar('0')), QStringLiteral("類%1").arg(t), t);
+    cls("C1", QStringLiteral("紅茶"), 1);
+    pdc("P15", QStringLiteral("紅茶"), "T15", "C1", 30, 1);
+    pdc("ZZ0201", QStringLiteral("文具支出"), "ZZ01", "ZZ02", 50, 1);
+    open();
+    w->Edit4->setText("001");
+    QTest::mouseClick(w->GradBtn41, Qt::LeftButton);
+    if (voucherKeyed) {
+        press("Btn_Pdc1");
+        ASSERT_EQ(saleLines().size(), 1);
+    }
+    press("TypeInq_DOWN");
+    ASSERT_EQ(w->Btn_Pdc[1]->text().trimmed(), QStringLiteral("紅茶"));
+    const int boxesBefore = int(boxes().size());
+    press("Btn_Pdc1");
+    if (voucherKeyed) {
+        EXPECT_EQ(boxes().mid(boxesBefore).join('|'), QStringLiteral("有收支資料處理,不可(點餐) \r\r請按 [Enter] 鍵繼續."));
+        EXPECT_EQ(Vou_Mode, 1);
+        EXPECT_EQ(Tab_Main, "Loc_Main_V");
+        ASSERT_EQ(saleLines().size(), 1);
+        EXPECT_TRUE(saleLines().at(0).startsWith(QLatin1String("ZZ0201|"))) << saleLines().at(0).toStdString();
+    } else {
+        EXPECT_TRUE(boxes().mid(boxesBefore).isEmpty()) << boxes().join('|').toStdString();
+        EXPECT_TRUE(saleLines().isEmpty());  // in the voucher mode the press enters nothing at once
+        EXPECT_EQ(Vou_Mode, 0);
+        EXPECT_EQ(Tab_Main, "Loc_Main");
+        press("Btn_PdcA1");
+        EXPECT_EQ(saleLines(), QStringList{"P15|1|30|"});
+        EXPECT_EQ(Vou_Mode, 0);  // a sale with its invoice
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, VoucherTypesPaged, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "VoucherKeyed" : "NothingKeyed");
+                         });
