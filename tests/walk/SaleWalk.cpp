@@ -337,6 +337,11 @@ void SaleWalk::walk(quint64 seed, int sales, const std::string& replay)
         m_failures.clear();
         m_roads.clear();
         m_messages.clear();
+        // A long walk says how far it got, should it be stopped before its end.
+        if (m_sale % 250 == 0 && m_sale < sales) {
+            std::printf("sale walk: %d sales so far, %d broke a rule\n", m_sale, broken);
+            std::fflush(stdout);
+        }
     }
     // The roll once more after the last sale, with a paper still open.
     checkRoll();

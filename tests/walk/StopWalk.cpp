@@ -414,9 +414,17 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
         }
     }
     int r = 0;
-    for (; r < rounds; ++r)
+    for (; r < rounds; ++r) {
         if (!round(r, seed + 1 + quint64(r)))
             break;
+        // A long walk says how far it got, should it be stopped before its end.
+        if ((r + 1) % 10 == 0 && r + 1 < rounds) {
+            std::printf("stop walk: %d rounds so far (%d by SIGKILL, %d by SIGTERM, %d cuts, %d refused writes), "
+                        "%d settles stored\n",
+                        r + 1, m_kills, m_terms, m_cuts, m_refusals, m_settled);
+            std::fflush(stdout);
+        }
+    }
     std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM; %d cuts, %d of them losing writes, %d started twice; "
                 "%d refused writes), %d settles stored, %d repeated rows, roll at %s\n",
                 r, m_kills, m_terms, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts, m_refusals,
