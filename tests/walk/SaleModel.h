@@ -136,6 +136,9 @@ public:
     // the disk back.
     bool linesKnown() const { return !m_tainted; }
     bool refusing() const { return m_refusing; }
+    // Every table refuses writes: the roads that empty the screen (a hold, the order inquiry)
+    // are refused, told.
+    bool refusingAll() const { return m_refusingAll; }
     // A settle that did not store the sale took a payment: it is held for the sale, and the
     // roads that would drop it (a hold, a recall, the order inquiry) are refused until the sale ends.
     bool paymentHeld() const { return m_paymentHeld; }
@@ -179,6 +182,7 @@ private:
     // other member.
     bool m_cardRead = false;
     bool m_refusing = false;  // the scratch database refuses writes now
+    bool m_refusingAll = false;  // every table's writes, not the paper's rows alone
     bool m_tainted = false;   // the open sale met a refused write
     bool m_paymentHeld = false;
 };

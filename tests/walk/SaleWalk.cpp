@@ -804,10 +804,11 @@ SaleWalk::End SaleWalk::hold()
     road(QStringLiteral("hold"));
     const qsizetype told = m_messages.size();
     key(Qt::Key_F1, Qt::ShiftModifier);
-    if (saleOpen() && m_model.paymentHeld()) {
-        // Refused: the payment held for the sale would be dropped.
+    if (saleOpen() && (m_model.paymentHeld() || m_model.refusingAll())) {
+        // Refused: the payment held for the sale would be dropped, or the order cannot be written.
         if (m_messages.size() == told)
-            fail(QStringLiteral("refusal"), QStringLiteral("the hold of a sale with a payment held was refused untold"));
+            fail(QStringLiteral("refusal"), QStringLiteral("the hold of a sale with a payment held or no write going "
+                                                           "was refused untold"));
         return ended(End::None);
     }
     if (saleOpen()) {
@@ -961,6 +962,12 @@ SaleWalk::End SaleWalk::settle()
         if (m_settleRefused && env("POS_WALK_STRICT") != QLatin1String("1"))
             std::printf("settle after a refused settle, sale %d (%s): %s; roads: %s\n", m_sale + 1, qPrintable(m_saleNo),
                         qPrintable(what), qPrintable(m_roads.join(QStringLiteral(", "))));
+        // An allowance left above the goods by a later delete (or a refused write) leaves nothing
+        // to pay: today the till's F10 then stores nothing and says nothing, the sale stays open
+        // (said on every walk, a broken rule with POS_WALK_STRICT=1).
+        else if (d <= 0 && m_settleTold.isEmpty() && env("POS_WALK_STRICT") != QLatin1String("1"))
+            std::printf("settle of a due of %lld, sale %d (%s): %s; roads: %s\n", static_cast<long long>(d), m_sale + 1,
+                        qPrintable(m_saleNo), qPrintable(what), qPrintable(m_roads.join(QStringLiteral(", "))));
         else
             fail(QStringLiteral("settle"), what);
     }

@@ -286,9 +286,10 @@ void StopWalk::childWalk()
         if (key && refuseAt > 0 && (refuseAtSettle ? settle : item) && --refuseAt == 0) {
             QString e;
             if (refuseWrites(DM->Tmp_Database(), refuseAll, &e)) {
-                m_model.apply(QStringLiteral("refused"));
-                report(QStringLiteral("ROAD disk full%1\trefused\t").arg(refuseAll ? QStringLiteral(" (every table)")
-                                                                                       : QString()));
+                const QString words = refuseAll ? QStringLiteral("refused all") : QStringLiteral("refused");
+                m_model.apply(words);
+                report(QStringLiteral("ROAD disk full%1\t%2\t").arg(refuseAll ? QStringLiteral(" (every table)")
+                                                                                   : QString(), words));
             } else {
                 report(QStringLiteral("the walk could not refuse the scratch writes: ") + e);
             }
