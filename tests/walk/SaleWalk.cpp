@@ -844,7 +844,8 @@ SaleWalk::End SaleWalk::recall()
     road(QStringLiteral("recall %1%2").arg(order, open ? QStringLiteral(" over the sale") : QString()),
          {QStringLiteral("recall ") + order});
     click(w->OrderInq[b]);
-    return open ? ended(End::Voided) : End::None;
+    // Over a sale whose payment is held the recall is refused: that sale goes on.
+    return open && !m_before.paymentHeld() ? ended(End::Voided) : End::None;
 }
 
 SaleWalk::End SaleWalk::voidSale()
@@ -882,6 +883,10 @@ SaleWalk::End SaleWalk::orderInquiry()
                                                m_model.open() ? QStringLiteral("kept") : QStringLiteral("emptied")));
     return saleOpen() ? End::None : ended(End::Voided);
 }
+
+// The refusals of a settle that does not carry a payment held for the sale (a card terminal's
+// approval, a stored-value top-up, a stored-value deduction).
+static const char* const kHeldNotCarried[] = {"ERR51_<", "ERR15_<", "ERR12_<"};
 
 SaleWalk::End SaleWalk::settle()
 {
@@ -950,7 +955,13 @@ SaleWalk::End SaleWalk::settle()
         fail(QStringLiteral("settle"), QStringLiteral("the sale was stored, the model expects \"%1\"").arg(refusal));
     // While the disk refuses writes, a settle may be refused in the till's own words for it.
     const bool refusedByDisk = !stored && (m_before.refusing() || m_model.refusing()) && !m_settleTold.isEmpty();
-    if (!stored && !refusedByDisk &&
+    // A payment held for the sale is carried by a settle on the same tender and amount; a settle
+    // by another is refused in the words that name the payment taken.
+    const bool heldNotCarried =
+        !stored && (m_heldTerminal || m_heldCard) && !m_settleTold.isEmpty() &&
+        std::any_of(std::begin(kHeldNotCarried), std::end(kHeldNotCarried),
+                    [this](const char* w) { return m_settleTold.first().startsWith(QLatin1String(w)); });
+    if (!stored && !refusedByDisk && !heldNotCarried &&
         (refusal.isEmpty() || m_settleTold.isEmpty() || !m_settleTold.first().startsWith(refusal))) {
         const QString what = QStringLiteral("the sale was not stored, told \"%1\"; the model expects %2")
                                  .arg(m_settleTold.join(QStringLiteral(" | ")),

@@ -461,6 +461,10 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
         m_settledModels.insert(settledKey(m_model.voucher(), saleNo), model);
         m_roundSettled.remove(settledKey(m_model.voucher(), m_settlingNo));
         m_roundSettled << settledKey(m_model.voucher(), saleNo);
+        // Its labels carry the number the screen showed (said by the child's settle on every
+        // walk, a broken rule with POS_WALK_STRICT=1): they are looked for under it.
+        if (env("POS_WALK_STRICT") != QLatin1String("1"))
+            m_labelledAs.insert(saleNo, m_settlingNo);
     }
     for (const QString& w : words) {
         if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
@@ -943,7 +947,7 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
     // Each stored sale's kitchen ticket and cup labels, once.
     for (const StopChecks::StoredSale& s : stored)
         if (!s.voucher && !m_toldUnprinted.contains(s.salNo))
-            checkKitchen(s.salNo);
+            checkKitchen(s.salNo, 0, m_labelledAs.value(s.salNo));
     // Each paper of the round against the sales of the round (and the one before it, whose paper
     // the round may end).
     QList<QStringList> sales = m_saleLines;

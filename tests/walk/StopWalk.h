@@ -80,6 +80,7 @@ private:
     QSet<QString> m_toldUnprinted; // stored sales whose tickets and labels the cashier was told to do by hand
     QList<QStringList> m_saleLines; // the lines of each sale of the round the model saw end or stop
     QMap<QString, SaleModel> m_settledModels;  // the model as each sale stood at its settle, by SAL_NO
+    QMap<QString, QString> m_labelledAs;  // a sale stored under another number: the screen's, its labels'
                                                // ("V" before a voucher's)
     QSet<QString> m_roundSettled;  // the sales settled in this round, so keyed
     int m_roundPapers = 0;         // the complete papers printed before this round
