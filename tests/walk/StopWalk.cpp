@@ -230,6 +230,7 @@ const char* StopWalk::instantName(Instant i)
     case Instant::Random: return "after a road at random";
     case Instant::Roll: return "inside a number taken from the roll";
     case Instant::Done: return "once its sales were keyed";
+    case Instant::Hold: return "right after a hold";
     }
     return "";
 }
@@ -387,6 +388,7 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
     m_termOnly = how == QLatin1String("term");
     m_killOnly = how == QLatin1String("kill");
     m_atRoll = env("POS_STOP_AT") == QLatin1String("roll");
+    m_atHold = env("POS_STOP_AT") == QLatin1String("hold");
     m_refuseOnly = how == QLatin1String("refuse");
     m_refuseRounds = m_refuseOnly || env("POS_STOP_REFUSE") == QLatin1String("1");
     onRoad = [this](const QString&, const QStringList& words) { m_events << words; };
@@ -426,9 +428,10 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
             std::fflush(stdout);
         }
     }
-    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM; %d cuts, %d of them losing writes, %d started twice; "
-                "%d refused writes), %d settles stored, %d repeated rows, roll at %s\n",
-                r, m_kills, m_terms, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts, m_refusals,
+    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM, %d right after a hold; %d cuts, %d of them "
+                "losing writes, %d started twice; %d refused writes), %d settles stored, %d repeated rows, roll at %s\n",
+                r, m_kills, m_terms, m_holdStops, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts,
+                m_refusals,
                 m_settled, m_repeats, qPrintable(m_roll));
     std::fflush(stdout);
 }
@@ -576,10 +579,13 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                 const bool item = words.contains(QLatin1String("add ")) || words.contains(QLatin1String("size ")) ||
                                   words.split(QLatin1Char(';')).contains(QLatin1String("group"));
                 const bool settle = name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"));
+                const bool held = name == QLatin1String("held");
                 if ((m_instant == Instant::Item && item) || (m_instant == Instant::Settle && settle) ||
-                    m_instant == Instant::Random)
-                    if (++count == m_target)
+                    (m_instant == Instant::Hold && held) || m_instant == Instant::Random)
+                    if (++count == m_target) {
+                        m_holdStops += int(held);
                         stop();
+                    }
             } else if (!line.startsWith(QLatin1String("AT ")) && line != QLatin1String("READY") &&
                        line != QLatin1String("DONE")) {
                 said << line;
@@ -680,6 +686,8 @@ bool StopWalk::round(int n, quint64 seed)
     // The plan is drawn all the same, so a seed replays its rounds whatever the instant.
     if (m_atRoll)
         m_instant = Instant::Roll;
+    if (m_atHold)
+        m_instant = Instant::Hold;
     // SIGKILL and SIGTERM by turns, unless one is asked for.
     m_way = m_termOnly ? Way::Term : m_killOnly ? Way::Kill : Way(n % 2);
     // Inside a roll take the station turns no event loop, so no shutdown signal is taken there:
@@ -915,6 +923,18 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
     for (const QString& f : StopChecks::checkPapersStored(papers, stored))
         fail(QStringLiteral("own paper"), f);
     checkStoredSales(stored);
+    // Every order told held is still held (a stop or a cut right after the hold too).
+    if (DM) {
+        QSqlQuery q(DM->Tmp_Database());
+        QStringList held;
+        if (q.exec(QStringLiteral("SELECT sOrder FROM Ord_Main")))
+            while (q.next())
+                held << q.value(0).toString().trimmed();
+        for (const QString& o : m_model.heldOrders())
+            if (!held.contains(o))
+                fail(QStringLiteral("held"), QStringLiteral("the order %1 told held is not held after the start (held: %2)")
+                                                 .arg(o, held.join(QLatin1Char(' '))));
+    }
     // The second printer's forms, each whole (its pages joined), by the sale their head names.
     QMap<QString, QList<Form>> forms;
     QString formRest;

@@ -28,7 +28,7 @@ protected:
     // Roll is asked for by POS_STOP_AT=roll alone: inside a number taken from the invoice roll,
     // its intent on the disk and the roll's write not made yet.
     // Done, in a round whose stop is a refused write, only once its sales are keyed.
-    enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll, Done };
+    enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll, Done, Hold };
     static const char* instantName(Instant i);
     // How: SIGKILL, or SIGTERM and the station's own end (a SIGKILL only when it does not end).
     enum class Way { Kill, Term };
@@ -103,6 +103,8 @@ private:
     int m_target = 1;
     bool m_termOnly = false, m_killOnly = false;
     bool m_atRoll = false;  // every round stops inside a roll take
+    bool m_atHold = false;  // every round stops right after a hold told done
+    int m_holdStops = 0;
     bool m_refuseRounds = false, m_refuseOnly = false;
     QString m_refusePlan;   // the round's refused write, for the child ("" none)
     int m_refusals = 0;     // refused writes the children really made
