@@ -853,7 +853,14 @@ SaleWalk::End SaleWalk::voidSale()
     m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
     road(QStringLiteral("void"));
+    const qsizetype told = m_messages.size();
     click(w->sFunNum_4004);
+    if (saleOpen() && m_model.refusingAll()) {
+        // No write goes: the void is refused, told, and the sale goes on.
+        if (m_messages.size() == told)
+            fail(QStringLiteral("refusal"), QStringLiteral("the void of a sale with no write going was refused untold"));
+        return End::None;
+    }
     if (saleOpen()) {
         fail(QStringLiteral("model"), QStringLiteral("the void was refused: ") + m_messages.join('|'));
         return End::None;

@@ -686,8 +686,10 @@ bool StopWalk::round(int n, quint64 seed)
     // The plan is drawn all the same, so a seed replays its rounds whatever the instant.
     if (m_atRoll)
         m_instant = Instant::Roll;
-    if (m_atHold)
+    if (m_atHold) {
         m_instant = Instant::Hold;
+        m_target = 1;  // the round's first hold
+    }
     // SIGKILL and SIGTERM by turns, unless one is asked for.
     m_way = m_termOnly ? Way::Term : m_killOnly ? Way::Kill : Way(n % 2);
     // Inside a roll take the station turns no event loop, so no shutdown signal is taken there:
