@@ -142,8 +142,10 @@ public:
     // A settle that did not store the sale took a payment: it is held for the sale, and the
     // roads that would drop it (a hold, a recall, the order inquiry) are refused until the sale ends.
     bool paymentHeld() const { return m_paymentHeld; }
-    // The orders held (told "掛單..完畢.") and not recalled and settled since.
+    // The orders held (told "掛單..完畢.") and not recalled and settled since, and the one the
+    // open sale was recalled from (a settle stopped may have stored the sale and so ended it).
     QStringList heldOrders() const { return m_held.keys(); }
+    QString recalledFrom() const { return m_recalled; }
     // A voucher (the income and expense pair) never goes on the invoice paper.
     bool lineByLine() const { return m_lineByLine && !m_voucher && kind.printsLineByLine(); }
     // The voucher entry is on: the lines keyed are an income or expense voucher's.

@@ -727,6 +727,14 @@ bool StopWalk::round(int n, quint64 seed)
             return false;
         m_second += s.second;
     }
+    // The orders told held as the station stopped (the start forgets which one the open sale came from).
+    // The order the stopped sale was recalled from is held still, or went with that sale stored:
+    // the model does not know which, and it is not looked for from then on.
+    if (!m_model.recalledFrom().isEmpty())
+        m_mayHaveEnded << m_model.recalledFrom();
+    m_toldHeld = m_model.heldOrders();
+    for (const QString& o : std::as_const(m_mayHaveEnded))
+        m_toldHeld.removeAll(o);
     startAgain();
     if (HasFatalFailure())
         return false;
@@ -932,7 +940,7 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
         if (q.exec(QStringLiteral("SELECT sOrder FROM Ord_Main")))
             while (q.next())
                 held << q.value(0).toString().trimmed();
-        for (const QString& o : m_model.heldOrders())
+        for (const QString& o : m_toldHeld)
             if (!held.contains(o))
                 fail(QStringLiteral("held"), QStringLiteral("the order %1 told held is not held after the start (held: %2)")
                                                  .arg(o, held.join(QLatin1Char(' '))));
