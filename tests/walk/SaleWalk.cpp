@@ -884,7 +884,8 @@ SaleWalk::End SaleWalk::orderInquiry()
     key(Qt::Key_F11, Qt::ControlModifier);
     if (!open)
         return End::None;
-    if (saleOpen() != m_model.open())
+    // (Where a refused write left the sale's lines to the till, so is whether it was open.)
+    if (saleOpen() != m_model.open() && m_model.linesKnown())
         fail(QStringLiteral("model"), QStringLiteral("the order inquiry %1 the sale, the model expects it %2")
                                           .arg(saleOpen() ? QStringLiteral("left") : QStringLiteral("emptied"),
                                                m_model.open() ? QStringLiteral("kept") : QStringLiteral("emptied")));
