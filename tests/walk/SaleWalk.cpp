@@ -1044,9 +1044,12 @@ void SaleWalk::restart()
 void SaleWalk::signOffAndOn()
 {
     road(QStringLiteral("sign-off"));
+    const qsizetype told = m_messages.size();
     key(Qt::Key_F11);
     if (!w->Timer_Open->isActive()) {
-        fail(QStringLiteral("sign-off"), QStringLiteral("refused: ") + m_messages.join('|'));
+        // While the disk refuses writes the paper's state may not be written: refused, told.
+        if (!m_model.refusing() || m_messages.size() == told)
+            fail(QStringLiteral("sign-off"), QStringLiteral("refused: ") + m_messages.join('|'));
         return;
     }
     checkHandover();
