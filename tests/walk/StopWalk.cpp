@@ -731,9 +731,9 @@ bool StopWalk::round(int n, quint64 seed)
     // The order the stopped sale was recalled from is held still, or went with that sale stored:
     // the model does not know which, and it is not looked for from then on.
     if (!m_model.recalledFrom().isEmpty())
-        m_mayHaveEnded << m_model.recalledFrom();
+        m_notLookedFor << m_model.recalledFrom();
     m_toldHeld = m_model.heldOrders();
-    for (const QString& o : std::as_const(m_mayHaveEnded))
+    for (const QString& o : std::as_const(m_notLookedFor))
         m_toldHeld.removeAll(o);
     startAgain();
     if (HasFatalFailure())
@@ -950,6 +950,7 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
             if (m_disk && env("POS_WALK_STRICT") != QLatin1String("1")) {
                 std::printf("a cut after a hold: %s\n", qPrintable(what));
                 std::fflush(stdout);
+                m_notLookedFor << o;  // said once
             } else {
                 fail(QStringLiteral("held"), what);
             }

@@ -106,7 +106,7 @@ private:
     bool m_atHold = false;  // every round stops right after a hold told done
     int m_holdStops = 0;
     QStringList m_toldHeld;  // the orders the model held at the stop
-    QSet<QString> m_mayHaveEnded;  // orders a stopped settle of their recalled sale may have ended
+    QSet<QString> m_notLookedFor;  // orders a stopped settle of their recalled sale may have ended, or a cut lost
     bool m_refuseRounds = false, m_refuseOnly = false;
     QString m_refusePlan;   // the round's refused write, for the child ("" none)
     int m_refusals = 0;     // refused writes the children really made
