@@ -640,8 +640,8 @@ bool SaleModel::apply(const QString& event)
     } else if (k == QLatin1String("inquiry")) {
         const bool open = !m_newSale && !m_lines.isEmpty();
         const bool printed = std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; });
-        if (open && ((m_lineByLine && kind.sw == QLatin1String("Y")) || printed || m_paymentHeld))
-            return true;  // refused: the sale has lines on the paper's road, or a payment held
+        if (open && ((m_lineByLine && kind.sw == QLatin1String("Y")) || printed || m_paymentHeld || m_refusingAll))
+            return true;  // refused: the sale has lines on the paper's road, a payment held, or no write goes
         if (open)
             endSale(QStringLiteral("voided"), QString());
         // A sale whose lines were all deleted keeps nothing of its allowance or card prices, nor
@@ -662,8 +662,9 @@ bool SaleModel::apply(const QString& event)
         m_paymentHeld = !m_newSale && !m_lines.isEmpty();
     } else if (k == QLatin1String("refused")) {
         m_refusing = m_tainted = true;
+        m_refusingAll = a == QLatin1String("all");
     } else if (k == QLatin1String("disk-back")) {
-        m_refusing = false;
+        m_refusing = m_refusingAll = false;
     } else if (k == QLatin1String("restart")) {
         const QString station = kind.stationSwitch;
         kind = KindRules::State{};

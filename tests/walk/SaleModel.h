@@ -136,9 +136,16 @@ public:
     // the disk back.
     bool linesKnown() const { return !m_tainted; }
     bool refusing() const { return m_refusing; }
+    // Every table refuses writes: the roads that empty the screen (a hold, the order inquiry)
+    // are refused, told.
+    bool refusingAll() const { return m_refusingAll; }
     // A settle that did not store the sale took a payment: it is held for the sale, and the
     // roads that would drop it (a hold, a recall, the order inquiry) are refused until the sale ends.
     bool paymentHeld() const { return m_paymentHeld; }
+    // The orders held (told "掛單..完畢.") and not recalled and settled since, and the one the
+    // open sale was recalled from (a settle stopped may have stored the sale and so ended it).
+    QStringList heldOrders() const { return m_held.keys(); }
+    QString recalledFrom() const { return m_recalled; }
     // A voucher (the income and expense pair) never goes on the invoice paper.
     bool lineByLine() const { return m_lineByLine && !m_voucher && kind.printsLineByLine(); }
     // The voucher entry is on: the lines keyed are an income or expense voucher's.
@@ -179,6 +186,7 @@ private:
     // other member.
     bool m_cardRead = false;
     bool m_refusing = false;  // the scratch database refuses writes now
+    bool m_refusingAll = false;  // every table's writes, not the paper's rows alone
     bool m_tainted = false;   // the open sale met a refused write
     bool m_paymentHeld = false;
 };

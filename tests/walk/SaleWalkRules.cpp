@@ -103,24 +103,37 @@ void SaleWalk::owedKitchen(const QString& salNo, QStringList* ticket, QStringLis
     }
 }
 
-void SaleWalk::checkKitchen(const QString& salNo, int labelRepeats)
+void SaleWalk::checkKitchen(const QString& salNo, int labelRepeats, const QString& labelledAs)
 {
     QStringList ticket, cups;
     owedKitchen(salNo, &ticket, &cups);
-    const QString seq = salNo.right(5);
+    const QString seq = salNo.right(5), pickup = (labelledAs.isEmpty() ? salNo : labelledAs).right(4);
     for (const QString& f : PaperChecks::checkTicket(m_tickets, seq, ticket))
         fail(QStringLiteral("ticket"), f);
     // The label job's bytes are on their way to the printer: wait, bounded, for the sale's cups.
     const auto labelled = [&] {
         const QList<PaperChecks::Label> labels = labelsSoFar();
         return std::count_if(labels.begin(), labels.end(), [&](const PaperChecks::Label& l) {
-                   return l.pickup == seq.right(4);
+                   return l.pickup == pickup;
                }) >= cups.size();
     };
     if (!cups.isEmpty() && !labelled())
         (void)QTest::qWaitFor(labelled, 5000);
-    for (const QString& f : PaperChecks::checkLabels(labelsSoFar(), seq.right(4), cups, labelRepeats))
-        fail(QStringLiteral("labels"), f);
+    const QList<PaperChecks::Label> labels = labelsSoFar();
+    const QStringList broken = PaperChecks::checkLabels(labels, pickup, cups, labelRepeats);
+    if (broken.isEmpty())
+        return;
+    // The pickup numbers the last labels came under (and how many each) say where a sale's
+    // labels went instead.
+    QStringList last;
+    for (qsizetype i = labels.size() - 1, n = 1; i >= 0 && last.size() < 6; --i, ++n)
+        if (i == 0 || labels.at(i - 1).pickup != labels.at(i).pickup) {
+            last.prepend(QStringLiteral("%1 x%2").arg(labels.at(i).pickup).arg(n));
+            n = 0;
+        }
+    for (const QString& f : broken)
+        fail(QStringLiteral("labels"), f + QStringLiteral(" (the last labels came under %1)")
+                                               .arg(last.isEmpty() ? QStringLiteral("none") : last.join(QLatin1Char(' '))));
 }
 
 QString SaleWalk::secondText()

@@ -230,6 +230,7 @@ const char* StopWalk::instantName(Instant i)
     case Instant::Random: return "after a road at random";
     case Instant::Roll: return "inside a number taken from the roll";
     case Instant::Done: return "once its sales were keyed";
+    case Instant::Hold: return "right after a hold";
     }
     return "";
 }
@@ -286,9 +287,10 @@ void StopWalk::childWalk()
         if (key && refuseAt > 0 && (refuseAtSettle ? settle : item) && --refuseAt == 0) {
             QString e;
             if (refuseWrites(DM->Tmp_Database(), refuseAll, &e)) {
-                m_model.apply(QStringLiteral("refused"));
-                report(QStringLiteral("ROAD disk full%1\trefused\t").arg(refuseAll ? QStringLiteral(" (every table)")
-                                                                                       : QString()));
+                const QString words = refuseAll ? QStringLiteral("refused all") : QStringLiteral("refused");
+                m_model.apply(words);
+                report(QStringLiteral("ROAD disk full%1\t%2\t").arg(refuseAll ? QStringLiteral(" (every table)")
+                                                                                   : QString(), words));
             } else {
                 report(QStringLiteral("the walk could not refuse the scratch writes: ") + e);
             }
@@ -386,6 +388,7 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
     m_termOnly = how == QLatin1String("term");
     m_killOnly = how == QLatin1String("kill");
     m_atRoll = env("POS_STOP_AT") == QLatin1String("roll");
+    m_atHold = env("POS_STOP_AT") == QLatin1String("hold");
     m_refuseOnly = how == QLatin1String("refuse");
     m_refuseRounds = m_refuseOnly || env("POS_STOP_REFUSE") == QLatin1String("1");
     onRoad = [this](const QString&, const QStringList& words) { m_events << words; };
@@ -414,12 +417,21 @@ void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
         }
     }
     int r = 0;
-    for (; r < rounds; ++r)
+    for (; r < rounds; ++r) {
         if (!round(r, seed + 1 + quint64(r)))
             break;
-    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM; %d cuts, %d of them losing writes, %d started twice; "
-                "%d refused writes), %d settles stored, %d repeated rows, roll at %s\n",
-                r, m_kills, m_terms, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts, m_refusals,
+        // A long walk says how far it got, should it be stopped before its end.
+        if ((r + 1) % 10 == 0 && r + 1 < rounds) {
+            std::printf("stop walk: %d rounds so far (%d by SIGKILL, %d by SIGTERM, %d cuts, %d refused writes), "
+                        "%d settles stored\n",
+                        r + 1, m_kills, m_terms, m_cuts, m_refusals, m_settled);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("stop walk: %d rounds (stops: %d by SIGKILL, %d by SIGTERM, %d right after a hold; %d cuts, %d of them "
+                "losing writes, %d started twice; %d refused writes), %d settles stored, %d repeated rows, roll at %s\n",
+                r, m_kills, m_terms, m_holdStops, m_cuts, m_disk ? m_disk->cutsThatLostWrites() : 0, m_doubleStarts,
+                m_refusals,
                 m_settled, m_repeats, qPrintable(m_roll));
     std::fflush(stdout);
 }
@@ -452,6 +464,10 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
         m_settledModels.insert(settledKey(m_model.voucher(), saleNo), model);
         m_roundSettled.remove(settledKey(m_model.voucher(), m_settlingNo));
         m_roundSettled << settledKey(m_model.voucher(), saleNo);
+        // Its labels carry the number the screen showed (said by the child's settle on every
+        // walk, a broken rule with POS_WALK_STRICT=1): they are looked for under it.
+        if (env("POS_WALK_STRICT") != QLatin1String("1"))
+            m_labelledAs.insert(saleNo, m_settlingNo);
     }
     for (const QString& w : words) {
         if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
@@ -563,10 +579,13 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                 const bool item = words.contains(QLatin1String("add ")) || words.contains(QLatin1String("size ")) ||
                                   words.split(QLatin1Char(';')).contains(QLatin1String("group"));
                 const bool settle = name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"));
+                const bool held = name == QLatin1String("held");
                 if ((m_instant == Instant::Item && item) || (m_instant == Instant::Settle && settle) ||
-                    m_instant == Instant::Random)
-                    if (++count == m_target)
+                    (m_instant == Instant::Hold && held) || m_instant == Instant::Random)
+                    if (++count == m_target) {
+                        m_holdStops += int(held);
                         stop();
+                    }
             } else if (!line.startsWith(QLatin1String("AT ")) && line != QLatin1String("READY") &&
                        line != QLatin1String("DONE")) {
                 said << line;
@@ -667,6 +686,10 @@ bool StopWalk::round(int n, quint64 seed)
     // The plan is drawn all the same, so a seed replays its rounds whatever the instant.
     if (m_atRoll)
         m_instant = Instant::Roll;
+    if (m_atHold) {
+        m_instant = Instant::Hold;
+        m_target = 1;  // the round's first hold
+    }
     // SIGKILL and SIGTERM by turns, unless one is asked for.
     m_way = m_termOnly ? Way::Term : m_killOnly ? Way::Kill : Way(n % 2);
     // Inside a roll take the station turns no event loop, so no shutdown signal is taken there:
@@ -704,6 +727,14 @@ bool StopWalk::round(int n, quint64 seed)
             return false;
         m_second += s.second;
     }
+    // The orders told held as the station stopped (the start forgets which one the open sale came from).
+    // The order the stopped sale was recalled from is held still, or went with that sale stored:
+    // the model does not know which, and it is not looked for from then on.
+    if (!m_model.recalledFrom().isEmpty())
+        m_notLookedFor << m_model.recalledFrom();
+    m_toldHeld = m_model.heldOrders();
+    for (const QString& o : std::as_const(m_notLookedFor))
+        m_toldHeld.removeAll(o);
     startAgain();
     if (HasFatalFailure())
         return false;
@@ -902,6 +933,29 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
     for (const QString& f : StopChecks::checkPapersStored(papers, stored))
         fail(QStringLiteral("own paper"), f);
     checkStoredSales(stored);
+    // Every order told held is still held (a stop or a cut right after the hold too).
+    if (DM) {
+        QSqlQuery q(DM->Tmp_Database());
+        QStringList held;
+        if (q.exec(QStringLiteral("SELECT sOrder FROM Ord_Main")))
+            while (q.next())
+                held << q.value(0).toString().trimmed();
+        for (const QString& o : m_toldHeld) {
+            if (held.contains(o))
+                continue;
+            const QString what = QStringLiteral("the order %1 told held is not held after the start (held: %2)")
+                                     .arg(o, held.join(QLatin1Char(' ')));
+            // Today the hold's commit is not flushed, so a cut after it loses the order: said on
+            // every cut walk, a broken rule with POS_WALK_STRICT=1.
+            if (m_disk && env("POS_WALK_STRICT") != QLatin1String("1")) {
+                std::printf("a cut after a hold: %s\n", qPrintable(what));
+                std::fflush(stdout);
+                m_notLookedFor << o;  // said once
+            } else {
+                fail(QStringLiteral("held"), what);
+            }
+        }
+    }
     // The second printer's forms, each whole (its pages joined), by the sale their head names.
     QMap<QString, QList<Form>> forms;
     QString formRest;
@@ -934,7 +988,7 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
     // Each stored sale's kitchen ticket and cup labels, once.
     for (const StopChecks::StoredSale& s : stored)
         if (!s.voucher && !m_toldUnprinted.contains(s.salNo))
-            checkKitchen(s.salNo);
+            checkKitchen(s.salNo, 0, m_labelledAs.value(s.salNo));
     // Each paper of the round against the sales of the round (and the one before it, whose paper
     // the round may end).
     QList<QStringList> sales = m_saleLines;

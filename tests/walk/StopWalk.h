@@ -28,7 +28,7 @@ protected:
     // Roll is asked for by POS_STOP_AT=roll alone: inside a number taken from the invoice roll,
     // its intent on the disk and the roll's write not made yet.
     // Done, in a round whose stop is a refused write, only once its sales are keyed.
-    enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll, Done };
+    enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll, Done, Hold };
     static const char* instantName(Instant i);
     // How: SIGKILL, or SIGTERM and the station's own end (a SIGKILL only when it does not end).
     enum class Way { Kill, Term };
@@ -80,6 +80,7 @@ private:
     QSet<QString> m_toldUnprinted; // stored sales whose tickets and labels the cashier was told to do by hand
     QList<QStringList> m_saleLines; // the lines of each sale of the round the model saw end or stop
     QMap<QString, SaleModel> m_settledModels;  // the model as each sale stood at its settle, by SAL_NO
+    QMap<QString, QString> m_labelledAs;  // a sale stored under another number: the screen's, its labels'
                                                // ("V" before a voucher's)
     QSet<QString> m_roundSettled;  // the sales settled in this round, so keyed
     int m_roundPapers = 0;         // the complete papers printed before this round
@@ -102,6 +103,10 @@ private:
     int m_target = 1;
     bool m_termOnly = false, m_killOnly = false;
     bool m_atRoll = false;  // every round stops inside a roll take
+    bool m_atHold = false;  // every round stops right after a hold told done
+    int m_holdStops = 0;
+    QStringList m_toldHeld;  // the orders the model held at the stop
+    QSet<QString> m_notLookedFor;  // orders a stopped settle of their recalled sale may have ended, or a cut lost
     bool m_refuseRounds = false, m_refuseOnly = false;
     QString m_refusePlan;   // the round's refused write, for the child ("" none)
     int m_refusals = 0;     // refused writes the children really made
