@@ -294,14 +294,14 @@ void TFPos_Shet::printLabels(const CashSale& sale)
     in.base.time = posClock().now().toString(QStringLiteral("HH:mm"));
     QSqlDatabase db = DM->Database1();
     in.invName = [db](const CupLabel::SaleLine& l) { return SavedLines::invName(db, l.pdcNo.trimmed()); };
-    const QString changed = sale.changedSale;
-    in.pickup = [changed](const CupLabel::SaleLine& l) {
-        return changed.isEmpty() ? l.salNo.trimmed().right(4) : changed;
-    };
-    const QString mch = sale.mch;
-    in.optionCalories = [mch](const CupLabel::SaleLine& l, const QString& option) {
-        return Sum_Calorie(l.salDate, mch + l.salNo.trimmed(), l.ordNo.trimmed().toInt(), QStringLiteral("無糖"),
-                           option);
+    // Every label of the sale carries the number the sale was stored under. A line's own number
+    // in the print copy is the one the screen showed when it was keyed, which a settle the disk
+    // refused has since passed: one customer's cups would come out under two pickup numbers.
+    const QString pickup = sale.changedSale.isEmpty() ? sale.salNo.trimmed().right(4) : sale.changedSale;
+    in.pickup = [pickup](const CupLabel::SaleLine&) { return pickup; };
+    const QString storedNo = sale.mch + sale.salNo.trimmed();
+    in.optionCalories = [storedNo](const CupLabel::SaleLine& l, const QString& option) {
+        return Sum_Calorie(l.salDate, storedNo, l.ordNo.trimmed().toInt(), QStringLiteral("無糖"), option);
     };
     in.onLineError = [] { Msg_Box(QStringLiteral("error_Bar_Code")); };
     in.onFault = [](int status) { Msg_Box(QStringLiteral("標簽機....異常") + QString::number(status)); };

@@ -56,12 +56,12 @@ protected:
         ShetFixture::TearDown();
         pty.reset();
     }
-    void saleLine(const QString& ordNo, const QString& code, int labels)
+    void saleLine(const QString& ordNo, const QString& code, int labels, const QString& salNo = "00123")
     {
         QSqlQuery q(DM->Tmp_Database());
         q.prepare("INSERT INTO Pos_Data (Ord_No, Sal_date, Sal_No, Pdc_No, Prn_Qty, Sal_Qty, U_Price, Temp_No, "
-                  "Taste, CALORIE_ADD) VALUES (?, '115/12/15', '00123', ?, ?, ?, '55', ?, ?, '230')");
-        for (const QVariant& v : QVariantList{ordNo, code, QString::number(labels), QString::number(labels),
+                  "Taste, CALORIE_ADD) VALUES (?, '115/12/15', ?, ?, ?, ?, '55', ?, ?, '230')");
+        for (const QVariant& v : QVariantList{ordNo, salNo, code, QString::number(labels), QString::number(labels),
                                               QStringLiteral("少冰"), QStringLiteral("半糖")})
             q.addBindValue(v);
         ASSERT_TRUE(q.exec());
@@ -104,9 +104,12 @@ TEST_F(ShetLabels, TheKickGoesToItsPrinterAndTheLabelsToAReadyPrinter)
     clock.set(QDateTime(QDate(2026, 12, 15), QTime(10, 20)));
     Store_Name = QStringLiteral("一號店");
     w->Edit1->setText("115/12/15");
+    w->Edit2->setText("00123");  // the number the sale was stored under
     w->Take_Type->setText(QStringLiteral("內用"));
     saleLine("01", "P1", 2);
-    saleLine("02", "P2", 1);
+    // Keyed while the screen still showed the number a settle the disk refused had taken: the
+    // cup still goes out under the sale's own pickup number.
+    saleLine("02", "P2", 1, "00122");
     copyForPrinting();
     for (unsigned char ready : {0x00, 0x20}) {
         SCOPED_TRACE(int(ready));
