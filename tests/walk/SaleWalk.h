@@ -62,8 +62,7 @@ protected:
     // its ticket's lines ("qty  name") and one name per cup.
     void owedKitchen(const QString& salNo, QStringList* ticket, QStringList* cups);
     // Rule 6 for the stored sale.
-    // labelledAs: the number the labels carry where it is not the stored one.
-    void checkKitchen(const QString& salNo, int labelRepeats = 0, const QString& labelledAs = QString());
+    void checkKitchen(const QString& salNo, int labelRepeats = 0);
     void members();
     void startScreen();
     // Keys `sales` sales (settled, held or voided) from the seed; stops at the first sale that

@@ -103,11 +103,11 @@ void SaleWalk::owedKitchen(const QString& salNo, QStringList* ticket, QStringLis
     }
 }
 
-void SaleWalk::checkKitchen(const QString& salNo, int labelRepeats, const QString& labelledAs)
+void SaleWalk::checkKitchen(const QString& salNo, int labelRepeats)
 {
     QStringList ticket, cups;
     owedKitchen(salNo, &ticket, &cups);
-    const QString seq = salNo.right(5), pickup = (labelledAs.isEmpty() ? salNo : labelledAs).right(4);
+    const QString seq = salNo.right(5), pickup = salNo.right(4);
     for (const QString& f : PaperChecks::checkTicket(m_tickets, seq, ticket))
         fail(QStringLiteral("ticket"), f);
     // The label job's bytes are on their way to the printer: wait, bounded, for the sale's cups.

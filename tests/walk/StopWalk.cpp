@@ -464,10 +464,6 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
         m_settledModels.insert(settledKey(m_model.voucher(), saleNo), model);
         m_roundSettled.remove(settledKey(m_model.voucher(), m_settlingNo));
         m_roundSettled << settledKey(m_model.voucher(), saleNo);
-        // Its labels carry the number the screen showed (said by the child's settle on every
-        // walk, a broken rule with POS_WALK_STRICT=1): they are looked for under it.
-        if (env("POS_WALK_STRICT") != QLatin1String("1"))
-            m_labelledAs.insert(saleNo, m_settlingNo);
     }
     for (const QString& w : words) {
         if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
@@ -945,15 +941,7 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
                 continue;
             const QString what = QStringLiteral("the order %1 told held is not held after the start (held: %2)")
                                      .arg(o, held.join(QLatin1Char(' ')));
-            // Today the hold's commit is not flushed, so a cut after it loses the order: said on
-            // every cut walk, a broken rule with POS_WALK_STRICT=1.
-            if (m_disk && env("POS_WALK_STRICT") != QLatin1String("1")) {
-                std::printf("a cut after a hold: %s\n", qPrintable(what));
-                std::fflush(stdout);
-                m_notLookedFor << o;  // said once
-            } else {
-                fail(QStringLiteral("held"), what);
-            }
+            fail(QStringLiteral("held"), what);
         }
     }
     // The second printer's forms, each whole (its pages joined), by the sale their head names.
@@ -988,7 +976,7 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
     // Each stored sale's kitchen ticket and cup labels, once.
     for (const StopChecks::StoredSale& s : stored)
         if (!s.voucher && !m_toldUnprinted.contains(s.salNo))
-            checkKitchen(s.salNo, 0, m_labelledAs.value(s.salNo));
+            checkKitchen(s.salNo);
     // Each paper of the round against the sales of the round (and the one before it, whose paper
     // the round may end).
     QList<QStringList> sales = m_saleLines;

@@ -80,7 +80,6 @@ private:
     QSet<QString> m_toldUnprinted; // stored sales whose tickets and labels the cashier was told to do by hand
     QList<QStringList> m_saleLines; // the lines of each sale of the round the model saw end or stop
     QMap<QString, SaleModel> m_settledModels;  // the model as each sale stood at its settle, by SAL_NO
-    QMap<QString, QString> m_labelledAs;  // a sale stored under another number: the screen's, its labels'
                                                // ("V" before a voucher's)
     QSet<QString> m_roundSettled;  // the sales settled in this round, so keyed
     int m_roundPapers = 0;         // the complete papers printed before this round
@@ -106,7 +105,7 @@ private:
     bool m_atHold = false;  // every round stops right after a hold told done
     int m_holdStops = 0;
     QStringList m_toldHeld;  // the orders the model held at the stop
-    QSet<QString> m_notLookedFor;  // orders a stopped settle of their recalled sale may have ended, or a cut lost
+    QSet<QString> m_notLookedFor;  // orders a stopped settle of their recalled sale may have ended
     bool m_refuseRounds = false, m_refuseOnly = false;
     QString m_refusePlan;   // the round's refused write, for the child ("" none)
     int m_refusals = 0;     // refused writes the children really made
