@@ -103,11 +103,14 @@ void fill(ListRows* list, QSqlDatabase db, const QString& sql, const QVariantLis
 
 bool end(const QString& name, const QList<QSqlQueryModel*>& models, End how)
 {
-    const bool open = QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+    const bool known = QSqlDatabase::contains(name);
+    const bool open = known && QSqlDatabase::database(name, false).isOpen();
     bool held = false;  // a model still holds a result, whose end goes over the link
     for (const QSqlQueryModel* m : models)
         held = held || (m && m->columnCount() > 0);
-    const bool lost = (open || held) && DM && DM->Event_Link_Lost();
+    // A connection a refill closed (its new open refused over a silent link) is asked too: the
+    // window's end tells the lost link whatever became of its connection.
+    const bool lost = (known || held) && DM && DM->Event_Link_Lost();
     if (lost && open)
         letGoOnce(name);
     for (QSqlQueryModel* m : models)
