@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QFile>
 #include <QLineEdit>
@@ -524,13 +523,12 @@ TEST_F(OutageTest, ASilentLinkIsToldWithinTheBoundAndTheSaleIsSavedOnceAfterward
     for (const auto& a : actions) {
         dlg.shown.clear();
         notes.clear();
-        // The relay answers again by itself long after the bound: a check that waits for the
-        // link as long as it stays silent ends then.
-        relay->silence(20000);
-        QElapsedTimer t;
-        t.start();
-        EXPECT_FALSE(a.act()) << a.name;
-        EXPECT_LT(t.elapsed(), 10 * 1000 * kBoundSeconds) << a.name;
+        // Silent until the test restores it: a check that waits for the link as long as it
+        // stays silent is let go of by the relay and reported.
+        relay->silence();
+        bool done = true;
+        EXPECT_FALSE(relay->waitedOnTheLink([&] { done = a.act(); })) << a.name << ": waited on the silent link";
+        EXPECT_FALSE(done) << a.name;
         EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()}) << a.name;
         EXPECT_TRUE(notes.contains(StationLink::waitNote())) << a.name;
         EXPECT_EQ(openLines(), 3) << a.name;
@@ -618,8 +616,6 @@ TEST_F(OutageTest, ARegisterSilentAtItsCommitHoldsTheRollUntilItsAttachmentIsEnd
 TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsItWas)
 {
     constexpr int kBoundSeconds = 1;
-    // Long past the bound; a key that waits on the link for all of it is let go of then.
-    constexpr int kSilentMs = 5000;
     ASSERT_TRUE(StationSettings::setValue("Database/LinkCheckSeconds", QString::number(kBoundSeconds)));
     for (const char* flag : {"K03", "K09", "K22"})
         param(QString::fromLatin1(flag), QStringLiteral("Y"));
@@ -672,11 +668,10 @@ TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsIt
         w->Show_Pub();
         const QStringList before = saleAsShown();
         dlg.shown.clear();
-        relay->silence(kSilentMs);
-        QElapsedTimer t;
-        t.start();
-        EXPECT_FALSE(runEvent(k.key)) << k.name;
-        EXPECT_LT(t.elapsed(), kSilentMs - 1000) << k.name;
+        relay->silence();
+        bool done = true;
+        EXPECT_FALSE(relay->waitedOnTheLink([&] { done = runEvent(k.key); })) << k.name << ": waited on the silent link";
+        EXPECT_FALSE(done) << k.name;
         EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()}) << k.name << ": "
                                                                         << qPrintable(dlg.texts().join(" | "));
         EXPECT_EQ(saleAsShown(), before) << k.name << ": " << qPrintable(saleAsShown().join(" | "));
@@ -695,14 +690,14 @@ TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsIt
     dlg.shown.clear();
     TFPos_Shet::Shet_ShowModal = [this](QDialog*) {
         runEvent([] {});  // a key of the member window
-        relay->silence(kSilentMs);
+        relay->silence();
         return 0;
     };
     w->Ed_ID->clear();
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(runEvent([this] { w->Key_Fun(4002); }));
-    EXPECT_LT(t.elapsed(), kSilentMs - 1000);
+    bool done = true;
+    EXPECT_FALSE(relay->waitedOnTheLink([&] { done = runEvent([this] { w->Key_Fun(4002); }); }))
+        << "the member look-up waited on the silent link";
+    EXPECT_FALSE(done);
     EXPECT_EQ(dlg.texts(), QStringList{StationLink::lostMessage()}) << qPrintable(dlg.texts().join(" | "));
     EXPECT_EQ(w->Edit13->text(), QStringLiteral("M0001"));
 
@@ -713,10 +708,11 @@ TEST_F(OutageTest, EveryKeyOnASilentLinkIsToldWithinTheBoundAndLeavesTheSaleAsIt
     dlg.shown.clear();
     writeFile("httpset.ini", "[set]\nhost=127.0.0.1\nport=1\nread_timeout=2000\n");  // nothing listens
     const std::unique_ptr<TDataModHttp> headOffice(DataModHttp = new TDataModHttp());
-    relay->silence(kSilentMs);
-    t.restart();
-    EXPECT_TRUE(runEvent([this] { w->Timer_chg_appTimer(); }));
-    EXPECT_LT(t.elapsed(), kSilentMs - 1000);
+    relay->silence();
+    done = false;
+    EXPECT_FALSE(relay->waitedOnTheLink([&] { done = runEvent([this] { w->Timer_chg_appTimer(); }); }))
+        << "the point upload waited on the silent link";
+    EXPECT_TRUE(done);
     EXPECT_TRUE(dlg.texts().isEmpty()) << qPrintable(dlg.texts().join(" | "));
     EXPECT_TRUE(errLog().contains(QStringLiteral("point upload: "))) << qPrintable(errLog());
     DataModHttp = nullptr;

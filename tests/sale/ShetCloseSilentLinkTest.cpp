@@ -18,9 +18,6 @@
 
 namespace {
 
-// Long past the bound of 1 s.
-constexpr int kSilentMs = 6000;
-
 class ShetCloseSilentLink : public ServerShetFixture, public testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -111,9 +108,10 @@ TEST_P(ShetCloseSilentLink, ARefusedCloseLeavesThePrintingTheDisplayAndTheTimers
     }
 
     dlg.shown.clear();
-    relay->silence(kSilentMs);
+    relay->silence();
     QCloseEvent close;
-    QApplication::sendEvent(w, &close);
+    EXPECT_FALSE(relay->waitedOnTheLink([&] { QApplication::sendEvent(w, &close); }))
+        << "the close waited on the silent link";
     relay->restore();
     EXPECT_FALSE(close.isAccepted());
     EXPECT_EQ(dlg.texts(), (QStringList{QStringLiteral("\r\n是否結束<>收銀作業0<> !!"), StationLink::lostMessage()}));
