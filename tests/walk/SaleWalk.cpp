@@ -911,8 +911,15 @@ SaleWalk::End SaleWalk::settle()
     if (how < 6) {
         static const qint64 kExtra[] = {0, 0, 5, 100, 500};
         const qint64 cash = d + kExtra[pick(5)];
-        road(QStringLiteral("settle cash %1 of %2").arg(cash).arg(d), {QStringLiteral("settle")});
-        w->Ed_ID->setText(QString::number(cash));
+        // Nothing to pay (an allowance above the goods): the cashier types no amount, the till
+        // pays what is due and gives back the rest; a minus sign is no amount the entry takes.
+        if (cash < 0) {
+            road(QStringLiteral("settle with no amount typed, due %1").arg(d), {QStringLiteral("settle")});
+            w->Ed_ID->clear();
+        } else {
+            road(QStringLiteral("settle cash %1 of %2").arg(cash).arg(d), {QStringLiteral("settle")});
+            w->Ed_ID->setText(QString::number(cash));
+        }
         key(Qt::Key_F10);
     } else if (how < 8) {
         road(QStringLiteral("settle card %1").arg(d), {QStringLiteral("settle")});
@@ -981,12 +988,6 @@ SaleWalk::End SaleWalk::settle()
         if (m_settleRefused && env("POS_WALK_STRICT") != QLatin1String("1"))
             std::printf("settle after a refused settle, sale %d (%s): %s; roads: %s\n", m_sale + 1, qPrintable(m_saleNo),
                         qPrintable(what), qPrintable(m_roads.join(QStringLiteral(", "))));
-        // An allowance left above the goods by a later delete (or a refused write) leaves nothing
-        // to pay: today the till's F10 then stores nothing and says nothing, the sale stays open
-        // (said on every walk, a broken rule with POS_WALK_STRICT=1).
-        else if (d <= 0 && m_settleTold.isEmpty() && env("POS_WALK_STRICT") != QLatin1String("1"))
-            std::printf("settle of a due of %lld, sale %d (%s): %s; roads: %s\n", static_cast<long long>(d), m_sale + 1,
-                        qPrintable(m_saleNo), qPrintable(what), qPrintable(m_roads.join(QStringLiteral(", "))));
         else
             fail(QStringLiteral("settle"), what);
     }
