@@ -188,7 +188,9 @@ public:
     void Stop_Devices();
 
     // --- New sale and sign-off.
-    void clearClick();
+    // Empties the screen and the open sale for the next one. false when the open-sale table could
+    // not be emptied (told): no sale is open then, and no sale may begin on what is left in it.
+    bool clearClick();
     void clear_Sub();
     void led4Click();
     // The one guard of every key, button, timer and window that empties or ends the open sale

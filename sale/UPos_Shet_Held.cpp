@@ -125,7 +125,10 @@ void TFPos_Shet::recallOrder()
     if (Sal_New != 1)
         dropCardState();
     Inv_Kind_Reset();
-    clearClick();
+    // The order comes back into an emptied open-sale table only (the refusal was told): it stays
+    // held until then.
+    if (!clearClick())
+        return;
     FPOS_Rcv->Pa_Mess->hide();
     FPOS_Rcv->Clear_Amt();
     Hold_Date = date;

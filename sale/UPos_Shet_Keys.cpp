@@ -240,7 +240,9 @@ void TFPos_Shet::orderInquiry()
     if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
     endEmptiedSale();
-    clearClick();
+    // A saved order is loaded into an emptied open-sale table only (the refusal was told).
+    if (!clearClick())
+        return;
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);
     const std::unique_ptr<TFChk_MchIP> inquiry(FChk_MchIP);

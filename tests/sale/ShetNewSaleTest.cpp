@@ -158,6 +158,45 @@ TEST_F(ShetNewSaleEntry, FailingCleanUpsWithTheLogRefusedStillEmptyTheSale)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000100002'").toInt(), 2);
 }
 
+// The first item after a stored sale meets a scratch disk that refuses to empty the open-sale
+// table: the cashier is told, the item is not keyed onto the stored sale's lines and no sale is
+// open. Once the disk is back the next item starts the sale on an empty table, and the sale is
+// stored with its own line only, once.
+TEST_F(ShetNewSaleEntry, AnOpenSaleTableThatCannotBeEmptiedBeginsNoSaleUntilItIs)
+{
+    writeFile("MCH_NO.TXT", "0001\r\n");
+    product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
+    product("P2", "4710001000028", 50, QStringLiteral("奶茶"));
+    create();
+    type("4710001000011");
+    settle("100");
+    ASSERT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+
+    QSqlQuery tmp(DM->Tmp_Database());
+    ASSERT_TRUE(tmp.exec("CREATE TRIGGER disk_full BEFORE DELETE ON Pos_Data "
+                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    dlg.shown.clear();
+    type("4710001000028");
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_TRUE(boxes().first().startsWith(QStringLiteral("暫存檔清除失敗(Pos_Data): "))) << boxes().first().toStdString();
+    EXPECT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+    EXPECT_EQ(Sal_New, 1);
+    EXPECT_EQ(Sal_Busy, 0);
+    // F10 over what is left stores nothing.
+    w->Ed_ID->setText("100");
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 1);
+
+    ASSERT_TRUE(tmp.exec("DROP TRIGGER disk_full"));
+    dlg.shown.clear();
+    type("4710001000028");
+    EXPECT_EQ(lines(), QStringList{"4710001000028 1x50=50"}) << boxes().join('|').toStdString();
+    settle("100");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '000100002'").toInt(), 50);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000100002'").toInt(), 1);
+}
+
 namespace {
 
 // A fake companion: listens under its window class and collects the key lines it receives.
