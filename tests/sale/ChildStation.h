@@ -7,6 +7,7 @@
 #include "core/dm_POS.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/TestSpooler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +53,13 @@ inline bool startStationChild(QProcess& child, QProcessEnvironment env, const QS
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QDir().mkpath(lockDir);
     env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+    // The child's own temporary folders go under the parent's, so a child that is killed leaves
+    // nothing behind once the parent's folder is removed; it finds the tests' spooler where the
+    // parent does.
+    env.insert(QStringLiteral("POS_CUPSD_DIR"), testSpoolerDir());
+    const QString tmp = lockDir + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
+    env.insert(QStringLiteral("TMPDIR"), tmp);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});

@@ -8,12 +8,15 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+QString testSpoolerDir()
+{
+    const QString dir = qEnvironmentVariable("POS_CUPSD_DIR");
+    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("pos-test-cupsd-%1").arg(getuid())) : dir;
+}
+
 QString testSpoolerSocket()
 {
-    QString dir = qEnvironmentVariable("POS_CUPSD_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("pos-test-cupsd-%1").arg(getuid()));
-    const QString sock = QDir(dir).filePath("cups.sock");
+    const QString sock = QDir(testSpoolerDir()).filePath("cups.sock");
     if (!QFileInfo(sock).exists())
         return {};
     QLocalSocket probe;

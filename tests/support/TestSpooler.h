@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+// The folder it answers in (POS_CUPSD_DIR, else its folder under the temporary folder).
+QString testSpoolerDir();
 // Its socket, or empty when it is absent (a socket left by a spooler that ended counts as absent).
 QString testSpoolerSocket();
 // Runs lpadmin against the given spooler; bounded.
