@@ -21,7 +21,22 @@
 #include <memory>
 
 using ShetNewSale = ShetFixture;
-using ShetNewSaleEntry = EntryFixture;
+
+class ShetNewSaleEntry : public EntryFixture {
+protected:
+    // Register 0001 with a tea (35) and a milk tea (50); the tea is sold and stored, its line
+    // left in the open-sale table as a stored sale leaves it.
+    void storeOneTea()
+    {
+        writeFile("MCH_NO.TXT", "0001\r\n");
+        product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
+        product("P2", "4710001000028", 50, QStringLiteral("奶茶"));
+        create();
+        type("4710001000011");
+        settle("100");
+        ASSERT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+    }
+};
 
 TEST_F(ShetNewSale, PreviewSaleNumberIsNotTaken)
 {
@@ -125,13 +140,9 @@ TEST_F(ShetNewSale, MarqueeFromCurrentMessages)
 // lines go, the item is keyed, and the sale is settled and stored.
 TEST_F(ShetNewSaleEntry, FailingCleanUpsWithTheLogRefusedStillEmptyTheSale)
 {
-    writeFile("MCH_NO.TXT", "0001\r\n");
-    product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
-    product("P2", "4710001000028", 50, QStringLiteral("奶茶"));
-    create();
-    type("4710001000011");
-    settle("100");
-    ASSERT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+    storeOneTea();
+    if (HasFatalFailure())
+        return;
 
     exec("INSERT INTO LOC_KEY (SAL_DATE, SAL_TIME, KEY_TYPE) VALUES ('', '08:00:00', '00001')");
     exec("INSERT INTO LOC_MAST_ADD (SAL_DATE, SAL_NO, ORD_NO, TYPE_NO, PDC_NO) VALUES ('115/12/15', '000100002', "
@@ -164,13 +175,9 @@ TEST_F(ShetNewSaleEntry, FailingCleanUpsWithTheLogRefusedStillEmptyTheSale)
 // stored with its own line only, once.
 TEST_F(ShetNewSaleEntry, AnOpenSaleTableThatCannotBeEmptiedBeginsNoSaleUntilItIs)
 {
-    writeFile("MCH_NO.TXT", "0001\r\n");
-    product("P1", "4710001000011", 35, QStringLiteral("紅茶"));
-    product("P2", "4710001000028", 50, QStringLiteral("奶茶"));
-    create();
-    type("4710001000011");
-    settle("100");
-    ASSERT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+    storeOneTea();
+    if (HasFatalFailure())
+        return;
 
     QSqlQuery tmp(DM->Tmp_Database());
     ASSERT_TRUE(tmp.exec("CREATE TRIGGER disk_full BEFORE DELETE ON Pos_Data "
