@@ -1,6 +1,7 @@
 // The walks' rules can fail: each is fed a paper or rows that break it (and a sound one, which
 // it takes).
 #include "tests/walk/PaperChecks.h"
+#include "tests/walk/SaleModel.h"
 #include "tests/walk/StopChecks.h"
 
 #include "tests/support/InvoicePapers.h"
@@ -435,4 +436,28 @@ TEST(WalkRules, EachStoredSalesTicketAndLabelsArePrintedOnce)
                             cups, 1)
                     .isEmpty())
         << "the one a stop had in flight";
+}
+
+TEST(WalkRules, CardPricesWithNoMemberAreRefusedAtTheSettleThroughARefusedWriteToo)
+{
+    // The settle checks the card prices against the member before it writes: a write of the
+    // sale's lines refused while they were keyed leaves the amounts to the till, not that check.
+    struct Case {
+        const char* name;
+        QStringList events;
+        bool refused;
+    };
+    const QList<Case> cases{
+        {"card prices, no member", {"add 4710001000001", "card"}, true},
+        {"keyed while the disk refused", {"add 4710001000001", "refused", "card", "disk-back"}, true},
+        {"every table refused", {"refused all", "add 4710001000001", "card", "card-read X9", "disk-back"}, true},
+        {"a member found afterwards", {"add 4710001000001", "refused", "card", "disk-back", "member Y1"}, false},
+        {"card prices pressed twice", {"add 4710001000001", "refused", "card", "card"}, false},
+    };
+    for (const Case& c : cases) {
+        SaleModel m(false);
+        for (const QString& e : c.events)
+            ASSERT_TRUE(m.apply(e)) << c.name << ": " << e.toStdString();
+        EXPECT_EQ(m.settleRefusal(), c.refused ? QStringLiteral("ERR2_<貸放>資料異常") : QString()) << c.name;
+    }
 }

@@ -300,8 +300,8 @@ qint64 SaleModel::cupAllowance() const
 
 QString SaleModel::settleRefusal() const
 {
-    if (m_tainted)
-        return {};
+    // The card prices and the member are the sale's own keys, known through a refused write of
+    // its lines too: the settle's check of them runs before anything is written.
     if (m_cardOn && kind.member.isEmpty())
         return QStringLiteral("ERR2_<貸放>資料異常");
     return {};

@@ -114,7 +114,8 @@ public:
     // A line's expected amount, or -1 where a promotion of the whole sale leaves its split open.
     qint64 amountOf(int row) const;
     // The words a settle of the sale as it stands is refused with, empty where the model expects
-    // it stored: card prices with no member to charge them to.
+    // it stored: card prices with no member to charge them to (after a refused write of its lines
+    // too, where a settle that stores the sale is the till's to say).
     QString settleRefusal() const;
     // Amounts that follow plainly (else only the sums of the paper are checked).
     bool amountsPlain() const;

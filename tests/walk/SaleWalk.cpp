@@ -369,6 +369,9 @@ void SaleWalk::road(const QString& name, const QStringList& events)
     m_roads << name;
     if (onRoad)
         onRoad(name, events);
+    // A handover report refused by the disk is asked again at the first key with the disk back.
+    if (m_handoverOwed && !m_model.refusing())
+        checkHandover();
     for (const QString& e : events)
         model(e);
 }
@@ -966,7 +969,7 @@ SaleWalk::End SaleWalk::settle()
     // Every settle the walk keys pays what the screen asks: the sale is stored, or refused in the
     // words the model expects.
     const QString refusal = m_before.settleRefusal();
-    if (stored && !refusal.isEmpty())
+    if (stored && !refusal.isEmpty() && m_before.linesKnown())
         fail(QStringLiteral("settle"), QStringLiteral("the sale was stored, the model expects \"%1\"").arg(refusal));
     // While the disk refuses writes, a settle may be refused in the till's own words for it.
     const bool refusedByDisk = !stored && (m_before.refusing() || m_model.refusing()) && !m_settleTold.isEmpty();

@@ -96,6 +96,7 @@ protected:
     QStringList m_messages;     // told to the cashier in the sale now open
     QStringList m_settleTold;   // told by the settle that took a payment
     bool m_settleRefused = false;  // a settle of the open sale was refused
+    bool m_handoverOwed = false;   // the sign-off's handover report was refused by the disk
     QString m_saleNo;           // Edit6 + the sale's number, as stored
     int m_sale = 0;             // sales ended so far
     int m_rollStart = 100;

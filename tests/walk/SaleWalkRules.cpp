@@ -379,8 +379,12 @@ void SaleWalk::checkHandover()
     const auto set = ShetRules::firstPrinterSet(QStringLiteral("1"), 0);
     in.printer = {QStringLiteral("1"), set->init2, set->cut, QDateTime(QDate(2026, 12, 15), QTime(21, 0))};
     const ReportLines r = CashReport::build(db(), DM->Tmp_Database(), ShiftHandover::kind(), in);
+    // The report keeps its invoice ranges in the scratch database: while the disk refuses
+    // writes it is refused too, and asked again once the disk is back.
+    m_handoverOwed = !r.error.isEmpty() && m_model.refusing();
     if (!r.error.isEmpty()) {
-        fail("5", QStringLiteral("the handover report failed: ") + r.error);
+        if (!m_handoverOwed)
+            fail("5", QStringLiteral("the handover report failed: ") + r.error);
         return;
     }
     QString text = Text950::decode(r.printed());
