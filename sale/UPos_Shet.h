@@ -189,8 +189,12 @@ public:
 
     // --- New sale and sign-off.
     // Empties the screen and the open sale for the next one. false when the open-sale table could
-    // not be emptied (told): no sale is open then, and no sale may begin on what is left in it.
+    // not be emptied (told): then nothing was emptied, and no sale may begin on what is left in it.
     bool clearClick();
+    // Empties the open-sale table, or tells why it could not (a full disk): a key that ends the
+    // open sale or begins one goes on only once it is empty, so nothing is keyed onto lines the
+    // disk kept and an open sale the disk kept stays as it was.
+    bool emptyOpenSale();
     void clear_Sub();
     void led4Click();
     // The one guard of every key, button, timer and window that empties or ends the open sale
@@ -615,7 +619,8 @@ private:
     // An open sale another key empties (the order inquiry, the points exchange) ends as a void
     // ends it: its kind is not the next sale's, no stored-value card read for it is left to the
     // next customer, and nothing of it holds the sign-off back. A sale not begun keeps all three.
-    void endEmptiedSale();
+    // false when its table could not be emptied (told): the sale stays as it was.
+    bool endEmptiedSale();
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.
     void showTypePage(const Touch::PageView& v);

@@ -122,13 +122,14 @@ void TFPos_Shet::recallOrder()
     // 5. The recalled sale starts from the kind a new sale has (its member sets it from there),
     // not from the kind of the sale it replaces, and with no card read for that sale (a card
     // read on an empty screen stays: it was read for the customer whose order comes back).
+    // The order comes back into an emptied open-sale table only (the refusal was told): it stays
+    // held, and an open sale stays as it was.
+    if (!emptyOpenSale())
+        return;
     if (Sal_New != 1)
         dropCardState();
     Inv_Kind_Reset();
-    // The order comes back into an emptied open-sale table only (the refusal was told): it stays
-    // held until then.
-    if (!clearClick())
-        return;
+    clearClick();
     FPOS_Rcv->Pa_Mess->hide();
     FPOS_Rcv->Clear_Amt();
     Hold_Date = date;

@@ -239,9 +239,9 @@ void TFPos_Shet::orderInquiry()
 {
     if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
-    endEmptiedSale();
-    // A saved order is loaded into an emptied open-sale table only (the refusal was told).
-    if (!clearClick())
+    // A saved order is loaded into an emptied open-sale table only (the refusal was told; an open
+    // sale stays as it was).
+    if (!endEmptiedSale() || !clearClick())
         return;
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);

@@ -84,6 +84,9 @@ bool TFPos_Shet::clearClick()
     // The server link is checked before anything is emptied: a link gone silent ends the new
     // sale here, the screen as it was.
     DM->Event_Link_Check();
+    // The open sale's table first (its step below): refused, nothing of the screen is emptied.
+    if (!emptyOpenSale())
+        return false;
     // 1.
     for (int p : {6, 3, 5})
         StatusBar1->setPanel(p, QString());
@@ -154,21 +157,11 @@ bool TFPos_Shet::clearClick()
             Log_Err_Told(QStringLiteral("LOC_KEY: ") + error);
     }
 
-    // 7. The open sale, purchase limits and product types start empty. Lines left in the open-sale
-    // table (the sale stored or voided before, refused by a full disk) are no sale: none is open
-    // until a later new sale empties the table, so the next key starts the sale again.
-    bool emptied = true;
-    for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
+    // 7. The open sale (emptied first, above), purchase limits and product types start empty.
+    for (const char* table : {"LIM_Data", "Pdc_Type"}) {
         QString e;
-        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e)) {
+        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e))
             Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
-            if (qstrcmp(table, "Pos_Data") == 0)
-                emptied = false;
-        }
-    }
-    if (!emptied) {
-        Sal_New = 1;
-        Sal_Busy = 0;
     }
     refreshPosGrid();
 
@@ -226,7 +219,16 @@ bool TFPos_Shet::clearClick()
     GradBtn36->setText(QStringLiteral("不印"));
     Hold_Date.clear();
     Hold_Order.clear();
-    return emptied;
+    return true;
+}
+
+bool TFPos_Shet::emptyOpenSale()
+{
+    QString e;
+    if (ShetLinks::emptyScratch(QStringLiteral("Pos_Data"), &e))
+        return true;
+    Msg_Box(QStringLiteral("暫存檔清除失敗(Pos_Data): ") + e);
+    return false;
 }
 
 void TFPos_Shet::showMarquee()

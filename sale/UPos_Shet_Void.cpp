@@ -164,13 +164,16 @@ bool TFPos_Shet::CancelData(Form form)
     return true;
 }
 
-void TFPos_Shet::endEmptiedSale()
+bool TFPos_Shet::endEmptiedSale()
 {
     if (Sal_New != 0 || !hasLines())
-        return;
+        return true;
+    if (!emptyOpenSale())
+        return false;
     Inv_Kind_Reset();
     dropCardState();
     Sal_Busy = 0;
+    return true;
 }
 
 void TFPos_Shet::dropCardState()

@@ -6,6 +6,7 @@
 #include "core/dm_POS.h"
 #include "platform/Companions.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SilentRefusal.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -202,6 +203,39 @@ TEST_F(ShetNewSaleEntry, AnOpenSaleTableThatCannotBeEmptiedBeginsNoSaleUntilItIs
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 2);
     EXPECT_EQ(scalar("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '000100002'").toInt(), 50);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '000100002'").toInt(), 1);
+}
+
+// The keys that empty an open sale for another (the order inquiry, the points exchange) meet a scratch disk that refuses to empty the open-sale table: each is told
+// and the open sale stays as it was, its lines, its number and its invoice kind; once the disk is
+// back it is settled and stored once.
+TEST_F(ShetNewSaleEntry, AKeyThatCannotEmptyTheOpenSaleLeavesItAsItWas)
+{
+    param("K03", "Y");
+    param("K09", "Y");
+    storeOneTea();
+    if (HasFatalFailure())
+        return;
+    type("4710001000028");
+    ASSERT_EQ(lines(), QStringList{"4710001000028 1x50=50"});
+    const QString number = w->Edit2->text(), kind = w->Edit3->text();
+    QSqlQuery tmp(DM->Tmp_Database());
+    ASSERT_TRUE(tmp.exec("CREATE TRIGGER disk_full BEFORE DELETE ON Pos_Data "
+                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    for (const int key : {2011, 3001}) {
+        dlg.shown.clear();
+        runEvent([&] { w->Key_Fun(key); });
+        ASSERT_FALSE(boxes().isEmpty()) << key;
+        EXPECT_TRUE(boxes().last().startsWith(QStringLiteral("暫存檔清除失敗(Pos_Data): "))) << key << ": "
+                                                                                        << boxes().join('|').toStdString();
+        EXPECT_EQ(lines(), QStringList{"4710001000028 1x50=50"}) << key;
+        EXPECT_EQ(Sal_New, 0) << key;
+        EXPECT_EQ(w->Edit2->text(), number) << key;
+        EXPECT_EQ(w->Edit3->text(), kind) << key;
+    }
+    ASSERT_TRUE(tmp.exec("DROP TRIGGER disk_full"));
+    settle("100");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '000100002'").toInt(), 50);
 }
 
 namespace {
