@@ -160,7 +160,10 @@ bool TFPos_Shet::CancelData(Form form)
         Log_Err_Told(QStringLiteral("整張交易作廢, 無成交銷售: ") + paid);
     FPOS_Rcv->Drop_Held_Payments();
     Inv_Kind_Reset();  // the voided sale's kind is not the next sale's
-    clearClick();
+    // The voided lines are no sale: where the disk keeps them (told), no sale is open, and the
+    // next key starts one again on an emptied table.
+    if (!clearClick())
+        Sal_New = 1;
     return true;
 }
 

@@ -212,6 +212,7 @@ TEST_F(ShetNewSaleEntry, AKeyThatCannotEmptyTheOpenSaleLeavesItAsItWas)
 {
     param("K03", "Y");
     param("K09", "Y");
+    param("K26", "Y");
     storeOneTea();
     if (HasFatalFailure())
         return;
@@ -236,6 +237,25 @@ TEST_F(ShetNewSaleEntry, AKeyThatCannotEmptyTheOpenSaleLeavesItAsItWas)
     settle("100");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 2);
     EXPECT_EQ(scalar("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '000100002'").toInt(), 50);
+
+    // A void the disk keeps the lines of: the voided lines are no sale, none is open, and the
+    // next sale once the disk is back has its own line only.
+    type("4710001000028");
+    ASSERT_TRUE(tmp.exec("CREATE TRIGGER disk_full BEFORE DELETE ON Pos_Data "
+                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    dlg.shown.clear();
+    runEvent([&] { w->Key_Fun(4004); });
+    EXPECT_TRUE(boxes().join('|').contains(QStringLiteral("暫存檔清除失敗(Pos_Data): "))) << boxes().join('|').toStdString();
+    EXPECT_EQ(Sal_New, 1);
+    EXPECT_EQ(Sal_Busy, 0);
+    ASSERT_TRUE(tmp.exec("DROP TRIGGER disk_full"));
+    type("4710001000011");
+    EXPECT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+    settle("100");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOC_MAIN").toInt(), 3);
+    const QString last = w->Edit6->text() + w->Edit2->text();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '%1'").arg(last)).toInt(), 35);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '%1'").arg(last)).toInt(), 1);
 }
 
 namespace {

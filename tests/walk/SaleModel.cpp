@@ -483,6 +483,10 @@ void SaleModel::recall(const QString& order)
     const auto it = m_held.constFind(order);
     if (it == m_held.constEnd() || (m_paymentHeld && !m_newSale && !m_lines.isEmpty()))
         return;  // none held so, or refused over a sale whose payment is held
+    // While every scratch table refuses, the open sale cannot be emptied for the order (nor the
+    // order deleted): refused, the sale and its kind as they were, the order still held.
+    if (m_refusingAll)
+        return;
     // A second touch of the order recalled deletes it and voids the sale it became; a sale with
     // no line left has nothing to void and stays as it is.
     if (order == m_recalled) {
