@@ -142,6 +142,11 @@ ProductPanel products(QSqlDatabase db, const QString& classId, const QString& ty
                       const QString& a96, const QString& date, const QString& time)
 {
     ProductPanel panel;
+    // The income and expense items are the voucher entry's class buttons, never product entries:
+    // a line keyed while the panel named them keeps their keys, and its redisplay must not bring
+    // them back on the product panel (a press there keys them on the sale pair).
+    if (typeNo.startsWith(QLatin1String("ZZ")) || typeNo.startsWith(QLatin1String("YY")))
+        return panel;
     QSqlQuery q = run(db,
                       QStringLiteral("SELECT PDC_NO, PDC_NAME, ") + priceSelect(a96)
                           + QStringLiteral(" FROM LOC_PDC WHERE PDC_TYPE = ? AND PD_CLASSID = ? AND ") + kNotStopped

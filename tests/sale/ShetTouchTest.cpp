@@ -460,3 +460,28 @@ INSTANTIATE_TEST_SUITE_P(Roads, VoucherTypesPaged, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return std::string(i.param ? "VoucherKeyed" : "NothingKeyed");
                          });
+
+// A line keeps the panel keys it was keyed under and puts that panel back when it is shown again.
+// An item typed on sale after the voucher entry was left keeps the voucher's keys (no class was
+// pressed since): touched on the grid, it must not bring the income and expense items onto the
+// product panel, where a press would key them on the sale pair.
+TEST_F(ShetTouch, ALineShownAgainPutsNoIncomeItemOnTheProductPanel)
+{
+    drinks();
+    pdc("ZZ0201", QStringLiteral("文具支出"), "ZZ01", "ZZ02", 50, 1);
+    product("P9", "4710000000099", 20, QStringLiteral("餅乾"));
+    open();
+    w->Edit4->setText("001");
+    QTest::mouseClick(w->GradBtn41, Qt::LeftButton);
+    ASSERT_EQ(w->Btn_Pdc[1]->text().trimmed(), QStringLiteral("文具支出"));
+    press("TypeInq_01");
+    ASSERT_EQ(Vou_Mode, 0);
+    type("4710000000099");
+    ASSERT_EQ(saleLines().size(), 1);
+    const QModelIndex row = w->DBGridEh1->model()->index(0, 0);
+    w->DBGridEh1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
+    emit w->DBGridEh1->clicked(row);
+    for (int b = 1; b <= 5; ++b)
+        EXPECT_NE(w->Btn_PdcA[b]->text().trimmed(), QStringLiteral("文具支出")) << b;
+    EXPECT_EQ(w->Pdc_List.at(w->Pdc_List.position(1)), nullptr);
+}

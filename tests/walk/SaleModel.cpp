@@ -15,8 +15,11 @@ const QList<Product>& table()
         {item(1), 36, 36, 30, false, 0, false}, {item(2), 20, 18, 20, false, 0, false},
         {item(3), 46, 46, 40, false, 0, false}, {item(4), 16, 16, 16, false, 0, false},
         {item(5), 60, 60, 60, false, 10, false}, {item(6), 24, 24, 24, true, 0, false},
-        {QStringLiteral("S"), 20, 20, 20, false, 0, true},  {QStringLiteral("M"), 30, 30, 30, false, 0, true},
+        // The medium tea is tax-free: another size of a keyed cup moves it between the tax kinds.
+        {QStringLiteral("S"), 20, 20, 20, false, 0, true},  {QStringLiteral("M"), 30, 30, 30, true, 0, true},
         {QStringLiteral("L"), 40, 40, 40, false, 0, true},  {QStringLiteral("N1"), 40, 40, 40, false, 0, true},
+        // The income and expense items of the voucher entry's touch panel.
+        {QStringLiteral("Z1"), 50, 50, 50, false, 0, false}, {QStringLiteral("Z2"), 80, 80, 80, false, 0, false},
     };
     return t;
 }
@@ -32,6 +35,14 @@ QStringList itemCodes()
 }
 
 QStringList drinkCodes() { return {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("N1")}; }
+
+QStringList voucherCodes() { return {QStringLiteral("Z1"), QStringLiteral("Z2")}; }
+
+QString taxKind(const QString& code)
+{
+    const Product* p = find(code);
+    return p && p->taxFree ? QStringLiteral("免稅") : QStringLiteral("應稅");
+}
 
 const Product* find(const QString& code)
 {
@@ -624,6 +635,23 @@ bool SaleModel::apply(const QString& event)
         // A card of no member is forgotten with the member it did not find. The read puts no
         // line on the paper: a sale it brings to print line by line goes on at its next item.
         m_cardRead = found;
+        m_cardMember = a;
+    } else if (k == QLatin1String("type-press")) {
+        // A type pressed on the touch panel puts the station back on sale, unless a voucher's
+        // lines are on the screen (refused, told).
+        if (!voucherOnScreen())
+            m_voucher = false;
+    } else if (k == QLatin1String("class")) {
+        // A goods class pressed: in the voucher entry it leaves the entry and enters nothing
+        // (refused while the voucher's lines are on the screen); on sale its default product goes
+        // in as a new line.
+        if (m_voucher) {
+            if (!voucherOnScreen())
+                m_voucher = false;
+        } else if (!a.isEmpty()) {
+            startSale();
+            addLine(a);
+        }
     } else if (k == QLatin1String("voucher")) {
         m_voucher = true;
     } else if (k == QLatin1String("sale-mode")) {

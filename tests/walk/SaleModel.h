@@ -27,6 +27,10 @@ struct Product {
 // The items typed or scanned (by bar code) and the drinks of the touch panel.
 QStringList itemCodes();
 QStringList drinkCodes();
+// The income and expense items the voucher entry's class panel lists.
+QStringList voucherCodes();
+// The tax kind a line of the product is stored and printed under.
+QString taxKind(const QString& code);
 const Product* find(const QString& code);
 // The group "any 2 large teas for 70", the topping's price, the threshold item and its terms.
 inline constexpr qint64 kGroupQty = 2, kGroupPrice = 70, kToppingPrice = 10;
@@ -151,6 +155,12 @@ public:
     bool lineByLine() const { return m_lineByLine && !m_voucher && kind.printsLineByLine(); }
     // The voucher entry is on: the lines keyed are an income or expense voucher's.
     bool voucher() const { return m_voucher; }
+    // A type or a goods class pressed in the voucher entry is refused while the screen holds the
+    // voucher's lines (also a settled one's, until the next item clears them).
+    bool voucherOnScreen() const { return m_voucher && (!m_lines.isEmpty() || m_settledOnScreen); }
+    // The member whose stored-value card is read into the open sale (empty: none): the card the
+    // sale is stored with and a stored-value settle charges.
+    QString cardMember() const { return m_cardRead ? m_cardMember : QString(); }
 
 private:
     struct Held {
@@ -186,6 +196,7 @@ private:
     // A member's stored-value card is read into the sale: while it is, the member key takes no
     // other member.
     bool m_cardRead = false;
+    QString m_cardMember;
     bool m_refusing = false;  // the scratch database refuses writes now
     bool m_refusingAll = false;  // every table's writes, not the paper's rows alone
     bool m_tainted = false;   // the open sale met a refused write

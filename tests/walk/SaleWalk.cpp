@@ -5,6 +5,7 @@
 #include "core/StationValues.h"
 #include "core/dm_POS.h"
 #include "checkout/ICCardWindow.h"
+#include "core/ui/GradBtn.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SilentRefusal.h"
 #include "platform/StationSettings.h"
@@ -192,6 +193,22 @@ void SaleWalk::makeStation(Station station)
         pdc(code, name, milk ? "02" : "01", milk ? "C2" : "C1", int(WalkProducts::find(code)->price), sort);
         feed(code, "F01", QStringLiteral("珍珠"), int(WalkProducts::kToppingPrice), 60);
         feed(code, "F02", QStringLiteral("多多"), 0, 0);
+        exec("UPDATE LOC_PDC SET TAX_KIND = ? WHERE PDC_NO = ?", {WalkProducts::taxKind(code), code});
+    }
+    // Types enough for a second page of the type panel, whose first type lists one class with a
+    // typed item in it: paged to in the voucher entry, it puts goods classes on the panel.
+    param("A98", "2");
+    for (int t = 3; t <= 16; ++t)
+        ptype(QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')),
+              t == 15 ? QStringLiteral("點心類") : QStringLiteral("類%1").arg(t), t);
+    cls("C3", QStringLiteral("點心"), 3);
+    exec("UPDATE LOC_PDC SET PDC_TYPE = '15', PD_CLASSID = 'C3' WHERE PDC_NO = 'P4'");
+    // The voucher entry's income and expense items, listed on its class panel.
+    const char* const voucherNames[] = {"雜項收入", "代收款"};
+    for (int v = 0; v < 2; ++v) {
+        const QString code = WalkProducts::voucherCodes().at(v);
+        product(code, code, int(WalkProducts::find(code)->price), QString::fromUtf8(voucherNames[v]),
+                {{QStringLiteral("PDC_TYPE"), QStringLiteral("ZZ01")}, {QStringLiteral("PD_CLASSID"), QStringLiteral("ZZ02")}});
     }
     exec("INSERT INTO PTSALE (MASTERBILLID, TEMPPRODID, INI_DATE, END_DATE, PTSALE_QTY, PTSALE_PRICE, PTVIP_PRICE) "
          "VALUES ('G2', ?, '2026/12/01', '2026/12/31', ?, ?, ?)",
@@ -489,6 +506,7 @@ SaleWalk::End SaleWalk::step()
             choices << Choice{10, plain([this] { backToSale(); })};
             choices << Choice{6, plain([this] { signOffAndOn(); })};
         }
+        choices << Choice{8, plain([this] { touchPanel(); })};
     }
     if (!choices.isEmpty())
         return run();
@@ -508,8 +526,11 @@ SaleWalk::End SaleWalk::step()
         choices << Choice{6, plain([this] { sizeButton(); })};
         choices << Choice{4, plain([this] { groupButton(); })};
     }
+    choices << Choice{5, plain([this] { touchPanel(); })};
     if (heldOrders() > 0)
         choices << Choice{open ? 1 : 8, [this] { return recall(); }};
+    if (heldOrders() > 0 && open)
+        choices << Choice{2, [this] { return cardReadThenRecall(); }};
     if (open) {
         if (m_model.quantityKnown())
             choices << Choice{8, plain([this] { quantity(); })};
@@ -518,6 +539,8 @@ SaleWalk::End SaleWalk::step()
         choices << Choice{5, plain([this] { topping(); })};
         if (m_model.lineByLine())
             choices << Choice{4, plain([this] { toppingOnPrintedCup(); })};
+        if (m_model.lineByLine())
+            choices << Choice{3, plain([this] { sizeOfAnotherKind(); })};
         choices << Choice{4, plain([this] { allowance(); })};
         choices << Choice{2, plain([this] { halfPrice(); })};
         choices << Choice{2, plain([this] { cardPrices(); })};
@@ -555,6 +578,157 @@ void SaleWalk::item(bool typedOnly)
     road(QStringLiteral("type %1").arg(c.right(2)), {QStringLiteral("add ") + c});
     w->Ed_ID->setText(c);
     key(Qt::Key_Return);
+}
+
+void SaleWalk::touchPanel()
+{
+    // The touch panel pressed as it shows now, after whatever came before (a sign-on, the voucher
+    // entry, a type page, a recall): a type, the types' paging, a class or the income and expense
+    // item in its place, a product entry. What the press must do follows from what was pressed.
+    if (w->bsSkinPageControl2->currentWidget() != w->bsSkinTabSheet5)
+        return;  // the panel is on the order page, another page is shown
+    const auto shown = [](QAbstractButton* b) { return b && !b->isHidden() && !b->text().trimmed().isEmpty(); };
+    // The types with classes to show are pressed far more often than the empty ones.
+    static const QStringList kTypesWithClasses{QStringLiteral("茶類"), QStringLiteral("奶茶"), QStringLiteral("點心類")};
+    QList<QAbstractButton*> types, emptyTypes, pages, classes, products;
+    for (int i = 1; i <= 14; ++i)
+        if (shown(w->TypeInq[i]))
+            (kTypesWithClasses.contains(w->TypeInq[i]->text().trimmed()) ? types : emptyTypes) << w->TypeInq[i];
+    if (types.isEmpty() || chance(10))
+        types += emptyTypes;
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(w->TypeInq_UP), static_cast<QAbstractButton*>(w->TypeInq_DOWN)})
+        if (shown(b) && b->isEnabled())
+            pages << b;
+    for (int i = 1; i <= 22; ++i)
+        if (shown(w->Btn_Pdc[i]))
+            classes << w->Btn_Pdc[i];
+    for (int i = 1; i <= 5; ++i)
+        if (shown(w->Btn_PdcA[i]))
+            products << w->Btn_PdcA[i];
+    // Classes and products more often than types, a type page now and then; from the second page
+    // of types the cashier mostly pages back to the teas, and of the types he mostly presses the
+    // teas (the walk's other roads key the drinks from their panel).
+    const bool teasShown = std::any_of(types.begin(), types.end(), [](QAbstractButton* t) {
+        return t->text().trimmed() == QStringLiteral("茶類");
+    });
+    if (teasShown && chance(60)) {
+        types.erase(std::remove_if(types.begin(), types.end(),
+                                   [](QAbstractButton* t) { return t->text().trimmed() != QStringLiteral("茶類"); }),
+                    types.end());
+    }
+    const QList<std::pair<int, QList<QAbstractButton*>*>> kinds{
+        {3, &types}, {teasShown ? 1 : 8, &pages}, {5, &classes}, {4, &products}};
+    int total = 0;
+    for (const auto& [weight, list] : kinds)
+        total += list->isEmpty() ? 0 : weight;
+    if (total == 0)
+        return;
+    int r = pick(total);
+    QList<QAbstractButton*>* from = nullptr;
+    for (const auto& [weight, list] : kinds) {
+        if (list->isEmpty())
+            continue;
+        if (r < weight) {
+            from = list;
+            break;
+        }
+        r -= weight;
+    }
+    QAbstractButton* b = from->at(pick(int(from->size())));
+    const QString caption = b->text().trimmed();
+    const qsizetype told = m_messages.size();
+    const bool refusedInVoucher = m_model.voucherOnScreen();
+    const auto toldRefusal = [&](const QString& what) {
+        if (m_messages.size() == told)
+            fail(QStringLiteral("refusal"), QStringLiteral("%1 over the voucher's lines was refused untold").arg(what));
+    };
+    if (from == &pages) {
+        road(QStringLiteral("types paged %1").arg(caption));
+        click(b);
+        return;
+    }
+    if (from == &types) {
+        road(QStringLiteral("type button %1").arg(caption), {QStringLiteral("type-press")});
+        click(b);
+        if (refusedInVoucher)
+            toldRefusal(QStringLiteral("the type press"));
+        return;
+    }
+    if (from == &classes) {
+        // The voucher entry's income and expense items, or the goods classes of a type.
+        static const QMap<QString, QString> kVoucherItems{{QStringLiteral("雜項收入"), QStringLiteral("Z1")},
+                                                          {QStringLiteral("代收款"), QStringLiteral("Z2")}};
+        static const QMap<QString, QString> kDefaults{{QStringLiteral("紅茶"), QStringLiteral("L")},
+                                                      {QStringLiteral("奶茶"), QStringLiteral("N1")},
+                                                      {QStringLiteral("點心"), itemCode(4)}};
+        if (kVoucherItems.contains(caption)) {
+            const QString code = kVoucherItems.value(caption);
+            if (!m_model.voucher()) {
+                // On sale the panel lists goods: an income item pressed there would go in as goods
+                // with no voucher, or as a voucher in a sale's place.
+                fail(QStringLiteral("touch"), QStringLiteral("the panel lists the voucher item %1 while the station is "
+                                                             "on sale")
+                                                  .arg(caption));
+                return;
+            }
+            road(QStringLiteral("touch voucher item %1").arg(code), {QStringLiteral("add ") + code});
+            click(b);
+            return;
+        }
+        if (!kDefaults.contains(caption)) {
+            fail(QStringLiteral("touch"), QStringLiteral("the panel shows the class \"%1\", none of the station's").arg(caption));
+            return;
+        }
+        road(QStringLiteral("class %1%2").arg(caption, m_model.voucher() ? QStringLiteral(" in the voucher entry") : QString()),
+             {QStringLiteral("class ") + kDefaults.value(caption)});
+        click(b);
+        if (refusedInVoucher)
+            toldRefusal(QStringLiteral("the class press"));
+        return;
+    }
+    // A product entry: a size of the drink (the mix-and-match entry in its green frame joins the
+    // group), or the class's typed item. Over a typed item the press follows the options the
+    // screen last showed, which the walk does not model.
+    const int cur = m_model.current();
+    const auto& lines = m_model.lines();
+    const bool onTyped = m_model.open() && cur >= 0 && cur < lines.size() && !WalkProducts::find(lines[cur].code)->drink;
+    int button = 0;
+    for (int i = 1; i <= 5; ++i)
+        if (w->Btn_PdcA[i] == b)
+            button = i;
+    const bool mix = w->Btn_BodA[button]->property("Color").value<QColor>() == QColor(0x00, 0xFF, 0x00);
+    if (mix) {
+        if (m_model.open() && cur >= 0 && cur < lines.size() && lines[cur].code != WalkProducts::groupCode() &&
+            !lines[cur].topping)
+            return;  // an item of another price in the group leaves its split open: not keyed
+        road(QStringLiteral("touch group %1").arg(caption), {QStringLiteral("group")});
+        click(b);
+        return;
+    }
+    static const QMap<QString, QString> kProducts{{QStringLiteral("紅茶(小)"), QStringLiteral("S")},
+                                                  {QStringLiteral("紅茶(中)"), QStringLiteral("M")},
+                                                  {QStringLiteral("紅茶(大杯)"), QStringLiteral("L")},
+                                                  {QStringLiteral("奶茶"), QStringLiteral("N1")},
+                                                  {QStringLiteral("品4"), itemCode(4)}};
+    if (!kProducts.contains(caption)) {
+        fail(QStringLiteral("touch"), QStringLiteral("the panel shows the product \"%1\", none of the station's").arg(caption));
+        return;
+    }
+    if (onTyped)
+        return;
+    const QString code = kProducts.value(caption);
+    road(QStringLiteral("touch product %1").arg(code), {QStringLiteral("size ") + code});
+    click(b);
+}
+
+SaleWalk::End SaleWalk::cardReadThenRecall()
+{
+    // A card read into the open sale, then a held order recalled over it: the recalled sale is
+    // another customer's, and carries none of that card.
+    cardRead();
+    if (m_model.cardMember().isEmpty() || !saleOpen())
+        return End::None;
+    return recall();
 }
 
 void SaleWalk::sizeButton()
@@ -613,6 +787,34 @@ void SaleWalk::toppingOnPrintedCup()
     const int row = printed.at(pick(int(printed.size())));
     touchRow(row);
     topping();
+}
+
+void SaleWalk::sizeOfAnotherKind()
+{
+    // A tea on the paper touched on the grid, then a size of the other tax kind pressed (the
+    // medium is tax-free): the paper takes the cup's printed amount out of the kind it was
+    // printed under and puts its new amount under its new kind.
+    QList<int> cups;
+    for (int i = 0; i < m_model.lines().size(); ++i) {
+        const SaleModel::Line& l = m_model.lines()[i];
+        if (l.printed && l.code != QLatin1String("N1") && WalkProducts::find(l.code)->drink && !l.topping)
+            cups << i;
+    }
+    if (cups.isEmpty())
+        return;
+    const int row = cups.at(pick(int(cups.size())));
+    touchRow(row);
+    // The touched cup's own panel: its sizes.
+    const Touch::Entry* first = w->Pdc_List.at(w->Pdc_List.position(1));
+    if (!first || first->code != QLatin1String("S") || m_model.current() != row)
+        return;
+    const bool free = WalkProducts::find(m_model.lines()[row].code)->taxFree;
+    const int size = free ? (chance(50) ? 1 : 3) : 2;
+    const QString code = WalkProducts::drinkCodes().at(size - 1);
+    road(QStringLiteral("size %1 of another tax kind").arg(code), {QStringLiteral("size ") + code});
+    press(QStringLiteral("Btn_PdcA%1").arg(size));
+    collect();
+    w->Ed_ID->setFocus();
 }
 
 void SaleWalk::touchLine()
@@ -965,6 +1167,16 @@ SaleWalk::End SaleWalk::settle()
                 fail(QStringLiteral("settle"), what);
         }
         m_saleNo = m_saleNo.chopped(9) + no;
+        // The sale is stored with the stored-value card read for it, or the one put in the
+        // reader for this settle; a card read for a sale it replaced (a recall over it) is none.
+        if (!m_before.voucher()) {
+            const QString member = m_before.cardMember();
+            const QString want = !member.isEmpty() ? cardNumber(member) : putCard ? QStringLiteral("C1") : QString();
+            const QString got = scalar("SELECT IC_CARD FROM LOC_MAIN WHERE SAL_NO = ?", {no}).toString().trimmed();
+            if (got != want)
+                fail(QStringLiteral("4"), QStringLiteral("the sale was stored with the card \"%1\", the model's is \"%2\"")
+                                              .arg(got, want));
+        }
     }
     // Every settle the walk keys pays what the screen asks: the sale is stored, or refused in the
     // words the model expects.

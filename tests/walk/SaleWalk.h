@@ -119,9 +119,12 @@ private:
     void touchRow(int row);  // the grid's row touched, as the cashier picks a line
     void topping();
     void toppingOnPrintedCup();
+    void sizeOfAnotherKind();
     void cardRead();
     void voucherEntry();
     void backToSale();
+    void touchPanel();
+    End cardReadThenRecall();
     void sizeButton();
     void groupButton();
     void member();

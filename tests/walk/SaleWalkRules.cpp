@@ -164,19 +164,27 @@ void SaleWalk::checkEnd(End end)
 void SaleWalk::checkLines(End end)
 {
     const SaleModel& m = m_before;
-    QStringList product, expected = m.ownLines();
+    QStringList product, expected = m.ownLines(), kinds;
     QList<qint64> amounts;
     if (end == End::Settled) {
         for (const StoredLine& l : storedLines(db(), m_saleNo.right(9), m.voucher())) {
             product << QStringLiteral("%1 x %2").arg(l.code).arg(l.qty);
             amounts << l.amount;
         }
+        QSqlQuery q(db());
+        q.prepare(QStringLiteral("SELECT TAX_KIND FROM %1 WHERE SAL_NO = ? ORDER BY CAST(ORD_NO AS INTEGER)")
+                      .arg(mastTable(m.voucher())));
+        q.addBindValue(m_saleNo.right(9));
+        q.exec();
+        while (q.next())
+            kinds << q.value(0).toString().trimmed();
     } else if (end == End::None) {
         QSqlQuery q(DM->Tmp_Database());
-        q.exec("SELECT Bar_Code, Sal_Qty, Amt FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)");
+        q.exec("SELECT Bar_Code, Sal_Qty, Amt, Tax_Kind FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)");
         while (q.next()) {
             product << QStringLiteral("%1 x %2").arg(q.value(0).toString().trimmed()).arg(whole(q.value(1)));
             amounts << whole(q.value(2));
+            kinds << q.value(3).toString().trimmed();
         }
         // A settled sale still on the screen is checked at its settle.
         if (Sal_New == 1 && !m.open())
@@ -193,6 +201,14 @@ void SaleWalk::checkLines(End end)
                                           .arg(product.join(QStringLiteral(", ")), expected.join(QStringLiteral(", "))));
         return;
     }
+    // Each line is stored under the tax kind of its product as it now stands: a cup changed to a
+    // size of another kind goes with its new size, on the open sale's rows and the stored ones.
+    QStringList wantKinds;
+    for (const SaleModel::Line& l : m.lines())
+        wantKinds << WalkProducts::taxKind(l.code);
+    if (m.linesKnown() && kinds != wantKinds)
+        fail(QStringLiteral("model"), QStringLiteral("the lines' tax kinds are [%1], the model's [%2]")
+                                          .arg(kinds.join(QStringLiteral(", ")), wantKinds.join(QStringLiteral(", "))));
     if (!m.amountsPlain())
         return;
     QStringList got, want;

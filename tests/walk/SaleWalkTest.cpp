@@ -1,16 +1,21 @@
 // A day at the till keyed at random: a seeded walk over the sale screen's own keys (items typed,
-// scanned and touched, sizes, the priced topping also on a cup already on the paper, the group of
-// large teas, a tax-free item at its threshold price, lines touched on the grid, quantities, line
-// deletes, members by code, by the pad, by a stored-value card read on the reader and by the
-// pick-up button, the card cancel, invoice kinds, the whole-sale and the single-line allowance,
-// the half price, the card prices, hold, recall (its money known as it was held), void, the order
-// inquiry, the voucher entry with its items, cash settle and refusals, back to the order page,
+// scanned and touched, sizes, the priced topping also on a cup already on the paper, a size of the
+// other tax kind on a cup already on the paper (the medium tea is tax-free), the group of large
+// teas, a tax-free item at its threshold price, the touch panel pressed as it shows after whatever
+// came before (types, their second page, classes, the voucher entry's items, product entries),
+// lines touched on the grid, quantities, line deletes, members by code, by the pad, by a
+// stored-value card read on the reader and by the pick-up button, a card read and then a held
+// order recalled over the sale, the card cancel, invoice kinds, the whole-sale and the single-line
+// allowance, the half price, the card prices, hold, recall (its money known as it was held), void,
+// the order inquiry, the voucher entry with its items, cash settle and refusals, back to the order page,
 // the settle on cash, card and stored-value card, a restart, a sign-off and sign-on from sale and
 // voucher mode), and after every key and every sale that ends the papers of both printers and
 // the stored rows checked against what the walk's own model of those keys expects:
-//   the model: the open sale's lines, their amounts, its due and its member are the model's; a
-//      half price, card prices or single-line allowance refused because a line is on the paper
-//      says so on the message line;
+//   the model: the open sale's lines, their amounts, their tax kinds (open and stored), its due
+//      and its member are the model's; a half price, card prices or single-line allowance refused
+//      because a line is on the paper says so on the message line, and so does a type or class
+//      pressed over a voucher's lines; the panel lists the voucher's items only in the voucher
+//      entry;
 //   1. a settled sale whose switch and kind (as the model has them) print an invoice on the roll
 //      is handed a paper of his own: his lines alone, each line's items and differences adding up
 //      to its goods' total, which is his, his total, his health surcharge and tax sums, his
@@ -24,7 +29,8 @@
 //      stands at the count of numbers taken (checked once more after the last sale);
 //   3. a paper ended as interrupted lists only lines (codes and quantities) of the sale that
 //      ended it, and the sale's own paper every line the model put on it;
-//   4. what the customer paid is the model's due, stored once with the sale; each charge of a
+//   4. what the customer paid is the model's due, stored once with the sale, with the stored-value
+//      card read for it (none read for a sale a recall replaced); each charge of a
 //      device is stored with one sale, and no payment is taken for a sale that is not stored
 //      unless the settle that took it told the cashier, the payment then held for the sale and
 //      stored with it by the settle that stores it;
