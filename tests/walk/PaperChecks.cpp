@@ -108,6 +108,21 @@ Paper read(const QString& text, const QStringList& codes)
 
 QStringList Form::lines() const { return itemLines(items); }
 
+namespace {
+
+// The numbers of a form's "CO:" lines. A form of a printer kind that prints no number takes
+// none, and its page ends with an empty "CO:" all the same: that is no number.
+QStringList formNumbers(const QString& text)
+{
+    QStringList r;
+    for (const QString& n : InvoicePapers::coNumbers(text))
+        if (!n.isEmpty())
+            r << n;
+    return r;
+}
+
+}  // namespace
+
 Form readForm(const QString& text, const QStringList& codes)
 {
     Form f;
@@ -126,11 +141,20 @@ Form readForm(const QString& text, const QStringList& codes)
         if (t.hasMatch())
             f.total = t.captured(1).toLongLong();
     }
-    // An unnumbered form's pages end with an empty "CO:".
-    for (const QString& n : InvoicePapers::coNumbers(text))
-        if (!n.isEmpty())
-            f.numbers << n;
+    f.numbers = formNumbers(text);
     return f;
+}
+
+QMap<QString, QStringList> formsByNumber(const QString& text)
+{
+    QString open;
+    QStringList forms = splitForms(text, &open);
+    forms << open;
+    QMap<QString, QStringList> r;
+    for (const QString& t : std::as_const(forms))
+        for (const QString& n : formNumbers(t))
+            r[n] << t;
+    return r;
 }
 
 QStringList splitForms(const QString& text, QString* rest)
@@ -265,14 +289,17 @@ QString rollNumber(int n) { return QStringLiteral("AB%1").arg(n, 8, 10, QLatin1C
 int rollIndex(const QString& number) { return number.mid(2).toInt(); }
 
 QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, const QStringList& openHolds,
-                         bool loneHead)
+                         bool loneHead, const QMap<QString, QStringList>& texts)
 {
     QStringList f;
     for (auto it = onPapers.cbegin(); it != onPapers.cend(); ++it) {
+        const QStringList on = texts.value(it.key());
+        const QString shown = on.isEmpty() ? QString()
+                                           : QStringLiteral(", on:\n") + on.join(QStringLiteral("\n<next paper>\n"));
         if (it.value() > 1)
-            f << QStringLiteral("number %1 on %2 papers").arg(it.key()).arg(it.value());
+            f << QStringLiteral("number \"%1\" on %2 papers%3").arg(it.key(), QString::number(it.value()), shown);
         if (rollIndex(it.key()) >= next || rollIndex(it.key()) < first)
-            f << QStringLiteral("number %1 on a paper but not taken from the roll").arg(it.key());
+            f << QStringLiteral("number \"%1\" on a paper but not taken from the roll%2").arg(it.key(), shown);
     }
     QStringList missing;
     bool carried = false;

@@ -52,6 +52,10 @@ Form readForm(const QString& text, const QStringList& codes);
 // goes on to a next page joined; the text after the last whole form (one still being printed) is
 // left in *rest.
 QStringList splitForms(const QString& text, QString* rest);
+// The numbers the second printer's printed text carries, each with the text of every form (or
+// form still being printed) it is on, once for each of its "CO:" lines there. The empty "CO:" an
+// unnumbered form's page ends with is no number.
+QMap<QString, QStringList> formsByNumber(const QString& text);
 
 // What a settled customer must be handed, from the model and his stored rows.
 struct Expected {
@@ -83,9 +87,10 @@ QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const
 // Rule 2: every number on exactly one paper; every number the roll gave (from `first` to before
 // `next`) on a paper, but those the open sale's lines carry (`openHolds`: its paper prints them
 // at its page ends) and, for a head still open with no line under it (`loneHead`), its one; none
-// outside the roll's range.
+// outside the roll's range. A fault of a number on papers is told with the texts `texts` holds
+// for it (the papers it is on), so the paper can be seen.
 QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, const QStringList& openHolds,
-                         bool loneHead);
+                         bool loneHead, const QMap<QString, QStringList>& texts = {});
 // A number of the roll as printed.
 QString rollNumber(int n);
 int rollIndex(const QString& number);

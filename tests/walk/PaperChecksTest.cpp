@@ -369,6 +369,62 @@ TEST(WalkRules, AFormOfTwoPagesIsReadWhole)
     EXPECT_EQ(rest, first.chopped(1));
 }
 
+TEST(WalkRules, AFormsNumbersAreItsPrintedOnesAndGoUnderTheRollsRule)
+{
+    // A form of two pages: the first page's foot carries its number after "CO:" (empty on a form
+    // that takes no number), the last page its totals and, numbered, its own.
+    const auto twoPages = [](const QString& firstNo, const QString& lastNo) {
+        return QStringLiteral("     115/12/15  09:00 機:0001-00053\n品號/品名----------數量-單價--小計-\n"
+                              "%1                 1   36    36T\n  品1\n-----------------------------------\n"
+                              "       %2\nCO:%3\n\x0c")
+                   .arg(kA, InvoicePapers::kContinued, firstNo) +
+               form(0, 112, lastNo) + QStringLiteral("\x0c");
+    };
+    const auto counts = [](const QMap<QString, QStringList>& onForms) {
+        QMap<QString, int> on;
+        for (auto it = onForms.cbegin(); it != onForms.cend(); ++it)
+            on[it.key()] = int(it.value().size());
+        return on;
+    };
+    const QString unnumbered = twoPages(QString(), QString()), numbered = twoPages(rollNumber(100), rollNumber(101));
+    EXPECT_TRUE(formsByNumber(unnumbered).isEmpty()) << "the empty CO: of an unnumbered form is no number";
+    // Each number with the whole form it is on (its pages joined).
+    const QMap<QString, QStringList> sound = formsByNumber(numbered);
+    EXPECT_EQ(sound.keys(), (QStringList{rollNumber(100), rollNumber(101)}));
+    for (const QStringList& texts : sound)
+        EXPECT_TRUE(texts.size() == 1 && texts.first().contains(QStringLiteral("CO:") + rollNumber(100)) &&
+                    texts.first().contains(QStringLiteral("找零:")))
+            << texts.join('\n').toStdString();
+    // A form still being printed carries the numbers printed so far.
+    EXPECT_EQ(formsByNumber(numbered.left(numbered.indexOf(QLatin1Char('\x0c')) + 1) + QStringLiteral("partly"))
+                  .keys(),
+              QStringList{rollNumber(100)});
+    const struct {
+        const char* what;
+        QString printed;
+        int next;  // the roll's next number after the forms
+        bool sound;
+    } cases[] = {
+        {"an unnumbered form, the roll untouched", unnumbered + unnumbered, 100, true},
+        {"a numbered form of two pages", numbered, 102, true},
+        {"an unnumbered form beside a numbered one", unnumbered + numbered, 102, true},
+        {"a page of a numbered form without its number", twoPages(QString(), rollNumber(101)), 102, false},
+        {"a form printed twice", numbered + numbered, 102, false},
+        {"a form numbered beyond the roll", numbered, 101, false},
+    };
+    for (const auto& c : cases) {
+        const QMap<QString, QStringList> onForms = formsByNumber(c.printed);
+        const QStringList f = checkNumbers(counts(onForms), 100, c.next, {}, false, onForms);
+        EXPECT_EQ(f.isEmpty(), c.sound) << c.what << ": " << f.join('\n').toStdString();
+    }
+    // A fault of a number shows the paper it is on.
+    const QMap<QString, QStringList> beyond = formsByNumber(numbered);
+    const QStringList f = checkNumbers(counts(beyond), 100, 101, {}, false, beyond);
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_TRUE(f.first().contains(rollNumber(101)) && f.first().contains(QStringLiteral("找零:")))
+        << f.first().toStdString();
+}
+
 namespace {
 
 // A kitchen ticket as the roll prints it between two papers, and a label as the label printer

@@ -908,20 +908,30 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
     for (const QString& t : InvoicePapers::split(m_printed, &rest))
         papers << read(t, everyCode());
     QMap<QString, int> on;
+    // The text of each paper a number is on, to show with a fault of that number.
+    QMap<QString, QStringList> onText;
     for (const Paper& p : papers)
         for (const QString& n : p.numbers)
-            if (!n.isEmpty())
+            if (!n.isEmpty()) {
                 ++on[n];
-    const QStringList second = InvoicePapers::coNumbers(m_second);
-    for (const QString& n : second)
+                onText[n] << p.text;
+            }
+    const QMap<QString, QStringList> onForms = formsByNumber(m_second);
+    const QStringList second = onForms.keys();
+    for (auto it = onForms.cbegin(); it != onForms.cend(); ++it)
+        for (const QString& t : it.value()) {
+            ++on[it.key()];
+            onText[it.key()] << QStringLiteral("(second printer) ") + t;
+        }
+    for (const QString& n : InvoicePapers::coNumbers(rest)) {
         ++on[n];
-    for (const QString& n : InvoicePapers::coNumbers(rest))
-        ++on[n];
+        onText[n] << QStringLiteral("(the roll's open paper) ") + rest;
+    }
     m_roll = scalar("SELECT INV_USE FROM LOC_WORD").toString().trimmed();
     const int next = rollIndex(m_roll);
     // The numbers the open sale's lines carry go on its paper at its page ends.
     const QStringList holds = DM ? InvoicePapers::openLineNumbers(DM->Tmp_Database()) : QStringList();
-    for (const QString& f : checkNumbers(on, m_rollStart, next, holds, !rest.isEmpty()))
+    for (const QString& f : checkNumbers(on, m_rollStart, next, holds, !rest.isEmpty(), onText))
         fail(QStringLiteral("roll"), f);
     const QList<StopChecks::StoredSale> stored = storedSales();
     for (const QString& f : StopChecks::checkOwnPapers(stored, papers))
