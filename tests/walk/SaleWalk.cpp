@@ -647,7 +647,22 @@ void SaleWalk::touchPanel()
         click(b);
         return;
     }
+    // In the voucher entry with lines a refused write met (the till's to say), whether a type or
+    // goods class press leaves the entry is the till's to say too: refused, it tells why.
+    const auto pressOverUnknownLines = [&](const QString& name) {
+        road(name);
+        click(b);
+        if (m_messages.size() == told) {
+            model(QStringLiteral("sale-mode"));
+            if (onRoad)
+                onRoad(QStringLiteral("left the voucher entry"), {QStringLiteral("sale-mode")});
+        }
+    };
     if (from == &types) {
+        if (m_model.voucher() && !m_model.linesKnown()) {
+            pressOverUnknownLines(QStringLiteral("type button %1").arg(caption));
+            return;
+        }
         road(QStringLiteral("type button %1").arg(caption), {QStringLiteral("type-press")});
         click(b);
         if (refusedInVoucher)
@@ -677,6 +692,10 @@ void SaleWalk::touchPanel()
         }
         if (!kDefaults.contains(caption)) {
             fail(QStringLiteral("touch"), QStringLiteral("the panel shows the class \"%1\", none of the station's").arg(caption));
+            return;
+        }
+        if (m_model.voucher() && !m_model.linesKnown()) {
+            pressOverUnknownLines(QStringLiteral("class %1 in the voucher entry").arg(caption));
             return;
         }
         road(QStringLiteral("class %1%2").arg(caption, m_model.voucher() ? QStringLiteral(" in the voucher entry") : QString()),
