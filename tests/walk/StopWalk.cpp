@@ -26,13 +26,19 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <QThread>
+
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +93,37 @@ void report(const QString& line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+}
+
+// A number the roll is handing out: armed once its intent is written; the roll's write follows,
+// and the next write of the paper's state is the one that confirms it.
+bool g_rollTaking = false;
+
+// The scratch database's row writes, seen in the child that is to stop after the roll's write:
+// the first write of the paper's state after a take began is inside the transaction that
+// confirms it, the roll's own write committed before. The child waits there to be killed.
+void afterRollWrite(void*, int, const char*, const char* table, sqlite3_int64)
+{
+    if (!g_rollTaking || std::strcmp(table, "Inv_Paper") != 0)
+        return;
+    g_rollTaking = false;
+    report(QStringLiteral("AT roll written"));
+    for (const QDeadlineTimer t(60000); !t.hasExpired();)
+        QThread::msleep(20);  // the parent kills the station here
+}
+
+// Watches the scratch connection's row writes for afterRollWrite; false when its handle is not
+// SQLite's.
+bool watchPaperWrites(QSqlDatabase tmp)
+{
+    const QVariant h = tmp.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* db = *static_cast<sqlite3* const*>(h.data());
+    if (db == nullptr)
+        return false;
+    sqlite3_update_hook(db, afterRollWrite, nullptr);
+    return true;
 }
 
 qint64 storedAmount(const QVariant& v) { return qRound64(v.toString().trimmed().toDouble()); }
@@ -324,11 +361,16 @@ void StopWalk::childWalk()
     // Every number taken from the invoice roll colours the next-number field before the roll's
     // write: the instant a take is under way.
     const auto colour = Inv_Color_Hook;
+    // Stopped after the roll's write, the scratch connection's writes are watched for the one
+    // that confirms the take.
+    if (env(kPause) == QLatin1String("roll-written") && !watchPaperWrites(DM->Tmp_Database()))
+        report(QStringLiteral("the walk cannot watch the scratch writes: no SQLite handle"));
     Inv_Color_Hook = [colour](bool red) {
         if (Inv_Step == 1) {
             report(QStringLiteral("AT roll"));
             if (env(kPause) == QLatin1String("roll"))
                 waitInLoop(60000);  // the parent stops the station here
+            g_rollTaking = env(kPause) == QLatin1String("roll-written");
         }
         if (colour)
             colour(red);
@@ -503,7 +545,11 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                            .arg(QLatin1String(wayName(way)),
                                 atStartLine ? QStringLiteral("during that start") : QStringLiteral("in its first box"))
                      : QStringLiteral("%4stopped by %1 %2 (%3)")
-                           .arg(QLatin1String(wayName(way)), QLatin1String(instantName(m_instant)))
+                           .arg(QLatin1String(wayName(way)),
+                                QLatin1String(instantName(m_instant)) +
+                                    (m_instant == Instant::Roll && m_rollWritten
+                                         ? QStringLiteral(", after the roll's write")
+                                         : QString()))
                            .arg(m_target)
                            .arg(m_refusePlan.isEmpty() ? QString()
                                                        : QStringLiteral("scratch writes refused (%1), then ")
@@ -517,7 +563,8 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
     e.insert(kRefuse, startOnly ? QString() : m_refusePlan);
     e.insert(kPause, startOnly                              ? QString()
                      : m_instant == Instant::PrintChoice ? QStringLiteral("print-choice")
-                     : m_instant == Instant::Roll        ? QStringLiteral("roll")
+                     : m_instant == Instant::Roll        ? (m_rollWritten ? QStringLiteral("roll-written")
+                                                                          : QStringLiteral("roll"))
                                                          : QString());
     QProcess child;
     if (!startStationChild(child, e, file(QStringLiteral("lock%1%2").arg(n).arg(startOnly ? "s" : "")),
@@ -599,6 +646,9 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                 if (m_instant == Instant::PrintChoice)
                     stop();
             } else if (line == QLatin1String("AT roll")) {
+                if (!startOnly && m_instant == Instant::Roll && !m_rollWritten)
+                    stop();
+            } else if (line == QLatin1String("AT roll written")) {
                 if (!startOnly && m_instant == Instant::Roll)
                     stop();
             } else if (line == QLatin1String("DONE")) {
@@ -680,8 +730,12 @@ bool StopWalk::round(int n, quint64 seed)
     m_instant = Instant(pickPlan(5));
     m_target = 1 + pickPlan(m_instant == Instant::Random ? 12 : 3);
     // The plan is drawn all the same, so a seed replays its rounds whatever the instant.
-    if (m_atRoll)
+    if (m_atRoll) {
         m_instant = Instant::Roll;
+        // Before the roll's write, or after it with the take not yet confirmed on the paper:
+        // the start then finds the number gone from the roll and on no paper.
+        m_rollWritten = pickPlan(2) == 0;
+    }
     if (m_atHold) {
         m_instant = Instant::Hold;
         m_target = 1;  // the round's first hold
