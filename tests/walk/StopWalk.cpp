@@ -300,18 +300,35 @@ void StopWalk::childWalk()
         for (const QString& e : QString::fromUtf8(events.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             m_model.apply(e);
     seedWalk(env(kSeed).toULongLong());
-    // A refused-write round: from its `target`-th item or settle the scratch database refuses
-    // writes (the paper's rows, or every table's) for `keys` keys, then the disk is back.
+    // A refused-write round: from its `target`-th item or settle (or from the after-save of its
+    // `target`-th settle, the sale committed and its paper not yet printed, as a disk that fills
+    // up then) the scratch database refuses writes (the paper's rows, or every table's) for `keys`
+    // keys, then the disk is back.
     const QStringList refusePlan = env(kRefuse).split(QLatin1Char(':'));
-    const bool refuseAtSettle = refusePlan.value(0) == QLatin1String("settle");
-    int refuseAt = refusePlan.size() == 4 ? refusePlan.at(1).toInt() : 0, refuseFor = refusePlan.value(2).toInt();
-    const bool refuseAll = refusePlan.value(3) == QLatin1String("all");
+    struct Refusal {
+        QString at;  // "item", "settle" or "after-save"
+        int target = 0, keys = 0;
+        bool all = false;
+    };
+    Refusal refusal{refusePlan.value(0), refusePlan.size() == 4 ? refusePlan.at(1).toInt() : 0,
+                    refusePlan.value(2).toInt(), refusePlan.value(3) == QLatin1String("all")};
+    const auto refuseNow = [this, &refusal] {
+        QString e;
+        if (refuseWrites(DM->Tmp_Database(), refusal.all, &e)) {
+            const QString words = refusal.all ? QStringLiteral("refused all") : QStringLiteral("refused");
+            m_model.apply(words);
+            report(QStringLiteral("ROAD disk full%1\t%2\t").arg(refusal.all ? QStringLiteral(" (every table)")
+                                                                              : QString(), words));
+        } else {
+            report(QStringLiteral("the walk could not refuse the scratch writes: ") + e);
+        }
+    };
     // The sale a settle is for goes with each road, so the parent knows whose model it keeps.
-    onRoad = [=, this](const QString& name, const QStringList& words) mutable {
+    onRoad = [this, &refusal, refuseNow](const QString& name, const QStringList& words) {
         static const QStringList kEnds{QStringLiteral("settled"), QStringLiteral("held"), QStringLiteral("voided"),
                                        QStringLiteral("payment held")};
         const bool key = !kEnds.contains(name);
-        if (key && m_model.refusing() && refuseFor-- == 0) {
+        if (key && m_model.refusing() && refusal.keys-- == 0) {
             takeWritesBack(DM->Tmp_Database());
             m_model.apply(QStringLiteral("disk-back"));
             report(QStringLiteral("ROAD disk back\tdisk-back\t"));
@@ -321,17 +338,11 @@ void StopWalk::childWalk()
                               return w.startsWith(QLatin1String("add ")) || w.startsWith(QLatin1String("size "));
                           });
         const bool settle = name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"));
-        if (key && refuseAt > 0 && (refuseAtSettle ? settle : item) && --refuseAt == 0) {
-            QString e;
-            if (refuseWrites(DM->Tmp_Database(), refuseAll, &e)) {
-                const QString words = refuseAll ? QStringLiteral("refused all") : QStringLiteral("refused");
-                m_model.apply(words);
-                report(QStringLiteral("ROAD disk full%1\t%2\t").arg(refuseAll ? QStringLiteral(" (every table)")
-                                                                                   : QString(), words));
-            } else {
-                report(QStringLiteral("the walk could not refuse the scratch writes: ") + e);
-            }
-        }
+        const bool refuseHere = refusal.at == QLatin1String("settle") ? settle
+                                : refusal.at == QLatin1String("item") ? item
+                                                                      : false;
+        if (key && refusal.target > 0 && refuseHere && --refusal.target == 0)
+            refuseNow();
         report(QStringLiteral("ROAD %1\t%2\t%3").arg(name, words.join(QLatin1Char(';')), m_saleNo));
     };
     report(QStringLiteral("AT start"));
@@ -348,8 +359,11 @@ void StopWalk::childWalk()
     if (Station_Ending)
         endAsTheProgramEnds();
     const auto shown = TFPos_Shet::Shet_ShowModal;
-    TFPos_Shet::Shet_ShowModal = [shown](QDialog* d) {
+    TFPos_Shet::Shet_ShowModal = [shown, &refusal, refuseNow](QDialog* d) {
         if (QLatin1String(d->metaObject()->className()) == QLatin1String("TFInputPRN")) {
+            // The print choice comes once the sale is stored, before its paper is printed.
+            if (refusal.at == QLatin1String("after-save") && refusal.target > 0 && --refusal.target == 0)
+                refuseNow();
             report(QStringLiteral("AT print-choice"));
             if (env(kPause) == QLatin1String("print-choice"))
                 waitInLoop(60000);  // the parent stops the station here
@@ -749,10 +763,14 @@ bool StopWalk::round(int n, quint64 seed)
     // A refused-write round: its plan drawn only then, so that the other rounds replay as before.
     m_refusePlan.clear();
     if (m_refuseRounds && (m_refuseOnly || n % 3 == 2)) {
-        const bool atSettle = pickPlan(3) == 0;
+        // From an item, from a settle, or from a settle's after-save (the sale committed, its
+        // paper not printed yet), the next customer keyed over it.
+        const int at = pickPlan(4);
         m_refusePlan = QStringLiteral("%1:%2:%3:%4")
-                           .arg(atSettle ? QStringLiteral("settle") : QStringLiteral("item"))
-                           .arg(1 + pickPlan(atSettle ? 2 : 3))
+                           .arg(at == 0   ? QStringLiteral("settle")
+                                : at == 1 ? QStringLiteral("after-save")
+                                          : QStringLiteral("item"))
+                           .arg(1 + pickPlan(at < 2 ? 2 : 3))
                            .arg(1 + pickPlan(6))
                            .arg(pickPlan(3) == 0 ? QStringLiteral("all") : QStringLiteral("paper"));
         m_instant = Instant::Done;
@@ -819,8 +837,11 @@ bool StopWalk::round(int n, quint64 seed)
     }
     plainSale();
     if (!m_failures.isEmpty()) {
-        ADD_FAILURE() << "round " << n + 1 << ", the plain sale after the start, seed " << seed << ": "
-                      << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")));
+        ADD_FAILURE() << "round " << n + 1 << ", the plain sale after the start (" << qPrintable(how)
+                      << (startHow.isEmpty() ? "" : ", ") << qPrintable(startHow) << "), seed " << seed
+                      << ", roads: " << qPrintable(roads.join(QStringLiteral(", ")))
+                      << "\n  told at the start: " << qPrintable(m_messages.join(QStringLiteral(" | ")))
+                      << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")));
         return false;
     }
     // The next round's child opens the station alone.
