@@ -439,6 +439,7 @@ void StopWalk::childWalk()
 void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
 {
     m_plan.seed(seed);
+    m_afterSavePlan.seed(~seed);
     makeStation(station);
     const QString how = env("POS_STOP_SIGNAL");
     m_termOnly = how == QLatin1String("term");
@@ -763,14 +764,16 @@ bool StopWalk::round(int n, quint64 seed)
     // A refused-write round: its plan drawn only then, so that the other rounds replay as before.
     m_refusePlan.clear();
     if (m_refuseRounds && (m_refuseOnly || n % 3 == 2)) {
-        // From an item, from a settle, or from a settle's after-save (the sale committed, its
-        // paper not printed yet), the next customer keyed over it.
-        const int at = pickPlan(4);
+        // From an item, or from a settle: before its commit, or in its after-save (the sale
+        // committed, its paper not printed yet), the next customer keyed over it. Which of the
+        // two comes from a draw of its own, so the rounds replay their other draws as before.
+        const bool atSettle = pickPlan(3) == 0;
+        const bool afterSave = atSettle && std::uniform_int_distribution<int>(0, 1)(m_afterSavePlan) == 0;
         m_refusePlan = QStringLiteral("%1:%2:%3:%4")
-                           .arg(at == 0   ? QStringLiteral("settle")
-                                : at == 1 ? QStringLiteral("after-save")
-                                          : QStringLiteral("item"))
-                           .arg(1 + pickPlan(at < 2 ? 2 : 3))
+                           .arg(afterSave  ? QStringLiteral("after-save")
+                                : atSettle ? QStringLiteral("settle")
+                                           : QStringLiteral("item"))
+                           .arg(1 + pickPlan(atSettle ? 2 : 3))
                            .arg(1 + pickPlan(6))
                            .arg(pickPlan(3) == 0 ? QStringLiteral("all") : QStringLiteral("paper"));
         m_instant = Instant::Done;

@@ -95,6 +95,7 @@ private:
     int m_terms = 0, m_kills = 0, m_cuts = 0, m_doubleStarts = 0;
     QString m_roll = QStringLiteral("?");  // the roll's next number at the last check
     std::mt19937_64 m_plan;
+    std::mt19937_64 m_afterSavePlan;  // whether a refused write from a settle begins after its commit
     std::unique_ptr<CutDisk> m_disk;
     QString m_stationHome;         // the program folder the station runs on
     // The round's plan, read by runChild.
