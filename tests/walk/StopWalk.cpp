@@ -29,9 +29,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
-
 #include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -338,9 +337,9 @@ void StopWalk::childWalk()
                               return w.startsWith(QLatin1String("add ")) || w.startsWith(QLatin1String("size "));
                           });
         const bool settle = name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"));
-        const bool refuseHere = refusal.at == QLatin1String("settle") ? settle
-                                : refusal.at == QLatin1String("item") ? item
-                                                                      : false;
+        // (One from an after-save begins at the print choice.)
+        const bool refuseHere =
+            (refusal.at == QLatin1String("settle") && settle) || (refusal.at == QLatin1String("item") && item);
         if (key && refusal.target > 0 && refuseHere && --refusal.target == 0)
             refuseNow();
         report(QStringLiteral("ROAD %1\t%2\t%3").arg(name, words.join(QLatin1Char(';')), m_saleNo));
