@@ -271,7 +271,8 @@ void TFPos_Shet::runCashSales()
         // sales behind them wait for the job's next turn (the next sale's, a recovery's or the
         // next start's), and nothing of them is out twice.
         QString error;
-        if (sale.dueRow != 0 && labels && sale.labels && !LabelRows::beforeSend(DM->Tmp_Database(), sale.dueRow, &error)) {
+        if (sale.dueRow != 0 && labels && sale.labels &&
+            !LabelRows::beforeSend(DM->Tmp_Database(), sale.dueRow, &error)) {
             Log_Err_Quietly(QStringLiteral("label job %1: labels wait, their row cannot be written: %2")
                                 .arg(sale.salNo, error));
             break;
