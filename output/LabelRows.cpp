@@ -33,6 +33,14 @@ bool add(QSqlDatabase tmp, const QJsonObject& labels, qint64* id, QString* error
     return true;
 }
 
+bool beforeSend(QSqlDatabase tmp, qint64 id, QString* error)
+{
+    const SyncedCommits synced(tmp);
+    QSqlQuery q(tmp);
+    return ensureTable(tmp, error) &&
+           execBound(q, QStringLiteral("UPDATE Label_Due SET labels = labels WHERE id = ?"), {id}, error);
+}
+
 bool remove(QSqlDatabase tmp, qint64 id, QString* error)
 {
     // Labels sent and brought back by a power cut would print twice.

@@ -16,6 +16,10 @@ struct Row {
 
 // Inside the caller's transaction; *id the new row's.
 bool add(QSqlDatabase tmp, const QJsonObject& labels, qint64* id, QString* error);
+// The row written again (flushed) before its labels go to the printer: a disk that refuses it
+// would refuse the row's removal after them, and labels sent with their row left behind are sent
+// again by the next start. Refused, the labels wait.
+bool beforeSend(QSqlDatabase tmp, qint64 id, QString* error);
 bool remove(QSqlDatabase tmp, qint64 id, QString* error);
 bool list(QSqlDatabase tmp, QList<Row>* out, QString* error);
 

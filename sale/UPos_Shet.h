@@ -758,7 +758,10 @@ private:
     // The owed labels' rows a stop or another road left, handed to the label job (no kick).
     void resumeOwedLabels();
     void endLabelRow(const CashSale& sale);
+    // The removals of sent labels' rows the disk refused, tried again.
+    void endSentLabelRows();
     QSet<qint64> m_labelRowsRunning;  // rows whose job runs now (its sale is off the queue)
+    QSet<qint64> m_labelRowsSent;     // rows whose labels went and whose removal the disk refused
     std::deque<CashSale> m_cashSales;
     CashSale cashSaleNow(const QString& takeType) const;
     void printLabels(const CashSale& sale);

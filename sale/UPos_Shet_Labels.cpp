@@ -191,7 +191,7 @@ void TFPos_Shet::resumeOwedLabels()
     for (const LabelRows::Row& row : rows) {
         if (std::any_of(m_cashSales.begin(), m_cashSales.end(),
                         [&row](const CashSale& s) { return s.dueRow == row.id; }) ||
-            m_labelRowsRunning.contains(row.id))
+            m_labelRowsRunning.contains(row.id) || m_labelRowsSent.contains(row.id))
             continue;
         const DueParts::LabelSale l = DueParts::labelSale(row.labels);
         CashSale sale;
@@ -216,8 +216,22 @@ void TFPos_Shet::endLabelRow(const CashSale& sale)
     if (sale.dueRow == 0)
         return;
     QString error;
-    if (!LabelRows::remove(DM->Tmp_Database(), sale.dueRow, &error))
+    if (!LabelRows::remove(DM->Tmp_Database(), sale.dueRow, &error)) {
+        // Sent: never sent again by this station; the removal is tried at the job's next turn.
+        m_labelRowsSent.insert(sale.dueRow);
         Log_Err_Quietly(QStringLiteral("label job %1: owed labels' row not removed: %2").arg(sale.salNo, error));
+    }
+}
+
+void TFPos_Shet::endSentLabelRows()
+{
+    for (auto it = m_labelRowsSent.begin(); it != m_labelRowsSent.end();) {
+        QString error;
+        if (LabelRows::remove(DM->Tmp_Database(), *it, &error))
+            it = m_labelRowsSent.erase(it);
+        else
+            ++it;
+    }
 }
 
 void TFPos_Shet::Timer_CashTimer()
@@ -248,10 +262,21 @@ void TFPos_Shet::runCashSales()
     bool ok = false;
     const int n = Tag_Port.trimmed().toInt(&ok);
     const bool labels = ok && n >= 1 && n <= 4;
+    endSentLabelRows();
     // Bounded: each job takes one sale off; a sale saved during a job's waits is added behind.
     // While the station closes, every waiting sale has its labels filed.
     while (!m_cashSales.empty() && (m_cashSales.front().kicked || m_closePending)) {
         const CashSale sale = m_cashSales.front();
+        // Labels owed by a row go only while the disk takes the row's end: else they and the
+        // sales behind them wait for the job's next turn (the next sale's, a recovery's or the
+        // next start's), and nothing of them is out twice.
+        QString error;
+        if (sale.dueRow != 0 && labels && sale.labels &&
+            !LabelRows::beforeSend(DM->Tmp_Database(), sale.dueRow, &error)) {
+            Log_Err_Quietly(QStringLiteral("label job %1: labels wait, their row cannot be written: %2")
+                                .arg(sale.salNo, error));
+            break;
+        }
         m_cashSales.pop_front();
         m_labelRowsRunning.insert(sale.dueRow);
         if (labels && sale.labels)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSerialPort>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -221,3 +222,66 @@ TEST_F(SaveLabels, ClosingWhileALabelJobWaitsFilesItsLabelsForTheNextStart) {
     EXPECT_EQ(printer.received.count("PRINT 1,1\r"), 6);
     EXPECT_FALSE(QFile::exists(file(bk)));
 }
+
+namespace {
+
+struct FullDisk {
+    const char* name;
+    const char* refused;  // the owed labels' row writes the disk refuses at the first sale's label job
+    int sentBefore;       // labels of the first sale out before the disk is back
+};
+void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+const FullDisk kFullDisks[] = {
+    // Its labels wait: out once with the next sale's job, the first sale's before the second's.
+    {"EveryWrite", "UPDATE DELETE", 0},
+    // Sent, their row left: never sent again, the row goes at the next job.
+    {"TheRemoval", "DELETE", 2},
+};
+
+class SaveLabelsFullDisk : public SaveLabels, public ::testing::WithParamInterface<FullDisk> {
+protected:
+    static QVariant one(const QString& sql) {
+        QSqlQuery q(DM->Tmp_Database());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    void jobsDone() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Timer_Cash->isActive(); }, 5000));
+    }
+};
+
+}  // namespace
+
+// A sale's cup labels on a label printer that answers while the scratch disk refuses the writes
+// of its owed labels' row, then the disk back and the next sale saved: every label of both sales
+// comes out once and no row is left for a start to send again.
+TEST_P(SaveLabelsFullDisk, LabelsOfARefusedRowComeOutOnce) {
+    printer.answer = 0x00;
+    TFPos_Shet::Shet_ShowModal = [](QDialog*) { return 0; };
+    save(1);
+    ASSERT_EQ(one("SELECT COUNT(*) FROM Label_Due").toInt(), 1);
+    QSqlQuery q(DM->Tmp_Database());
+    for (const QString& op : QString::fromLatin1(GetParam().refused).split(' '))
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER full_%1 BEFORE %1 ON Label_Due "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END").arg(op)));
+    w->Timer_Cash->stop();
+    w->Timer_CashTimer();
+    jobsDone();
+    (void)QTest::qWaitFor([&] { return printer.received.count("PRINT 1,1") >= GetParam().sentBefore; }, 5000);
+    EXPECT_EQ(int(printer.received.count("PRINT 1,1")), GetParam().sentBefore);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM Label_Due").toInt(), 1);
+
+    for (const QString& op : QString::fromLatin1(GetParam().refused).split(' '))
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER full_%1").arg(op)));
+    save(2);
+    w->Timer_Cash->stop();
+    w->Timer_CashTimer();
+    jobsDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer.received.count("PRINT 1,1") >= 4; }, 5000));
+    EXPECT_EQ(int(printer.received.count("PRINT 1,1")), 4) << printer.received.toStdString();
+    const QList<qsizetype> at = positions(printer.received);
+    EXPECT_TRUE(at[0] >= 0 && at[0] < at[1]) << at[0] << " " << at[1];
+    EXPECT_EQ(one("SELECT COUNT(*) FROM Label_Due").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveLabelsFullDisk, ::testing::ValuesIn(kFullDisks),
+                         [](const auto& i) { return std::string(i.param.name); });

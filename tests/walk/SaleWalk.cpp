@@ -1287,7 +1287,10 @@ void SaleWalk::signOffAndOn()
             fail(QStringLiteral("sign-off"), QStringLiteral("refused: ") + m_messages.join('|'));
         return;
     }
-    checkHandover();
+    // The walk builds its handover report in the scratch tables: while every one of them refuses
+    // writes it cannot be built, and the next sign-off with the disk back checks the shift.
+    if (!m_model.refusingAll())
+        checkHandover();
     road(QStringLiteral("sign-on"), {QStringLiteral("sign-on")});
     runEvent([this] { w->Timer_OpenTimer(); });
     w->Timer_Open->stop();

@@ -26,13 +26,18 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +92,37 @@ void report(const QString& line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+}
+
+// A number the roll is handing out: armed once its intent is written; the roll's write follows,
+// and the next write of the paper's state is the one that confirms it.
+bool g_rollTaking = false;
+
+// The scratch database's row writes, seen in the child that is to stop after the roll's write:
+// the first write of the paper's state after a take began is inside the transaction that
+// confirms it, the roll's own write committed before. The child waits there to be killed.
+void afterRollWrite(void*, int, const char*, const char* table, sqlite3_int64)
+{
+    if (!g_rollTaking || std::strcmp(table, "Inv_Paper") != 0)
+        return;
+    g_rollTaking = false;
+    report(QStringLiteral("AT roll written"));
+    for (const QDeadlineTimer t(60000); !t.hasExpired();)
+        QThread::msleep(20);  // the parent kills the station here
+}
+
+// Watches the scratch connection's row writes for afterRollWrite; false when its handle is not
+// SQLite's.
+bool watchPaperWrites(QSqlDatabase tmp)
+{
+    const QVariant h = tmp.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* db = *static_cast<sqlite3* const*>(h.data());
+    if (db == nullptr)
+        return false;
+    sqlite3_update_hook(db, afterRollWrite, nullptr);
+    return true;
 }
 
 qint64 storedAmount(const QVariant& v) { return qRound64(v.toString().trimmed().toDouble()); }
@@ -263,18 +299,35 @@ void StopWalk::childWalk()
         for (const QString& e : QString::fromUtf8(events.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             m_model.apply(e);
     seedWalk(env(kSeed).toULongLong());
-    // A refused-write round: from its `target`-th item or settle the scratch database refuses
-    // writes (the paper's rows, or every table's) for `keys` keys, then the disk is back.
+    // A refused-write round: from its `target`-th item or settle (or from the after-save of its
+    // `target`-th settle, the sale committed and its paper not yet printed, as a disk that fills
+    // up then) the scratch database refuses writes (the paper's rows, or every table's) for `keys`
+    // keys, then the disk is back.
     const QStringList refusePlan = env(kRefuse).split(QLatin1Char(':'));
-    const bool refuseAtSettle = refusePlan.value(0) == QLatin1String("settle");
-    int refuseAt = refusePlan.size() == 4 ? refusePlan.at(1).toInt() : 0, refuseFor = refusePlan.value(2).toInt();
-    const bool refuseAll = refusePlan.value(3) == QLatin1String("all");
+    struct Refusal {
+        QString at;  // "item", "settle" or "after-save"
+        int target = 0, keys = 0;
+        bool all = false;
+    };
+    Refusal refusal{refusePlan.value(0), refusePlan.size() == 4 ? refusePlan.at(1).toInt() : 0,
+                    refusePlan.value(2).toInt(), refusePlan.value(3) == QLatin1String("all")};
+    const auto refuseNow = [this, &refusal] {
+        QString e;
+        if (refuseWrites(DM->Tmp_Database(), refusal.all, &e)) {
+            const QString words = refusal.all ? QStringLiteral("refused all") : QStringLiteral("refused");
+            m_model.apply(words);
+            report(QStringLiteral("ROAD disk full%1\t%2\t").arg(refusal.all ? QStringLiteral(" (every table)")
+                                                                              : QString(), words));
+        } else {
+            report(QStringLiteral("the walk could not refuse the scratch writes: ") + e);
+        }
+    };
     // The sale a settle is for goes with each road, so the parent knows whose model it keeps.
-    onRoad = [=, this](const QString& name, const QStringList& words) mutable {
+    onRoad = [this, &refusal, refuseNow](const QString& name, const QStringList& words) {
         static const QStringList kEnds{QStringLiteral("settled"), QStringLiteral("held"), QStringLiteral("voided"),
                                        QStringLiteral("payment held")};
         const bool key = !kEnds.contains(name);
-        if (key && m_model.refusing() && refuseFor-- == 0) {
+        if (key && m_model.refusing() && refusal.keys-- == 0) {
             takeWritesBack(DM->Tmp_Database());
             m_model.apply(QStringLiteral("disk-back"));
             report(QStringLiteral("ROAD disk back\tdisk-back\t"));
@@ -284,17 +337,11 @@ void StopWalk::childWalk()
                               return w.startsWith(QLatin1String("add ")) || w.startsWith(QLatin1String("size "));
                           });
         const bool settle = name.startsWith(QLatin1String("settle ")) && !name.contains(QLatin1String("no sale"));
-        if (key && refuseAt > 0 && (refuseAtSettle ? settle : item) && --refuseAt == 0) {
-            QString e;
-            if (refuseWrites(DM->Tmp_Database(), refuseAll, &e)) {
-                const QString words = refuseAll ? QStringLiteral("refused all") : QStringLiteral("refused");
-                m_model.apply(words);
-                report(QStringLiteral("ROAD disk full%1\t%2\t").arg(refuseAll ? QStringLiteral(" (every table)")
-                                                                                   : QString(), words));
-            } else {
-                report(QStringLiteral("the walk could not refuse the scratch writes: ") + e);
-            }
-        }
+        // (One from an after-save begins at the print choice.)
+        const bool refuseHere =
+            (refusal.at == QLatin1String("settle") && settle) || (refusal.at == QLatin1String("item") && item);
+        if (key && refusal.target > 0 && refuseHere && --refusal.target == 0)
+            refuseNow();
         report(QStringLiteral("ROAD %1\t%2\t%3").arg(name, words.join(QLatin1Char(';')), m_saleNo));
     };
     report(QStringLiteral("AT start"));
@@ -311,8 +358,11 @@ void StopWalk::childWalk()
     if (Station_Ending)
         endAsTheProgramEnds();
     const auto shown = TFPos_Shet::Shet_ShowModal;
-    TFPos_Shet::Shet_ShowModal = [shown](QDialog* d) {
+    TFPos_Shet::Shet_ShowModal = [shown, &refusal, refuseNow](QDialog* d) {
         if (QLatin1String(d->metaObject()->className()) == QLatin1String("TFInputPRN")) {
+            // The print choice comes once the sale is stored, before its paper is printed.
+            if (refusal.at == QLatin1String("after-save") && refusal.target > 0 && --refusal.target == 0)
+                refuseNow();
             report(QStringLiteral("AT print-choice"));
             if (env(kPause) == QLatin1String("print-choice"))
                 waitInLoop(60000);  // the parent stops the station here
@@ -324,11 +374,16 @@ void StopWalk::childWalk()
     // Every number taken from the invoice roll colours the next-number field before the roll's
     // write: the instant a take is under way.
     const auto colour = Inv_Color_Hook;
+    // Stopped after the roll's write, the scratch connection's writes are watched for the one
+    // that confirms the take.
+    if (env(kPause) == QLatin1String("roll-written") && !watchPaperWrites(DM->Tmp_Database()))
+        report(QStringLiteral("the walk cannot watch the scratch writes: no SQLite handle"));
     Inv_Color_Hook = [colour](bool red) {
         if (Inv_Step == 1) {
             report(QStringLiteral("AT roll"));
             if (env(kPause) == QLatin1String("roll"))
                 waitInLoop(60000);  // the parent stops the station here
+            g_rollTaking = env(kPause) == QLatin1String("roll-written");
         }
         if (colour)
             colour(red);
@@ -383,6 +438,7 @@ void StopWalk::childWalk()
 void StopWalk::stopWalk(Station station, quint64 seed, int rounds, bool cuts)
 {
     m_plan.seed(seed);
+    m_afterSavePlan.seed(~seed);
     makeStation(station);
     const QString how = env("POS_STOP_SIGNAL");
     m_termOnly = how == QLatin1String("term");
@@ -503,7 +559,11 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                            .arg(QLatin1String(wayName(way)),
                                 atStartLine ? QStringLiteral("during that start") : QStringLiteral("in its first box"))
                      : QStringLiteral("%4stopped by %1 %2 (%3)")
-                           .arg(QLatin1String(wayName(way)), QLatin1String(instantName(m_instant)))
+                           .arg(QLatin1String(wayName(way)),
+                                QLatin1String(instantName(m_instant)) +
+                                    (m_instant == Instant::Roll && m_rollWritten
+                                         ? QStringLiteral(", after the roll's write")
+                                         : QString()))
                            .arg(m_target)
                            .arg(m_refusePlan.isEmpty() ? QString()
                                                        : QStringLiteral("scratch writes refused (%1), then ")
@@ -517,7 +577,8 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
     e.insert(kRefuse, startOnly ? QString() : m_refusePlan);
     e.insert(kPause, startOnly                              ? QString()
                      : m_instant == Instant::PrintChoice ? QStringLiteral("print-choice")
-                     : m_instant == Instant::Roll        ? QStringLiteral("roll")
+                     : m_instant == Instant::Roll        ? (m_rollWritten ? QStringLiteral("roll-written")
+                                                                          : QStringLiteral("roll"))
                                                          : QString());
     QProcess child;
     if (!startStationChild(child, e, file(QStringLiteral("lock%1%2").arg(n).arg(startOnly ? "s" : "")),
@@ -599,6 +660,9 @@ StopWalk::Stopped StopWalk::runChild(int n, quint64 seed, bool startOnly, QStrin
                 if (m_instant == Instant::PrintChoice)
                     stop();
             } else if (line == QLatin1String("AT roll")) {
+                if (!startOnly && m_instant == Instant::Roll && !m_rollWritten)
+                    stop();
+            } else if (line == QLatin1String("AT roll written")) {
                 if (!startOnly && m_instant == Instant::Roll)
                     stop();
             } else if (line == QLatin1String("DONE")) {
@@ -680,8 +744,12 @@ bool StopWalk::round(int n, quint64 seed)
     m_instant = Instant(pickPlan(5));
     m_target = 1 + pickPlan(m_instant == Instant::Random ? 12 : 3);
     // The plan is drawn all the same, so a seed replays its rounds whatever the instant.
-    if (m_atRoll)
+    if (m_atRoll) {
         m_instant = Instant::Roll;
+        // Before the roll's write, or after it with the take not yet confirmed on the paper:
+        // the start then finds the number gone from the roll and on no paper.
+        m_rollWritten = pickPlan(2) == 0;
+    }
     if (m_atHold) {
         m_instant = Instant::Hold;
         m_target = 1;  // the round's first hold
@@ -695,9 +763,15 @@ bool StopWalk::round(int n, quint64 seed)
     // A refused-write round: its plan drawn only then, so that the other rounds replay as before.
     m_refusePlan.clear();
     if (m_refuseRounds && (m_refuseOnly || n % 3 == 2)) {
+        // From an item, or from a settle: before its commit, or in its after-save (the sale
+        // committed, its paper not printed yet), the next customer keyed over it. Which of the
+        // two comes from a draw of its own, so the rounds replay their other draws as before.
         const bool atSettle = pickPlan(3) == 0;
+        const bool afterSave = atSettle && std::uniform_int_distribution<int>(0, 1)(m_afterSavePlan) == 0;
         m_refusePlan = QStringLiteral("%1:%2:%3:%4")
-                           .arg(atSettle ? QStringLiteral("settle") : QStringLiteral("item"))
+                           .arg(afterSave  ? QStringLiteral("after-save")
+                                : atSettle ? QStringLiteral("settle")
+                                           : QStringLiteral("item"))
                            .arg(1 + pickPlan(atSettle ? 2 : 3))
                            .arg(1 + pickPlan(6))
                            .arg(pickPlan(3) == 0 ? QStringLiteral("all") : QStringLiteral("paper"));
@@ -765,8 +839,11 @@ bool StopWalk::round(int n, quint64 seed)
     }
     plainSale();
     if (!m_failures.isEmpty()) {
-        ADD_FAILURE() << "round " << n + 1 << ", the plain sale after the start, seed " << seed << ": "
-                      << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")));
+        ADD_FAILURE() << "round " << n + 1 << ", the plain sale after the start (" << qPrintable(how)
+                      << (startHow.isEmpty() ? "" : ", ") << qPrintable(startHow) << "), seed " << seed
+                      << ", roads: " << qPrintable(roads.join(QStringLiteral(", ")))
+                      << "\n  told at the start: " << qPrintable(m_messages.join(QStringLiteral(" | ")))
+                      << "\n  broken: " << qPrintable(m_failures.join(QStringLiteral("\n  broken: ")));
         return false;
     }
     // The next round's child opens the station alone.

@@ -26,7 +26,8 @@ protected:
     // on a line-by-line station), during the settle and its commit, while the print choice
     // waits, or right after a road picked at random.
     // Roll is asked for by POS_STOP_AT=roll alone: inside a number taken from the invoice roll,
-    // its intent on the disk and the roll's write not made yet.
+    // its intent on the disk and the roll's write not made yet, or (by turns drawn from the
+    // seed) the roll's write made and the paper's state that confirms it not committed.
     // Done, in a round whose stop is a refused write, only once its sales are keyed.
     enum class Instant { Start, Item, Settle, PrintChoice, Random, Roll, Done, Hold };
     static const char* instantName(Instant i);
@@ -94,6 +95,7 @@ private:
     int m_terms = 0, m_kills = 0, m_cuts = 0, m_doubleStarts = 0;
     QString m_roll = QStringLiteral("?");  // the roll's next number at the last check
     std::mt19937_64 m_plan;
+    std::mt19937_64 m_afterSavePlan;  // whether a refused write from a settle begins after its commit
     std::unique_ptr<CutDisk> m_disk;
     QString m_stationHome;         // the program folder the station runs on
     // The round's plan, read by runChild.
@@ -102,6 +104,7 @@ private:
     int m_target = 1;
     bool m_termOnly = false, m_killOnly = false;
     bool m_atRoll = false;  // every round stops inside a roll take
+    bool m_rollWritten = false;  // this round's roll stop comes after the roll's write
     bool m_atHold = false;  // every round stops right after a hold told done
     int m_holdStops = 0;
     QStringList m_toldHeld;  // the orders the model held at the stop
