@@ -1,6 +1,7 @@
 // The walks' rules can fail: each is fed a paper or rows that break it (and a sound one, which
 // it takes).
 #include "tests/walk/PaperChecks.h"
+#include "tests/walk/SaleModel.h"
 #include "tests/walk/StopChecks.h"
 
 #include "tests/support/InvoicePapers.h"
@@ -326,6 +327,59 @@ TEST(WalkRules, AfterAStopEveryStoredSaleIsTheModels)
     EXPECT_TRUE(StopChecks::checkStored(open.stored, open.settled).isEmpty());
     open.stored.kind = QStringLiteral("0");
     EXPECT_FALSE(StopChecks::checkStored(open.stored, open.settled).isEmpty()) << "an open split, another kind";
+}
+
+TEST(WalkRules, ASaleTheInquiryEmptiedAfterARefusedWriteLeavesTheNextCustomerHisOwnKindAndPaper)
+{
+    // A line-by-line station: the paper's rows refused from the first item, the kind stepped to
+    // "3" (no roll), the disk back. Whether the first line reached the paper is the till's to
+    // say, and with it whether the order inquiry is refused: the till emptied the sale, and the
+    // walk tells the model so, as a void ends it.
+    SaleModel m(true);
+    for (const char* w : {"restart", "refused", "add 4710001000002", "add L", "kind step", "kind step", "kind step",
+                          "kind step", "disk-back"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    ASSERT_FALSE(m.linesKnown());
+    ASSERT_EQ(m.kind.kind, QStringLiteral("3"));
+    const QStringList emptied = m.paperLines() + m.history();
+    ASSERT_TRUE(m.apply(QStringLiteral("end voided")));
+    EXPECT_FALSE(m.open());
+    // The next customer: a small cup, one step to the second printer's kind "8", and the settle.
+    for (const char* w : {"size S", "kind step", "settle"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    StopChecks::Settled e;
+    e.sw = m.kind.sw;
+    e.kind = m.kind.kind;
+    e.lines = m.ownLines();
+    e.linesKnown = m.linesKnown();
+    e.printer = m.kind.printer(20);
+    EXPECT_EQ(e.kind, QStringLiteral("8"));
+    EXPECT_EQ(e.printer, KindRules::Printer::Second);
+    StopChecks::StoredSale s = storedSale(QStringLiteral("41"), -1, {QStringLiteral("S x 1")});
+    s.kind = QStringLiteral("8");
+    s.amounts = {20};
+    s.paid.cash = 120;
+    s.paid.change = 100;
+    EXPECT_TRUE(StopChecks::checkStored(s, e).isEmpty()) << StopChecks::checkStored(s, e).join('\n').toStdString();
+    // Stored as the roll's kind with no number (his invoice lost), or numbered on the roll though
+    // the kind sends it to the second printer with some lines only: broken still.
+    StopChecks::StoredSale roll = s;
+    roll.kind = QStringLiteral("7");
+    EXPECT_FALSE(StopChecks::checkStored(roll, e).isEmpty());
+    StopChecks::StoredSale half = storedSale(QStringLiteral("41"), 100, {QStringLiteral("S x 1"), QStringLiteral("L x 1")});
+    half.kind = QStringLiteral("8");
+    half.lineNumbers[1].clear();
+    EXPECT_FALSE(StopChecks::checkStored(half, e).isEmpty());
+    // The emptied sale's lines stay a sale of the round: a paper that lists its item above the
+    // next customer's (a head the inquiry left open, taken on) breaks the one-sale rule.
+    const QList<QStringList> sales{emptied, {QStringLiteral("S x 1")}};
+    const QStringList codes{kB, QStringLiteral("S"), QStringLiteral("L")};
+    EXPECT_TRUE(StopChecks::checkOneSale({read(item(QStringLiteral("S"), 1, 20) + end(20, rollNumber(101)), codes)}, sales)
+                    .isEmpty());
+    EXPECT_FALSE(
+        StopChecks::checkOneSale({read(item(kB, 1, 20) + item(QStringLiteral("S"), 1, 20) + end(40, rollNumber(101)), codes)},
+                                 sales)
+            .isEmpty());
 }
 
 TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)

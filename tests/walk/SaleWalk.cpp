@@ -879,13 +879,25 @@ SaleWalk::End SaleWalk::orderInquiry()
     const bool open = saleOpen();
     m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
+    // Where a refused write left the sale's lines to the till, so is what of them reached the
+    // paper, and with it whether the inquiry is refused: the model hears what the till did once
+    // the key is done (a sale it emptied ends as a void ends it), and the paper rules still weigh
+    // the papers against that sale's lines.
+    const bool tillSays = open && !m_model.linesKnown();
     road(open ? QStringLiteral("order inquiry over the sale") : QStringLiteral("order inquiry"),
-         {QStringLiteral("inquiry")});
+         tillSays ? QStringList() : QStringList{QStringLiteral("inquiry")});
     key(Qt::Key_F11, Qt::ControlModifier);
     if (!open)
         return End::None;
-    // (Where a refused write left the sale's lines to the till, so is whether it was open.)
-    if (saleOpen() != m_model.open() && m_model.linesKnown())
+    if (tillSays) {
+        if (saleOpen())
+            return End::None;
+        model(QStringLiteral("end voided"));
+        if (onRoad)
+            onRoad(QStringLiteral("voided"), {QStringLiteral("end voided")});
+        return ended(End::Voided);
+    }
+    if (saleOpen() != m_model.open())
         fail(QStringLiteral("model"), QStringLiteral("the order inquiry %1 the sale, the model expects it %2")
                                           .arg(saleOpen() ? QStringLiteral("left") : QStringLiteral("emptied"),
                                                m_model.open() ? QStringLiteral("kept") : QStringLiteral("emptied")));
