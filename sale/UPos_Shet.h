@@ -188,7 +188,9 @@ public:
     void Stop_Devices();
 
     // --- New sale and sign-off.
-    void clearClick();
+    // Empties the screen and the open sale's scratch tables for a new sale; false (told) when the
+    // scratch keeps the lines: they are then an ended sale's (Sal_New 1) and no new sale begins.
+    bool clearClick();
     void clear_Sub();
     void led4Click();
     // The one guard of every key, button, timer and window that empties or ends the open sale

@@ -125,11 +125,10 @@ void TFPos_Shet::recallOrder()
     if (Sal_New != 1)
         dropCardState();
     Inv_Kind_Reset();
-    clearClick();
+    if (!clearClick())
+        return;  // told: the order's lines never go in over lines the scratch kept
     FPOS_Rcv->Pa_Mess->hide();
     FPOS_Rcv->Clear_Amt();
-    Hold_Date = date;
-    Hold_Order = order;
     Edit7->setText(posClock().now().toString(QStringLiteral("HH:mm")));
     // 6. Today's date and the current sequence on every line.
     HeldOrders::SaleLevel level;
@@ -139,6 +138,10 @@ void TFPos_Shet::recallOrder()
         Msg_Box(QStringLiteral("訂單取回失敗: ") + error);
         return;
     }
+    // Only an order whose lines came back is the open sale's: the settle of a sale that is not
+    // it must leave it held.
+    Hold_Date = date;
+    Hold_Order = order;
     Edit11->setText(level.Co_No);
     Edit3->setText(level.Co_Code);
     Edit13->setText(level.Cst_No);

@@ -240,7 +240,8 @@ void TFPos_Shet::orderInquiry()
     if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
     endEmptiedSale();
-    clearClick();
+    if (!clearClick())
+        return;  // told: an order chosen would go in over lines the scratch kept
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);
     const std::unique_ptr<TFChk_MchIP> inquiry(FChk_MchIP);

@@ -138,7 +138,8 @@ void TFPos_Shet::pointsExchange()
     // The open sale emptied here ends as a void ends it (the member's own setting applies again
     // below; the exchange is refused while a card is read).
     endEmptiedSale();
-    clearClick();
+    if (!clearClick())
+        return;  // told: the mode stays as it was
     if (FPOS_Rcv)
         FPOS_Rcv->Clear_Amt();
     Edit13->setText(member);

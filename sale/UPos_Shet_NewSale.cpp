@@ -79,7 +79,7 @@ void TFPos_Shet::Chk_Sale_No()
         refuseSilently();
 }
 
-void TFPos_Shet::clearClick()
+bool TFPos_Shet::clearClick()
 {
     // The server link is checked before anything is emptied: a link gone silent ends the new
     // sale here, the screen as it was.
@@ -154,11 +154,17 @@ void TFPos_Shet::clearClick()
             Log_Err_Told(QStringLiteral("LOC_KEY: ") + error);
     }
 
-    // 7. The open sale, purchase limits and product types start empty.
+    // 7. The open sale, purchase limits and product types start empty. Lines the scratch
+    // database refuses to let go are a sale that ended (stored, held or voided): no new sale
+    // begins over them, they stay on the screen as an ended sale's lines, and the next sale's
+    // first key empties them before anything else.
+    bool emptied = true;
     for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
         QString e;
-        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e))
+        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e)) {
             Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
+            emptied = emptied && qstrcmp(table, "Pos_Data") != 0;
+        }
     }
     refreshPosGrid();
 
@@ -216,6 +222,9 @@ void TFPos_Shet::clearClick()
     GradBtn36->setText(QStringLiteral("不印"));
     Hold_Date.clear();
     Hold_Order.clear();
+    if (!emptied)
+        Sal_New = 1;
+    return emptied;
 }
 
 void TFPos_Shet::showMarquee()
