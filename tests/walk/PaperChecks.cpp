@@ -261,6 +261,13 @@ QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const
     return f;
 }
 
+QStringList formNumbers(const QString& text)
+{
+    QStringList r = InvoicePapers::coNumbers(text);
+    r.removeAll(QString());
+    return r;
+}
+
 QString rollNumber(int n) { return QStringLiteral("AB%1").arg(n, 8, 10, QLatin1Char('0')); }
 int rollIndex(const QString& number) { return number.mid(2).toInt(); }
 

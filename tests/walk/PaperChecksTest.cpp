@@ -174,6 +174,17 @@ TEST(WalkRules, EveryNumberOfTheRollIsOnOnePaper)
         << "on two papers";
     EXPECT_FALSE(checkNumbers({{rollNumber(100), 1}, {rollNumber(105), 1}}, 100, 101, {}, false).isEmpty())
         << "not of the roll";
+    // The second printer: a form of two pages that takes no number prints "CO:" with none at its
+    // page break; a numbered form's number counts, and one the roll never gave still breaks.
+    const QString unnumbered = QStringLiteral("品號/品名\n%1 品\n       %2\nCO:\n\x0c品號/品名\n%1 品\n")
+                                   .arg(kA, InvoicePapers::kContinued);
+    EXPECT_TRUE(formNumbers(unnumbered).isEmpty());
+    QMap<QString, int> on = sound;
+    for (const QString& n : formNumbers(unnumbered + QStringLiteral("CO:%1\n").arg(rollNumber(102))))
+        ++on[n];
+    EXPECT_EQ(on.value(rollNumber(102)), 1);
+    EXPECT_TRUE(checkNumbers(on, 100, 103, {}, false).isEmpty()) << checkNumbers(on, 100, 103, {}, false).join('\n').toStdString();
+    EXPECT_FALSE(checkNumbers(on, 100, 102, {}, false).isEmpty()) << "a form's number the roll never gave";
 }
 
 TEST(WalkRules, WhatWasPaidIsWhatWasDueAndEachChargeIsStoredOnce)
@@ -380,6 +391,26 @@ TEST(WalkRules, ASaleTheInquiryEmptiedAfterARefusedWriteLeavesTheNextCustomerHis
         StopChecks::checkOneSale({read(item(kB, 1, 20) + item(QStringLiteral("S"), 1, 20) + end(40, rollNumber(101)), codes)},
                                  sales)
             .isEmpty());
+}
+
+TEST(WalkRules, ARecallNoWriteCouldTakeLeavesTheOrderHeldThroughTheNextSettle)
+{
+    // Every scratch table refusing writes: the recall empties the screen and cannot write the
+    // order's lines. The order stays held, the next sale is not it, and its settle leaves it
+    // held: a start that finds it gone breaks the held orders' rule.
+    SaleModel m(true);
+    for (const char* w : {"restart", "add 4710001000004", "end held 00001", "refused all", "add 4710001000001",
+                          "recall 00001"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_FALSE(m.open());
+    EXPECT_TRUE(m.recalledFrom().isEmpty());
+    for (const char* w : {"disk-back", "add 4710001000002", "settle", "end settled"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_EQ(m.heldOrders(), QStringList{QStringLiteral("00001")});
+    // With the disk back the recall takes it, and the settle of its sale ends it.
+    for (const char* w : {"recall 00001", "settle", "end settled"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_TRUE(m.heldOrders().isEmpty());
 }
 
 TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)

@@ -843,7 +843,15 @@ SaleWalk::End SaleWalk::recall()
     const QString order = w->OrderInq[b]->text().trimmed();
     road(QStringLiteral("recall %1%2").arg(order, open ? QStringLiteral(" over the sale") : QString()),
          {QStringLiteral("recall ") + order});
+    const qsizetype told = m_messages.size();
     click(w->OrderInq[b]);
+    // While every scratch table refuses writes the order's lines cannot be written: the recall
+    // is refused, told, and the order stays held (the open sale emptied for it all the same).
+    // (The disk may come back as the road is said: the model knows by then.)
+    if (m_model.refusingAll() && (m_messages.size() == told || !heldOrderNumbers().contains(order)))
+        fail(QStringLiteral("refusal"), QStringLiteral("the recall of order %1 with no write going took it or was "
+                                                       "refused untold")
+                                            .arg(order));
     // Over a sale whose payment is held the recall is refused: that sale goes on.
     return open && !m_before.paymentHeld() ? ended(End::Voided) : End::None;
 }

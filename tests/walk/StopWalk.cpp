@@ -912,7 +912,7 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
         for (const QString& n : p.numbers)
             if (!n.isEmpty())
                 ++on[n];
-    const QStringList second = InvoicePapers::coNumbers(m_second);
+    const QStringList second = formNumbers(m_second);
     for (const QString& n : second)
         ++on[n];
     for (const QString& n : InvoicePapers::coNumbers(rest))
