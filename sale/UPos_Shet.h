@@ -188,9 +188,12 @@ public:
     void Stop_Devices();
 
     // --- New sale and sign-off.
-    // Empties the screen and the open sale's scratch tables for a new sale; false (told) when the
-    // scratch keeps the lines: they are then an ended sale's (Sal_New 1) and no new sale begins.
+    // Empties the open sale's scratch tables and then the screen for a new sale; false (told) when
+    // the scratch keeps the lines: no new sale begins and the screen stays as it was.
     bool clearClick();
+    // The open sale's scratch tables alone, emptied first by a road that must not begin over
+    // lines the scratch keeps; false (told) when it keeps them.
+    bool emptyOpenSaleTables();
     void clear_Sub();
     void led4Click();
     // The one guard of every key, button, timer and window that empties or ends the open sale
@@ -615,7 +618,8 @@ private:
     // An open sale another key empties (the order inquiry, the points exchange) ends as a void
     // ends it: its kind is not the next sale's, no stored-value card read for it is left to the
     // next customer, and nothing of it holds the sign-off back. A sale not begun keeps all three.
-    void endEmptiedSale();
+    // Its lines are emptied first: false (told) when the scratch keeps them, the sale as it was.
+    bool endEmptiedSale();
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.
     void showTypePage(const Touch::PageView& v);

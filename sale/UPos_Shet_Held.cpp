@@ -119,6 +119,9 @@ void TFPos_Shet::recallOrder()
     }
     if (count == 0)
         return;
+    // The order's lines never go in over lines the scratch keeps: told, the open sale stays.
+    if (!emptyOpenSaleTables())
+        return;
     // 5. The recalled sale starts from the kind a new sale has (its member sets it from there),
     // not from the kind of the sale it replaces, and with no card read for that sale (a card
     // read on an empty screen stays: it was read for the customer whose order comes back).
@@ -126,7 +129,7 @@ void TFPos_Shet::recallOrder()
         dropCardState();
     Inv_Kind_Reset();
     if (!clearClick())
-        return;  // told: the order's lines never go in over lines the scratch kept
+        return;
     FPOS_Rcv->Pa_Mess->hide();
     FPOS_Rcv->Clear_Amt();
     Edit7->setText(posClock().now().toString(QStringLiteral("HH:mm")));

@@ -239,9 +239,9 @@ void TFPos_Shet::orderInquiry()
 {
     if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
-    endEmptiedSale();
-    if (!clearClick())
-        return;  // told: an order chosen would go in over lines the scratch kept
+    // An order chosen would go in over lines the scratch keeps: told, the open sale stays.
+    if (!endEmptiedSale() || !clearClick())
+        return;
     if (!FChk_MchIP)
         FChk_MchIP = new TFChk_MchIP(this);
     const std::unique_ptr<TFChk_MchIP> inquiry(FChk_MchIP);

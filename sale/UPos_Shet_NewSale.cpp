@@ -79,11 +79,29 @@ void TFPos_Shet::Chk_Sale_No()
         refuseSilently();
 }
 
+bool TFPos_Shet::emptyOpenSaleTables()
+{
+    // The open sale, purchase limits and product types start empty. Lines the scratch database
+    // refuses to let go are told, and no new sale begins over them: the screen stays as it was.
+    for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
+        QString e;
+        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e)) {
+            Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
+            if (qstrcmp(table, "Pos_Data") == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool TFPos_Shet::clearClick()
 {
     // The server link is checked before anything is emptied: a link gone silent ends the new
     // sale here, the screen as it was.
     DM->Event_Link_Check();
+    // 7 first: a scratch that keeps the lines leaves the screen as it was.
+    if (!emptyOpenSaleTables())
+        return false;
     // 1.
     for (int p : {6, 3, 5})
         StatusBar1->setPanel(p, QString());
@@ -154,18 +172,7 @@ bool TFPos_Shet::clearClick()
             Log_Err_Told(QStringLiteral("LOC_KEY: ") + error);
     }
 
-    // 7. The open sale, purchase limits and product types start empty. Lines the scratch
-    // database refuses to let go are a sale that ended (stored, held or voided): no new sale
-    // begins over them, they stay on the screen as an ended sale's lines, and the next sale's
-    // first key empties them before anything else.
-    bool emptied = true;
-    for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
-        QString e;
-        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e)) {
-            Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
-            emptied = emptied && qstrcmp(table, "Pos_Data") != 0;
-        }
-    }
+    // 7. (Emptied above.)
     refreshPosGrid();
 
     // 8. Per-sale state.
@@ -222,9 +229,7 @@ bool TFPos_Shet::clearClick()
     GradBtn36->setText(QStringLiteral("不印"));
     Hold_Date.clear();
     Hold_Order.clear();
-    if (!emptied)
-        Sal_New = 1;
-    return emptied;
+    return true;
 }
 
 void TFPos_Shet::showMarquee()

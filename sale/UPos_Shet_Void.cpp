@@ -160,17 +160,25 @@ bool TFPos_Shet::CancelData(Form form)
         Log_Err_Told(QStringLiteral("整張交易作廢, 無成交銷售: ") + paid);
     FPOS_Rcv->Drop_Held_Payments();
     Inv_Kind_Reset();  // the voided sale's kind is not the next sale's
-    clearClick();
+    // Lines the scratch keeps are the voided sale's: shown as an ended sale's, and the next
+    // sale's first key empties them first.
+    if (!clearClick())
+        Sal_New = 1;
     return true;
 }
 
-void TFPos_Shet::endEmptiedSale()
+bool TFPos_Shet::endEmptiedSale()
 {
-    if (Sal_New != 0 || !hasLines())
-        return;
+    const bool open = Sal_New == 0 && hasLines();
+    // Its lines go first: a scratch that keeps them keeps the sale as it was (told).
+    if (!emptyOpenSaleTables())
+        return false;
+    if (!open)
+        return true;
     Inv_Kind_Reset();
     dropCardState();
     Sal_Busy = 0;
+    return true;
 }
 
 void TFPos_Shet::dropCardState()
