@@ -393,21 +393,48 @@ TEST(WalkRules, ASaleTheInquiryEmptiedAfterARefusedWriteLeavesTheNextCustomerHis
             .isEmpty());
 }
 
+TEST(WalkRules, ADueBelowZeroIsSettledWithTheInvoiceOff)
+{
+    // A refused write left the till fewer goods than the model: the allowance keyed over them
+    // leaves a due of -27, which the station settles with the invoice switched off.
+    KindRules::State k;
+    k.dueSettled(24);
+    EXPECT_EQ(k.sw + k.kind, QStringLiteral("Y7"));
+    k.dueSettled(-27);
+    StopChecks::Settled e;
+    e.sw = k.sw;
+    e.kind = k.kind;
+    e.printer = k.printer(-27);
+    e.linesKnown = false;
+    StopChecks::StoredSale s = storedSale(QStringLiteral("77"), -1, {QStringLiteral("%1 x 1").arg(kA)});
+    s.sw = QStringLiteral("N");
+    s.kind = QStringLiteral("0");
+    s.paid.cash = 29;
+    s.paid.change = 56;
+    EXPECT_TRUE(StopChecks::checkStored(s, e).isEmpty()) << StopChecks::checkStored(s, e).join('\n').toStdString();
+    // An invoice numbered on the roll for it, or the roll's kind kept, still breaks.
+    StopChecks::StoredSale numbered = storedSale(QStringLiteral("77"), 100, s.lines);
+    numbered.paid = s.paid;
+    EXPECT_FALSE(StopChecks::checkStored(numbered, e).isEmpty());
+    StopChecks::StoredSale kept = s;
+    kept.sw = QStringLiteral("Y");
+    kept.kind = QStringLiteral("7");
+    EXPECT_FALSE(StopChecks::checkStored(kept, e).isEmpty());
+}
+
 TEST(WalkRules, ARecallNoWriteCouldTakeLeavesTheOrderHeldThroughTheNextSettle)
 {
-    // Every scratch table refusing writes: the recall empties the screen and cannot write the
-    // order's lines. The order stays held, the next sale is not it, and its settle leaves it
-    // held: a start that finds it gone breaks the held orders' rule.
+    // Every scratch table refusing writes: the recall cannot write the order's lines and is
+    // refused; the walk says no recall, only the screen the till emptied for it (a sale whose
+    // lines never reached the scratch ends as a void ends it). The next sale is not the order,
+    // and its settle leaves the order held: a start that finds it gone breaks the held rule.
     SaleModel m(true);
     for (const char* w : {"restart", "add 4710001000004", "end held 00001", "refused all", "add 4710001000001",
-                          "recall 00001"})
+                          "end voided", "disk-back", "add 4710001000002", "settle", "end settled"})
         ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
-    EXPECT_FALSE(m.open());
     EXPECT_TRUE(m.recalledFrom().isEmpty());
-    for (const char* w : {"disk-back", "add 4710001000002", "settle", "end settled"})
-        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
     EXPECT_EQ(m.heldOrders(), QStringList{QStringLiteral("00001")});
-    // With the disk back the recall takes it, and the settle of its sale ends it.
+    // Recalled with the disk back, the order goes with its sale's settle.
     for (const char* w : {"recall 00001", "settle", "end settled"})
         ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
     EXPECT_TRUE(m.heldOrders().isEmpty());

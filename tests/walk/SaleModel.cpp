@@ -486,8 +486,6 @@ void SaleModel::recall(const QString& order)
     // A second touch of the order recalled deletes it and voids the sale it became; a sale with
     // no line left has nothing to void and stays as it is.
     if (order == m_recalled) {
-        if (m_refusingAll)
-            return;  // the order's deletion is refused, told: the recalled sale goes on
         m_held.remove(order);
         m_recalled.clear();
         if (!m_lines.isEmpty())
@@ -500,15 +498,6 @@ void SaleModel::recall(const QString& order)
     // customer whose order comes back.
     if (!m_newSale)
         m_cardRead = false;
-    if (m_refusingAll) {
-        // No write goes: the screen is emptied for the order as for any recall, then its lines
-        // cannot be written. The recall is refused, told, and the order stays held.
-        kind.saleEnded();
-        kind.memberEmptied();
-        clearScreen();
-        m_settledOnScreen = false;
-        return;
-    }
     const Held h = *it;
     clearScreen();
     m_recalled = order;

@@ -841,17 +841,33 @@ SaleWalk::End SaleWalk::recall()
     m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
     const QString order = w->OrderInq[b]->text().trimmed();
-    road(QStringLiteral("recall %1%2").arg(order, open ? QStringLiteral(" over the sale") : QString()),
-         {QStringLiteral("recall ") + order});
+    const QString word = QStringLiteral("recall ") + order;
+    road(QStringLiteral("recall %1%2").arg(order, open ? QStringLiteral(" over the sale") : QString()), {});
+    // While every scratch table refuses writes (the disk may come back as the road is said: the
+    // model knows by then) the order's lines cannot be written: the recall is refused, told, and
+    // the order stays held. The till empties the screen for it first unless the scratch keeps
+    // lines, which it never goes in over; the model hears which once the key is done.
+    const bool noWrite = m_model.refusingAll();
+    const bool rowsKept = !saleLines().isEmpty();
+    if (!noWrite) {
+        model(word);
+        if (onRoad)
+            onRoad(QStringLiteral("recalled"), {word});
+    }
     const qsizetype told = m_messages.size();
     click(w->OrderInq[b]);
-    // While every scratch table refuses writes the order's lines cannot be written: the recall
-    // is refused, told, and the order stays held (the open sale emptied for it all the same).
-    // (The disk may come back as the road is said: the model knows by then.)
-    if (m_model.refusingAll() && (m_messages.size() == told || !heldOrderNumbers().contains(order)))
-        fail(QStringLiteral("refusal"), QStringLiteral("the recall of order %1 with no write going took it or was "
-                                                       "refused untold")
-                                            .arg(order));
+    if (noWrite) {
+        if (m_messages.size() == told || !heldOrderNumbers().contains(order))
+            fail(QStringLiteral("refusal"), QStringLiteral("the recall of order %1 with no write going took it or was "
+                                                           "refused untold")
+                                                .arg(order));
+        if (rowsKept || order == m_before.recalledFrom() || m_before.paymentHeld())
+            return End::None;
+        model(QStringLiteral("end voided"));
+        if (onRoad)
+            onRoad(QStringLiteral("voided"), {QStringLiteral("end voided")});
+        return open ? ended(End::Voided) : End::None;
+    }
     // Over a sale whose payment is held the recall is refused: that sale goes on.
     return open && !m_before.paymentHeld() ? ended(End::Voided) : End::None;
 }
