@@ -2651,31 +2651,37 @@ int tmpCount(const char* table)
 }  // namespace
 
 // While the scratch database refuses every write: a void it could not empty after and a recall
-// it could not write over a sale begun. The void is recorded and told, and its items, left in
-// the scratch, are a sale that ended: once the disk is back the next customer's first item
-// empties them, and a hold or a void pressed before that finds no open sale. The recall is told
-// and the order stays held, not taken for the open sale: that sale's settle leaves it held. Either way the next customer's
+// it could not write over a sale begun (its first item refused, or written and kept by the
+// scratch). The void is recorded and told, and its items, left in the scratch, are a sale that
+// ended: once the disk is back the next customer's first item empties them, and a hold or a void
+// pressed before that finds no open sale. The recall is told and the order stays held, not taken
+// for the open sale, which goes on as it was: that sale's settle leaves the order held. Either way the next customer's
 // sale is his item alone.
 TEST_F(ShetOnLineInvoice, WhatTheFullScratchRefusedLeavesTheNextCustomerHisOwnSaleAndTheOrdersHeld)
 {
     const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    enum class Road { Void, Recall, RecallOverLines };
     struct Case {
         const char* name;
-        bool recall;                   // the refused road: a recall, else a void
+        Road road;                     // the refused road
         std::function<void()> before;  // pressed with the disk back, before the next customer
     };
     const Case cases[] = {
-        {"void, the next customer at once", false, [] {}},
-        {"void, a hold first", false, [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
-        {"void, a void first", false, [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
-        {"recall, the next customer at once", true, [] {}},
+        {"void, the next customer at once", Road::Void, [] {}},
+        {"void, a hold first", Road::Void, [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
+        {"void, a void first", Road::Void, [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
+        {"recall, the next customer at once", Road::Recall, [] {}},
+        {"recall over a line the scratch keeps", Road::RecallOverLines, [] {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.recall) {
+        const bool recall = c.road != Road::Void;
+        if (recall) {
             type(code(4));
             QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
             ASSERT_EQ(w->Ed_Mess->text(), QStringLiteral("掛單..完畢."));
+            if (c.road == Road::RecallOverLines)
+                type(code(1));  // his first item, written: the sale the recall must leave as it is
         } else {
             type(code(1));
             type(code(2));
@@ -2683,20 +2689,23 @@ TEST_F(ShetOnLineInvoice, WhatTheFullScratchRefusedLeavesTheNextCustomerHisOwnSa
         const int held = tmpCount("Ord_Main");
         const QStringList refusal = refuseEveryScratchWrite(DM->Tmp_Database());
         dlg.shown.clear();
-        if (c.recall) {
-            type(code(1));  // the next customer's first item, refused: his sale is begun
+        if (recall) {
+            if (c.road == Road::Recall)
+                type(code(1));  // the next customer's first item, refused: his sale is begun
             w->OrderInq[1]->click();
         } else
             QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton);
         EXPECT_TRUE(boxes().join('|').contains(QStringLiteral("database or disk is full"))) << text(boxes().join('|'));
         diskBack(DM->Tmp_Database(), refusal);
-        EXPECT_EQ(tmpCount("Pos_Data"), c.recall ? 0 : 2);
+        const int kept = c.road == Road::Void ? 2 : c.road == Road::RecallOverLines ? 1 : 0;
+        EXPECT_EQ(tmpCount("Pos_Data"), kept);
         EXPECT_EQ(tmpCount("Ord_Main"), held);
         dlg.shown.clear();
         c.before();
         EXPECT_EQ(tmpCount("Ord_Main"), held);
         type(code(3));
-        EXPECT_EQ(tmpCount("Pos_Data"), 1) << text(boxes().join('|'));
+        const bool hisFirst = c.road == Road::RecallOverLines;
+        EXPECT_EQ(tmpCount("Pos_Data"), hisFirst ? 2 : 1) << text(boxes().join('|'));
         const QString seq = w->Edit2->text();
         settle("500");
         QSqlQuery q(db());
@@ -2706,7 +2715,7 @@ TEST_F(ShetOnLineInvoice, WhatTheFullScratchRefusedLeavesTheNextCustomerHisOwnSa
         QStringList lines;
         while (q.next())
             lines << q.value(0).toString().trimmed();
-        EXPECT_EQ(text(lines.join(' ')), text(code(3))) << text(boxes().join('|'));
+        EXPECT_EQ(text(lines.join(' ')), text(hisFirst ? code(1) + ' ' + code(3) : code(3))) << text(boxes().join('|'));
         EXPECT_EQ(tmpCount("Ord_Main"), held) << "the held order after the next sale's settle";
         paper();
     }
