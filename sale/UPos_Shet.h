@@ -549,7 +549,8 @@ public:
     // the cashier so and returns true: hold, recall and void of the open sale wait for the look-up.
     bool Refused_Until_Save_Checked();
     void holdSale();
-    // The order named by Hold_Date and Hold_Order in place of the open sale; false when refused.
+    // The order named by Hold_Date and Hold_Order in place of the open sale; false when refused
+    // (a payment held, the order unread, the scratch keeping the open lines, its lines unwritten).
     bool recallOrder();
     // While a payment taken by an earlier settle is held for the open sale, a hold or a recall
     // (what: "掛單", "訂單取回") would drop it with the sale: refused with the amounts named.

@@ -104,7 +104,7 @@ bool TFPos_Shet::recallOrder()
     // 1-2.
     App_Key_Type(QStringLiteral("00037"), QStringLiteral("訂單取回"));
     if (Hold_Date.isEmpty() || Hold_Order.isEmpty())
-        return false;
+        return true;
     // 3. What an earlier stored sale is still owed goes first: the open paper may be its own.
     finishEarlierSale();
     endLineInvoice(this);
@@ -118,7 +118,7 @@ bool TFPos_Shet::recallOrder()
         return false;
     }
     if (count == 0)
-        return false;
+        return true;  // nothing to load: the order stays the one named
     // The order's lines never go in over lines the scratch keeps: told, the open sale stays.
     if (!emptyOpenSaleTables())
         return false;

@@ -81,6 +81,9 @@ void TFPos_Shet::Chk_Sale_No()
 
 bool TFPos_Shet::emptyOpenSaleTables()
 {
+    // The server link is checked before anything is emptied: a link gone silent ends the event
+    // here, the sale as it was.
+    DM->Event_Link_Check();
     // The open sale, purchase limits and product types start empty. Lines the scratch database
     // refuses to let go are told, and no new sale begins over them: the screen stays as it was.
     for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
@@ -96,10 +99,8 @@ bool TFPos_Shet::emptyOpenSaleTables()
 
 bool TFPos_Shet::clearClick()
 {
-    // The server link is checked before anything is emptied: a link gone silent ends the new
-    // sale here, the screen as it was.
-    DM->Event_Link_Check();
-    // 7 first: a scratch that keeps the lines leaves the screen as it was.
+    // 7 first, after the server link's check: a link gone silent, or a scratch that keeps the
+    // lines, leaves the screen as it was.
     if (!emptyOpenSaleTables())
         return false;
     // 1.
