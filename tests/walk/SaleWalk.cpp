@@ -889,9 +889,14 @@ SaleWalk::End SaleWalk::voidSale()
         fail(QStringLiteral("model"), QStringLiteral("the void was refused: ") + m_messages.join('|'));
         return End::None;
     }
-    model(QStringLiteral("end voided"));
+    // Lines the scratch kept stay on the screen as an ended sale's.
+    QStringList words{QStringLiteral("end voided")};
+    if (Sal_New == 1 && !saleLines().isEmpty())
+        words << QStringLiteral("lines-kept");
+    for (const QString& e : words)
+        model(e);
     if (onRoad)
-        onRoad(QStringLiteral("voided"), {QStringLiteral("end voided")});
+        onRoad(QStringLiteral("voided"), words);
     return ended(End::Voided);
 }
 
