@@ -188,13 +188,12 @@ public:
     void Stop_Devices();
 
     // --- New sale and sign-off.
-    // Empties the screen and the open sale for the next one. false when the open-sale table could
-    // not be emptied (told): then nothing was emptied, and no sale may begin on what is left in it.
+    // Empties the open sale's scratch tables and then the screen for a new sale; false (told) when
+    // the scratch keeps the lines: no new sale begins and the screen stays as it was.
     bool clearClick();
-    // Empties the open-sale table, or tells why it could not (a full disk): a key that ends the
-    // open sale or begins one goes on only once it is empty, so nothing is keyed onto lines the
-    // disk kept and an open sale the disk kept stays as it was.
-    bool emptyOpenSale();
+    // The open sale's scratch tables alone, emptied first by a road that must not begin over
+    // lines the scratch keeps; false (told) when it keeps them.
+    bool emptyOpenSaleTables();
     void clear_Sub();
     void led4Click();
     // The one guard of every key, button, timer and window that empties or ends the open sale
@@ -550,7 +549,9 @@ public:
     // the cashier so and returns true: hold, recall and void of the open sale wait for the look-up.
     bool Refused_Until_Save_Checked();
     void holdSale();
-    void recallOrder();
+    // The order named by Hold_Date and Hold_Order in place of the open sale; false when refused
+    // (a payment held, the order unread, the scratch keeping the open lines, its lines unwritten).
+    bool recallOrder();
     // While a payment taken by an earlier settle is held for the open sale, a hold or a recall
     // (what: "掛單", "訂單取回") would drop it with the sale: refused with the amounts named.
     // true when refused.
@@ -619,7 +620,7 @@ private:
     // An open sale another key empties (the order inquiry, the points exchange) ends as a void
     // ends it: its kind is not the next sale's, no stored-value card read for it is left to the
     // next customer, and nothing of it holds the sign-off back. A sale not begun keeps all three.
-    // false when its table could not be emptied (told): the sale stays as it was.
+    // Its lines are emptied first: false (told) when the scratch keeps them, the sale as it was.
     bool endEmptiedSale();
     void showOrderPage(const Touch::PageView& v);
     // Touch panels: one page of types, classes or products on the buttons.

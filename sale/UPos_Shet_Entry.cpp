@@ -118,10 +118,9 @@ void TFPos_Shet::KeyIN_PUB()
     if (Sal_New == 1) {
         const QString member = Edit13->text(), take = Take_Type->text(), buyer = Edit11->text();
         const QString psale = Ed_Psale_sw->text(), panel6 = StatusBar1->panel(6);
-        // A new sale begins on an emptied open-sale table only (the refusal was told); the next
-        // key starts it again.
+        // Lines an ended sale left in the scratch go first: told, and no item, while they cannot.
         if (Chg_Sal_No.isEmpty() && !clearClick())
-            refuseSilently();
+            return;
         if (FPOS_Rcv) {
             FPOS_Rcv->Pa_Mess->hide();
             FPOS_Rcv->Clear_Amt();

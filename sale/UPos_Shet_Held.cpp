@@ -97,14 +97,14 @@ void TFPos_Shet::holdSale()
     GetInq_Order();
 }
 
-void TFPos_Shet::recallOrder()
+bool TFPos_Shet::recallOrder()
 {
     if (Refused_While_Sale_Held(QStringLiteral("訂單取回")))
-        return;
+        return false;
     // 1-2.
     App_Key_Type(QStringLiteral("00037"), QStringLiteral("訂單取回"));
     if (Hold_Date.isEmpty() || Hold_Order.isEmpty())
-        return;
+        return true;
     // 3. What an earlier stored sale is still owed goes first: the open paper may be its own.
     finishEarlierSale();
     endLineInvoice(this);
@@ -115,25 +115,23 @@ void TFPos_Shet::recallOrder()
     QString error;
     if (!HeldOrders::lineCount(tmp, date, order, &count, &error)) {
         Msg_Box(QStringLiteral("訂單取回失敗: ") + error);
-        return;
+        return false;
     }
     if (count == 0)
-        return;
+        return true;  // nothing to load: the order stays the one named
+    // The order's lines never go in over lines the scratch keeps: told, the open sale stays.
+    if (!emptyOpenSaleTables())
+        return false;
     // 5. The recalled sale starts from the kind a new sale has (its member sets it from there),
     // not from the kind of the sale it replaces, and with no card read for that sale (a card
     // read on an empty screen stays: it was read for the customer whose order comes back).
-    // The order comes back into an emptied open-sale table only (the refusal was told): it stays
-    // held, and an open sale stays as it was.
-    if (!emptyOpenSale())
-        return;
     if (Sal_New != 1)
         dropCardState();
     Inv_Kind_Reset();
-    clearClick();
+    if (!clearClick())
+        return false;
     FPOS_Rcv->Pa_Mess->hide();
     FPOS_Rcv->Clear_Amt();
-    Hold_Date = date;
-    Hold_Order = order;
     Edit7->setText(posClock().now().toString(QStringLiteral("HH:mm")));
     // 6. Today's date and the current sequence on every line.
     HeldOrders::SaleLevel level;
@@ -141,8 +139,12 @@ void TFPos_Shet::recallOrder()
     if (!HeldOrders::recall(tmp, date, order, Edit1->text(), Edit2->text(), Prn_Mode == 1, &level, &lines, &last,
                             &error)) {
         Msg_Box(QStringLiteral("訂單取回失敗: ") + error);
-        return;
+        return false;
     }
+    // Only an order whose lines came back is the open sale's: the settle of a sale that is not
+    // it must leave it held.
+    Hold_Date = date;
+    Hold_Order = order;
     Edit11->setText(level.Co_No);
     Edit3->setText(level.Co_Code);
     Edit13->setText(level.Cst_No);
@@ -163,6 +165,7 @@ void TFPos_Shet::recallOrder()
     // and its number (which every recalled line takes, unless a head is open already), then each
     // line but the last; the last waits for the next entry or the settle.
     Inv_Prin_Loaded();
+    return true;
 }
 
 bool TFPos_Shet::refusedForHeldPayment(const QString& what)
@@ -244,10 +247,14 @@ void TFPos_Shet::OrderInq_01Click(int tag)
             return;
         }
     }
-    // 4.
+    // 4. A recall refused before it touched the open sale leaves that sale's own order as it was.
+    const QString wasDate = Hold_Date, wasOrder = Hold_Order;
     Hold_Date = date;
     Hold_Order = order;
-    recallOrder();
+    if (!recallOrder() && Hold_Date == date && Hold_Order == order) {
+        Hold_Date = wasDate;
+        Hold_Order = wasOrder;
+    }
     // 5.
     Touch_First_Type();
 }

@@ -239,8 +239,7 @@ void TFPos_Shet::orderInquiry()
 {
     if (Refused_While_Sale_Held(QStringLiteral("改單")) || refusedForPrintedLines())
         return;
-    // A saved order is loaded into an emptied open-sale table only (the refusal was told; an open
-    // sale stays as it was).
+    // An order chosen would go in over lines the scratch keeps: told, the open sale stays.
     if (!endEmptiedSale() || !clearClick())
         return;
     if (!FChk_MchIP)

@@ -137,6 +137,7 @@ void TFPos_Shet::pointsExchange()
     const QString member = Edit13->text();
     // The open sale emptied here ends as a void ends it (the member's own setting applies again
     // below; the exchange is refused while a card is read).
+    // Told when the scratch keeps the open sale's lines: the sale and the mode stay as they were.
     if (!endEmptiedSale() || !clearClick())
         return;
     if (FPOS_Rcv)

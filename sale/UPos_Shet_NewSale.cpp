@@ -79,13 +79,29 @@ void TFPos_Shet::Chk_Sale_No()
         refuseSilently();
 }
 
+bool TFPos_Shet::emptyOpenSaleTables()
+{
+    // The server link is checked before anything is emptied: a link gone silent ends the event
+    // here, the sale as it was.
+    DM->Event_Link_Check();
+    // The open sale, purchase limits and product types start empty. Lines the scratch database
+    // refuses to let go are told, and no new sale begins over them: the screen stays as it was.
+    for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
+        QString e;
+        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e)) {
+            Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
+            if (qstrcmp(table, "Pos_Data") == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool TFPos_Shet::clearClick()
 {
-    // The server link is checked before anything is emptied: a link gone silent ends the new
-    // sale here, the screen as it was.
-    DM->Event_Link_Check();
-    // The open sale's table first (its step below): refused, nothing of the screen is emptied.
-    if (!emptyOpenSale())
+    // 7 first, after the server link's check: a link gone silent, or a scratch that keeps the
+    // lines, leaves the screen as it was.
+    if (!emptyOpenSaleTables())
         return false;
     // 1.
     for (int p : {6, 3, 5})
@@ -157,12 +173,7 @@ bool TFPos_Shet::clearClick()
             Log_Err_Told(QStringLiteral("LOC_KEY: ") + error);
     }
 
-    // 7. The open sale (emptied first, above), purchase limits and product types start empty.
-    for (const char* table : {"LIM_Data", "Pdc_Type"}) {
-        QString e;
-        if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e))
-            Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
-    }
+    // 7. (Emptied above.)
     refreshPosGrid();
 
     // 8. Per-sale state.
@@ -220,15 +231,6 @@ bool TFPos_Shet::clearClick()
     Hold_Date.clear();
     Hold_Order.clear();
     return true;
-}
-
-bool TFPos_Shet::emptyOpenSale()
-{
-    QString e;
-    if (ShetLinks::emptyScratch(QStringLiteral("Pos_Data"), &e))
-        return true;
-    Msg_Box(QStringLiteral("暫存檔清除失敗(Pos_Data): ") + e);
-    return false;
 }
 
 void TFPos_Shet::showMarquee()

@@ -160,8 +160,8 @@ bool TFPos_Shet::CancelData(Form form)
         Log_Err_Told(QStringLiteral("整張交易作廢, 無成交銷售: ") + paid);
     FPOS_Rcv->Drop_Held_Payments();
     Inv_Kind_Reset();  // the voided sale's kind is not the next sale's
-    // The voided lines are no sale: where the disk keeps them (told), no sale is open, and the
-    // next key starts one again on an emptied table.
+    // Lines the scratch keeps are the voided sale's: shown as an ended sale's, and the next
+    // sale's first key empties them first.
     if (!clearClick())
         Sal_New = 1;
     return true;
@@ -169,10 +169,12 @@ bool TFPos_Shet::CancelData(Form form)
 
 bool TFPos_Shet::endEmptiedSale()
 {
-    if (Sal_New != 0 || !hasLines())
-        return true;
-    if (!emptyOpenSale())
+    const bool open = Sal_New == 0 && hasLines();
+    // Its lines go first: a scratch that keeps them keeps the sale as it was (told).
+    if (!emptyOpenSaleTables())
         return false;
+    if (!open)
+        return true;
     Inv_Kind_Reset();
     dropCardState();
     Sal_Busy = 0;

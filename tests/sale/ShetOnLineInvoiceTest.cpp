@@ -2612,3 +2612,111 @@ TEST_F(ShetOnLineInvoiceStops, ASettleWhoseRecordIsRefusedTellsWhyAndStoresOnThe
     ownInvoice(paper(), {1, 2}, 0);
     EXPECT_TRUE(boxes().isEmpty()) << text(boxes().join('|'));
 }
+
+namespace {
+
+// The scratch database refuses every write of every table, as a full disk refuses it, until the
+// returned triggers are dropped.
+QStringList refuseEveryScratchWrite(QSqlDatabase tmp)
+{
+    QSqlQuery t(tmp);
+    QStringList tables, triggers;
+    t.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (t.next())
+        tables << t.value(0).toString();
+    for (const QString& table : std::as_const(tables))
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+            triggers << QStringLiteral("full_%1_%2").arg(table, QLatin1String(op));
+            EXPECT_TRUE(t.exec(QStringLiteral("CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\" "
+                                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                                   .arg(triggers.last(), QLatin1String(op), table)));
+        }
+    return triggers;
+}
+
+void diskBack(QSqlDatabase tmp, const QStringList& triggers)
+{
+    QSqlQuery t(tmp);
+    for (const QString& name : triggers)
+        EXPECT_TRUE(t.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name)));
+}
+
+int tmpCount(const char* table)
+{
+    QSqlQuery q(DM->Tmp_Database());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))) && q.next() ? q.value(0).toInt()
+                                                                                                     : -1;
+}
+
+}  // namespace
+
+// While the scratch database refuses every write: a void it could not empty after and a recall
+// it could not write over a sale begun (its first item refused, or written and kept by the
+// scratch). The void is recorded and told, and its items, left in the scratch, are a sale that
+// ended: once the disk is back the next customer's first item empties them, and a hold or a void
+// pressed before that finds no open sale. The recall is told and the order stays held, not taken
+// for the open sale, which goes on as it was: that sale's settle leaves the order held. Either way the next customer's
+// sale is his item alone.
+TEST_F(ShetOnLineInvoice, WhatTheFullScratchRefusedLeavesTheNextCustomerHisOwnSaleAndTheOrdersHeld)
+{
+    const auto text = [](const QString& s) { return s.toStdString(); };  // readable on a failure
+    enum class Road { Void, Recall, RecallOverLines };
+    struct Case {
+        const char* name;
+        Road road;                     // the refused road
+        std::function<void()> before;  // pressed with the disk back, before the next customer
+    };
+    const Case cases[] = {
+        {"void, the next customer at once", Road::Void, [] {}},
+        {"void, a hold first", Road::Void, [this] { QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier); }},
+        {"void, a void first", Road::Void, [this] { QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton); }},
+        {"recall, the next customer at once", Road::Recall, [] {}},
+        {"recall over a line the scratch keeps", Road::RecallOverLines, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool recall = c.road != Road::Void;
+        if (recall) {
+            type(code(4));
+            QTest::keyClick(w->Ed_ID, Qt::Key_F1, Qt::ShiftModifier);
+            ASSERT_EQ(w->Ed_Mess->text(), QStringLiteral("掛單..完畢."));
+            if (c.road == Road::RecallOverLines)
+                type(code(1));  // his first item, written: the sale the recall must leave as it is
+        } else {
+            type(code(1));
+            type(code(2));
+        }
+        const int held = tmpCount("Ord_Main");
+        const QStringList refusal = refuseEveryScratchWrite(DM->Tmp_Database());
+        dlg.shown.clear();
+        if (recall) {
+            if (c.road == Road::Recall)
+                type(code(1));  // the next customer's first item, refused: his sale is begun
+            w->OrderInq[1]->click();
+        } else
+            QTest::mouseClick(w->sFunNum_4004, Qt::LeftButton);
+        EXPECT_TRUE(boxes().join('|').contains(QStringLiteral("database or disk is full"))) << text(boxes().join('|'));
+        diskBack(DM->Tmp_Database(), refusal);
+        const int kept = c.road == Road::Void ? 2 : c.road == Road::RecallOverLines ? 1 : 0;
+        EXPECT_EQ(tmpCount("Pos_Data"), kept);
+        EXPECT_EQ(tmpCount("Ord_Main"), held);
+        dlg.shown.clear();
+        c.before();
+        EXPECT_EQ(tmpCount("Ord_Main"), held);
+        type(code(3));
+        const bool hisFirst = c.road == Road::RecallOverLines;
+        EXPECT_EQ(tmpCount("Pos_Data"), hisFirst ? 2 : 1) << text(boxes().join('|'));
+        const QString seq = w->Edit2->text();
+        settle("500");
+        QSqlQuery q(db());
+        q.prepare("SELECT BAR_CODE FROM LOC_MAST WHERE SAL_NO = ? ORDER BY ORD_NO");
+        q.addBindValue(QStringLiteral("0001") + seq);
+        ASSERT_TRUE(q.exec());
+        QStringList lines;
+        while (q.next())
+            lines << q.value(0).toString().trimmed();
+        EXPECT_EQ(text(lines.join(' ')), text(hisFirst ? code(1) + ' ' + code(3) : code(3))) << text(boxes().join('|'));
+        EXPECT_EQ(tmpCount("Ord_Main"), held) << "the held order after the next sale's settle";
+        paper();
+    }
+}

@@ -134,6 +134,14 @@ void State::settleTried()
     }
 }
 
+void State::dueSettled(long long due)
+{
+    if (due < 0) {
+        sw = QStringLiteral("N");
+        kind = QStringLiteral("0");
+    }
+}
+
 Printer State::printer(long long due) const
 {
     if (sw != QLatin1String("Y") || due <= 0)

@@ -43,6 +43,9 @@ struct State {
     // The settle's invoice defaults, taken whether the settle then stores the sale or refuses it:
     // a switch on with kind "0" prints the roll's two-part form, a switch neither on nor "U" none.
     void settleTried();
+    // A settle of a due below zero (an allowance above the goods, which the station settles)
+    // switches the invoice off: stored with switch "N" and kind "0".
+    void dueSettled(long long due);
     Printer printer(long long due) const;
     // The sale prints line by line as it is keyed (on a line-by-line station).
     bool printsLineByLine() const { return sw == QLatin1String("Y") && kind == QLatin1String("7"); }

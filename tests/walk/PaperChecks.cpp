@@ -108,21 +108,6 @@ Paper read(const QString& text, const QStringList& codes)
 
 QStringList Form::lines() const { return itemLines(items); }
 
-namespace {
-
-// The numbers of a form's "CO:" lines. A form of a printer kind that prints no number takes
-// none, and its page ends with an empty "CO:" all the same: that is no number.
-QStringList formNumbers(const QString& text)
-{
-    QStringList r;
-    for (const QString& n : InvoicePapers::coNumbers(text))
-        if (!n.isEmpty())
-            r << n;
-    return r;
-}
-
-}  // namespace
-
 Form readForm(const QString& text, const QStringList& codes)
 {
     Form f;
@@ -283,6 +268,13 @@ QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const
     if (!f.isEmpty())
         f.last() += QStringLiteral(":\n") + p.text;
     return f;
+}
+
+QStringList formNumbers(const QString& text)
+{
+    QStringList r = InvoicePapers::coNumbers(text);
+    r.removeAll(QString());
+    return r;
 }
 
 QString rollNumber(int n) { return QStringLiteral("AB%1").arg(n, 8, 10, QLatin1Char('0')); }

@@ -91,6 +91,10 @@ QStringList checkInterrupted(const Paper& p, const QStringList& saleLines, const
 // for it (the papers it is on), so the paper can be seen.
 QStringList checkNumbers(const QMap<QString, int>& onPapers, int first, int next, const QStringList& openHolds,
                          bool loneHead, const QMap<QString, QStringList>& texts = {});
+// The invoice numbers on the second printer's forms: a form that takes no number from the roll
+// (the second printer's kind leaves the lines unnumbered) prints "CO:" with none at each page
+// break, which is no number of the roll.
+QStringList formNumbers(const QString& text);
 // A number of the roll as printed.
 QString rollNumber(int n);
 int rollIndex(const QString& number);

@@ -174,6 +174,17 @@ TEST(WalkRules, EveryNumberOfTheRollIsOnOnePaper)
         << "on two papers";
     EXPECT_FALSE(checkNumbers({{rollNumber(100), 1}, {rollNumber(105), 1}}, 100, 101, {}, false).isEmpty())
         << "not of the roll";
+    // The second printer: a form of two pages that takes no number prints "CO:" with none at its
+    // page break; a numbered form's number counts, and one the roll never gave still breaks.
+    const QString unnumbered = QStringLiteral("品號/品名\n%1 品\n       %2\nCO:\n\x0c品號/品名\n%1 品\n")
+                                   .arg(kA, InvoicePapers::kContinued);
+    EXPECT_TRUE(formNumbers(unnumbered).isEmpty());
+    QMap<QString, int> on = sound;
+    for (const QString& n : formNumbers(unnumbered + QStringLiteral("CO:%1\n").arg(rollNumber(102))))
+        ++on[n];
+    EXPECT_EQ(on.value(rollNumber(102)), 1);
+    EXPECT_TRUE(checkNumbers(on, 100, 103, {}, false).isEmpty()) << checkNumbers(on, 100, 103, {}, false).join('\n').toStdString();
+    EXPECT_FALSE(checkNumbers(on, 100, 102, {}, false).isEmpty()) << "a form's number the roll never gave";
 }
 
 TEST(WalkRules, WhatWasPaidIsWhatWasDueAndEachChargeIsStoredOnce)
@@ -327,6 +338,106 @@ TEST(WalkRules, AfterAStopEveryStoredSaleIsTheModels)
     EXPECT_TRUE(StopChecks::checkStored(open.stored, open.settled).isEmpty());
     open.stored.kind = QStringLiteral("0");
     EXPECT_FALSE(StopChecks::checkStored(open.stored, open.settled).isEmpty()) << "an open split, another kind";
+}
+
+TEST(WalkRules, ASaleTheInquiryEmptiedAfterARefusedWriteLeavesTheNextCustomerHisOwnKindAndPaper)
+{
+    // A line-by-line station: the paper's rows refused from the first item, the kind stepped to
+    // "3" (no roll), the disk back. Whether the first line reached the paper is the till's to
+    // say, and with it whether the order inquiry is refused: the till emptied the sale, and the
+    // walk tells the model so, as a void ends it.
+    SaleModel m(true);
+    for (const char* w : {"restart", "refused", "add 4710001000002", "add L", "kind step", "kind step", "kind step",
+                          "kind step", "disk-back"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    ASSERT_FALSE(m.linesKnown());
+    ASSERT_EQ(m.kind.kind, QStringLiteral("3"));
+    const QStringList emptied = m.paperLines() + m.history();
+    ASSERT_TRUE(m.apply(QStringLiteral("end voided")));
+    EXPECT_FALSE(m.open());
+    // The next customer: a small cup, one step to the second printer's kind "8", and the settle.
+    for (const char* w : {"size S", "kind step", "settle"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    StopChecks::Settled e;
+    e.sw = m.kind.sw;
+    e.kind = m.kind.kind;
+    e.lines = m.ownLines();
+    e.linesKnown = m.linesKnown();
+    e.printer = m.kind.printer(20);
+    EXPECT_EQ(e.kind, QStringLiteral("8"));
+    EXPECT_EQ(e.printer, KindRules::Printer::Second);
+    StopChecks::StoredSale s = storedSale(QStringLiteral("41"), -1, {QStringLiteral("S x 1")});
+    s.kind = QStringLiteral("8");
+    s.amounts = {20};
+    s.paid.cash = 120;
+    s.paid.change = 100;
+    EXPECT_TRUE(StopChecks::checkStored(s, e).isEmpty()) << StopChecks::checkStored(s, e).join('\n').toStdString();
+    // Stored as the roll's kind with no number (his invoice lost), or numbered on the roll though
+    // the kind sends it to the second printer with some lines only: broken still.
+    StopChecks::StoredSale roll = s;
+    roll.kind = QStringLiteral("7");
+    EXPECT_FALSE(StopChecks::checkStored(roll, e).isEmpty());
+    StopChecks::StoredSale half = storedSale(QStringLiteral("41"), 100, {QStringLiteral("S x 1"), QStringLiteral("L x 1")});
+    half.kind = QStringLiteral("8");
+    half.lineNumbers[1].clear();
+    EXPECT_FALSE(StopChecks::checkStored(half, e).isEmpty());
+    // The emptied sale's lines stay a sale of the round: a paper that lists its item above the
+    // next customer's (a head the inquiry left open, taken on) breaks the one-sale rule.
+    const QList<QStringList> sales{emptied, {QStringLiteral("S x 1")}};
+    const QStringList codes{kB, QStringLiteral("S"), QStringLiteral("L")};
+    EXPECT_TRUE(StopChecks::checkOneSale({read(item(QStringLiteral("S"), 1, 20) + end(20, rollNumber(101)), codes)}, sales)
+                    .isEmpty());
+    EXPECT_FALSE(
+        StopChecks::checkOneSale({read(item(kB, 1, 20) + item(QStringLiteral("S"), 1, 20) + end(40, rollNumber(101)), codes)},
+                                 sales)
+            .isEmpty());
+}
+
+TEST(WalkRules, ADueBelowZeroIsSettledWithTheInvoiceOff)
+{
+    // A refused write left the till fewer goods than the model: the allowance keyed over them
+    // leaves a due of -27, which the station settles with the invoice switched off.
+    KindRules::State k;
+    k.dueSettled(24);
+    EXPECT_EQ(k.sw + k.kind, QStringLiteral("Y7"));
+    k.dueSettled(-27);
+    StopChecks::Settled e;
+    e.sw = k.sw;
+    e.kind = k.kind;
+    e.printer = k.printer(-27);
+    e.linesKnown = false;
+    StopChecks::StoredSale s = storedSale(QStringLiteral("77"), -1, {QStringLiteral("%1 x 1").arg(kA)});
+    s.sw = QStringLiteral("N");
+    s.kind = QStringLiteral("0");
+    s.paid.cash = 29;
+    s.paid.change = 56;
+    EXPECT_TRUE(StopChecks::checkStored(s, e).isEmpty()) << StopChecks::checkStored(s, e).join('\n').toStdString();
+    // An invoice numbered on the roll for it, or the roll's kind kept, still breaks.
+    StopChecks::StoredSale numbered = storedSale(QStringLiteral("77"), 100, s.lines);
+    numbered.paid = s.paid;
+    EXPECT_FALSE(StopChecks::checkStored(numbered, e).isEmpty());
+    StopChecks::StoredSale kept = s;
+    kept.sw = QStringLiteral("Y");
+    kept.kind = QStringLiteral("7");
+    EXPECT_FALSE(StopChecks::checkStored(kept, e).isEmpty());
+}
+
+TEST(WalkRules, ARecallNoWriteCouldTakeLeavesTheOrderHeldThroughTheNextSettle)
+{
+    // Every scratch table refusing writes: the recall cannot write the order's lines and is
+    // refused; the walk says no recall, only the screen the till emptied for it (a sale whose
+    // lines never reached the scratch ends as a void ends it). The next sale is not the order,
+    // and its settle leaves the order held: a start that finds it gone breaks the held rule.
+    SaleModel m(true);
+    for (const char* w : {"restart", "add 4710001000004", "end held 00001", "refused all", "add 4710001000001",
+                          "end voided", "disk-back", "add 4710001000002", "settle", "end settled"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_TRUE(m.recalledFrom().isEmpty());
+    EXPECT_EQ(m.heldOrders(), QStringList{QStringLiteral("00001")});
+    // Recalled with the disk back, the order goes with its sale's settle.
+    for (const char* w : {"recall 00001", "settle", "end settled"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_TRUE(m.heldOrders().isEmpty());
 }
 
 TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)

@@ -695,6 +695,11 @@ bool SaleModel::apply(const QString& event)
     } else if (k == QLatin1String("refused")) {
         m_refusing = m_tainted = true;
         m_refusingAll = a == QLatin1String("all");
+    } else if (k == QLatin1String("lines-kept")) {
+        // A void the scratch could not empty after: its lines stay on the screen as an ended
+        // sale's, as a settled sale's do, until the next item empties them.
+        m_newSale = true;
+        m_settledOnScreen = true;
     } else if (k == QLatin1String("disk-back")) {
         m_refusing = m_refusingAll = false;
     } else if (k == QLatin1String("restart")) {

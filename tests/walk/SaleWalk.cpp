@@ -1065,9 +1065,33 @@ SaleWalk::End SaleWalk::recall()
     m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
     const QString order = w->OrderInq[b]->text().trimmed();
-    road(QStringLiteral("recall %1%2").arg(order, open ? QStringLiteral(" over the sale") : QString()),
-         {QStringLiteral("recall ") + order});
+    const QString word = QStringLiteral("recall ") + order;
+    road(QStringLiteral("recall %1%2").arg(order, open ? QStringLiteral(" over the sale") : QString()), {});
+    // While every scratch table refuses writes (the disk may come back as the road is said: the
+    // model knows by then) the order's lines cannot be written: the recall is refused, told, and
+    // the order stays held. The till empties the screen for it first unless the scratch keeps
+    // lines, which it never goes in over; the model hears which once the key is done.
+    const bool noWrite = m_model.refusingAll();
+    const bool rowsKept = !saleLines().isEmpty();
+    if (!noWrite) {
+        model(word);
+        if (onRoad)
+            onRoad(QStringLiteral("recalled"), {word});
+    }
+    const qsizetype told = m_messages.size();
     click(w->OrderInq[b]);
+    if (noWrite) {
+        if (m_messages.size() == told || !heldOrderNumbers().contains(order))
+            fail(QStringLiteral("refusal"), QStringLiteral("the recall of order %1 with no write going took it or was "
+                                                           "refused untold")
+                                                .arg(order));
+        if (rowsKept || order == m_before.recalledFrom() || m_before.paymentHeld())
+            return End::None;
+        model(QStringLiteral("end voided"));
+        if (onRoad)
+            onRoad(QStringLiteral("voided"), {QStringLiteral("end voided")});
+        return open ? ended(End::Voided) : End::None;
+    }
     // Over a sale whose payment is held the recall is refused: that sale goes on.
     return open && !m_before.paymentHeld() ? ended(End::Voided) : End::None;
 }
@@ -1089,9 +1113,14 @@ SaleWalk::End SaleWalk::voidSale()
         fail(QStringLiteral("model"), QStringLiteral("the void was refused: ") + m_messages.join('|'));
         return End::None;
     }
-    model(QStringLiteral("end voided"));
+    // Lines the scratch kept stay on the screen as an ended sale's.
+    QStringList words{QStringLiteral("end voided")};
+    if (Sal_New == 1 && !saleLines().isEmpty())
+        words << QStringLiteral("lines-kept");
+    for (const QString& e : words)
+        model(e);
     if (onRoad)
-        onRoad(QStringLiteral("voided"), {QStringLiteral("end voided")});
+        onRoad(QStringLiteral("voided"), words);
     return ended(End::Voided);
 }
 
@@ -1103,13 +1132,25 @@ SaleWalk::End SaleWalk::orderInquiry()
     const bool open = saleOpen();
     m_before = m_model;
     m_saleNo = w->Edit6->text() + w->Edit2->text();
+    // Where a refused write left the sale's lines to the till, so is what of them reached the
+    // paper, and with it whether the inquiry is refused: the model hears what the till did once
+    // the key is done (a sale it emptied ends as a void ends it), and the paper rules still weigh
+    // the papers against that sale's lines.
+    const bool tillSays = open && !m_model.linesKnown();
     road(open ? QStringLiteral("order inquiry over the sale") : QStringLiteral("order inquiry"),
-         {QStringLiteral("inquiry")});
+         tillSays ? QStringList() : QStringList{QStringLiteral("inquiry")});
     key(Qt::Key_F11, Qt::ControlModifier);
     if (!open)
         return End::None;
-    // (Where a refused write left the sale's lines to the till, so is whether it was open.)
-    if (saleOpen() != m_model.open() && m_model.linesKnown())
+    if (tillSays) {
+        if (saleOpen())
+            return End::None;
+        model(QStringLiteral("end voided"));
+        if (onRoad)
+            onRoad(QStringLiteral("voided"), {QStringLiteral("end voided")});
+        return ended(End::Voided);
+    }
+    if (saleOpen() != m_model.open())
         fail(QStringLiteral("model"), QStringLiteral("the order inquiry %1 the sale, the model expects it %2")
                                           .arg(saleOpen() ? QStringLiteral("left") : QStringLiteral("emptied"),
                                                m_model.open() ? QStringLiteral("kept") : QStringLiteral("emptied")));

@@ -325,7 +325,7 @@ void StopWalk::childWalk()
     // The sale a settle is for goes with each road, so the parent knows whose model it keeps.
     onRoad = [this, &refusal, refuseNow](const QString& name, const QStringList& words) {
         static const QStringList kEnds{QStringLiteral("settled"), QStringLiteral("held"), QStringLiteral("voided"),
-                                       QStringLiteral("payment held")};
+                                       QStringLiteral("payment held"), QStringLiteral("recalled")};
         const bool key = !kEnds.contains(name);
         if (key && m_model.refusing() && refusal.keys-- == 0) {
             takeWritesBack(DM->Tmp_Database());
@@ -961,8 +961,6 @@ void StopWalk::checkStoredSales(const QList<StopChecks::StoredSale>& stored)
         }
         StopChecks::Settled e;
         e.voucher = model->voucher();
-        e.sw = model->kind.sw;
-        e.kind = model->kind.kind;
         e.lines = model->ownLines();
         e.linesKnown = model->linesKnown();
         const bool plain = model->amountsPlain();
@@ -971,7 +969,13 @@ void StopWalk::checkStoredSales(const QList<StopChecks::StoredSale>& stored)
         e.due = plain ? model->due() : -1;
         // Where the split is left open, whether an invoice is owed follows what was stored as paid.
         const PaperChecks::Payment& p = s.paid;
-        e.printer = model->kind.printer(plain ? e.due : p.cash + p.card + p.storedValue + p.vouchers - p.change);
+        const qint64 due = plain ? e.due : p.cash + p.card + p.storedValue + p.vouchers - p.change;
+        // (A due below zero, which only a refused write's lines can leave, switches the invoice off.)
+        KindRules::State kind = model->kind;
+        kind.dueSettled(due);
+        e.sw = kind.sw;
+        e.kind = kind.kind;
+        e.printer = kind.printer(due);
         for (const QString& f : StopChecks::checkStored(s, e))
             fail(QStringLiteral("stored"), f);
     }
