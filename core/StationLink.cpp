@@ -251,7 +251,7 @@ struct LinkCheck::State {
     QSqlDatabase db;
     isc_db_handle old = 0;
     QString database, user, password;
-    int connectSeconds = 1;
+    QDeadlineTimer bound;
 
     void finish(Outcome o, const QString& e = {})
     {
@@ -262,6 +262,8 @@ struct LinkCheck::State {
         error = e;
         ended.notify_all();
     }
+    // A reopen that fails once the bound has passed had no answer within it.
+    void failed(const QString& e) { finish(bound.hasExpired() ? Unanswered : Failed, e); }
     bool stopped()
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -287,14 +289,15 @@ struct LinkCheck::State {
         // The old attachment is gone with its transaction: only the client's side is left.
         dropClientSide(old);
         QString e;
+        const int connectSeconds = int((qMax<qint64>(bound.remainingTime(), 0) + 999) / 1000);
         if (!serverAnswers(database, user, password, connectSeconds, &e))
-            return finish(Failed, e);
+            return failed(e);
         if (stopped())
             return finish(Failed, QStringLiteral("given up"));
         db.close();
         if (db.open())
             return finish(Reopened);
-        finish(Failed, db.lastError().text());
+        failed(db.lastError().text());
     }
 };
 
@@ -302,7 +305,7 @@ LinkCheck::LinkCheck() : d(std::make_shared<State>()) {}
 
 LinkCheck::~LinkCheck() = default;
 
-std::shared_ptr<LinkCheck> LinkCheck::start(QSqlDatabase db, int connectSeconds)
+std::shared_ptr<LinkCheck> LinkCheck::start(QSqlDatabase db, QDeadlineTimer bound)
 {
     std::shared_ptr<LinkCheck> check(new LinkCheck);
     State& s = *check->d;
@@ -310,7 +313,7 @@ std::shared_ptr<LinkCheck> LinkCheck::start(QSqlDatabase db, int connectSeconds)
     s.database = db.databaseName();
     s.user = db.userName();
     s.password = db.password();
-    s.connectSeconds = connectSeconds;
+    s.bound = bound;
     s.db = db;
     // The thread inherits the shutdown signals blocked: they reach a thread of ours only. It
     // holds the state until it ends, also when the check has been given up on.

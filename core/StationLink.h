@@ -2,6 +2,7 @@
 // The station's link to its database when that database is on a server shared by several
 // registers: what an engine message says about the link, the bounded retry of a transaction that
 // met another register's update of the same row, and the check that the connection still answers.
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -61,13 +62,18 @@ void letGo(const QSqlDatabase& db);
 // The check that the station's connection still answers, run on a thread of its own so that a
 // silent link (a cable pulled at the server's side: no reset, no answer) never holds the event
 // thread: a ping of the attachment and, when it does not answer, a new connection. The event
-// thread waits for it, bounded, and may give up on it. From start() until ended() the caller
-// leaves the connection alone: the check's thread uses it.
+// thread waits for it, up to the check's bound, and may give up on it. From start() until
+// ended() the caller leaves the connection alone: the check's thread uses it.
 class LinkCheck {
 public:
-    enum Outcome { Running, Answered, Reopened, Failed };
-    // connectSeconds bounds the connect of a reopen (the client's connect time-out).
-    static std::shared_ptr<LinkCheck> start(QSqlDatabase db, int connectSeconds);
+    // Failed: the new connection was refused within the bound. Unanswered: it failed only once
+    // the bound had passed (a silent server lets the connect run out its time-out, which ends at
+    // or after the bound), so the server did not answer within it, as when the event thread
+    // gives up first; which of the two threads sees the bound pass first is chance.
+    enum Outcome { Running, Answered, Reopened, Failed, Unanswered };
+    // bound is the event thread's deadline: it bounds the connect of a reopen too (the client's
+    // connect time-out, in whole seconds, no shorter than what is left of it).
+    static std::shared_ptr<LinkCheck> start(QSqlDatabase db, QDeadlineTimer bound);
     ~LinkCheck();
     LinkCheck(const LinkCheck&) = delete;
     LinkCheck& operator=(const LinkCheck&) = delete;

@@ -270,13 +270,18 @@ TDM::Link TDM::checkLink()
             return lost();
         ended(Link::Answers);
     }
-    m_check = StationLink::LinkCheck::start(QSqlDatabase::database(LOC, false),
-                                            int((deadline.remainingTime() + 999) / 1000));
+    m_check = StationLink::LinkCheck::start(QSqlDatabase::database(LOC, false), deadline);
     if (!waitFor(*m_check)) {
         m_check->giveUp();
         return lost();
     }
     const StationLink::LinkCheck::Outcome o = m_check->outcome();
+    // The reopen's connect ran out its time-out with the bound: silent, also when this thread,
+    // late on a busy machine, sees the check ended rather than the bound passed.
+    if (o == StationLink::LinkCheck::Unanswered) {
+        ended(Link::Silent);
+        return lost();
+    }
     if (o == StationLink::LinkCheck::Failed)
         m_lastError = m_check->error();
     return ended(o == StationLink::LinkCheck::Failed ? Link::Refused : Link::Answers);

@@ -85,3 +85,25 @@ TEST_F(StationsOnServer, ServerGoneKeepsTheLoadedValuesAndTheNextActionReconnect
     DM->serverNote = nullptr;
     Apply_Station_Values({});
 }
+
+// The link check's reconnect over a silent link runs out its connect time-out with the check's
+// bound: the server gave no answer within it, also to an event thread that, late on a busy
+// machine, looks only once the check has ended (not a refusal, which is left to the statement).
+TEST_F(StationsOnServer, AReconnectTheSilentServerNeverAnswersIsUnanswered)
+{
+    TcpRelay relay;
+    QString error;
+    ASSERT_TRUE(ServerStation::switchDataModule(path, relay.port(), &error)) << qPrintable(error);
+    QSqlDatabase db = DM->Database1();
+    ASSERT_TRUE(StationLink::answers(db));
+    relay.silence();
+    // The attachment an earlier check gave up on: its ping fails at once, the check reconnects.
+    StationLink::letGo(db);
+    const auto check = StationLink::LinkCheck::start(db, QDeadlineTimer(1000));
+    ASSERT_TRUE(check->wait(15000));
+    EXPECT_EQ(check->outcome(), StationLink::LinkCheck::Unanswered) << qPrintable(check->error());
+
+    relay.restore();
+    ASSERT_TRUE(DM->Database1_Ready()) << qPrintable(DM->lastError());
+    exec("UPDATE LOC_PUBL SET SDATA = '2' WHERE ID_NO = 'A08'");
+}
