@@ -628,3 +628,23 @@ TEST(WalkRules, CardPricesWithNoMemberAreRefusedAtTheSettleThroughARefusedWriteT
         EXPECT_EQ(m.settleRefusal(), c.refused ? QStringLiteral("ERR2_<貸放>資料異常") : QString()) << c.name;
     }
 }
+
+TEST(WalkRules, NoSaleBeginsOverAnEndedSalesLinesWhileEveryTableRefuses)
+{
+    // The settled sale's lines stay in the scratch until the next sale empties it: while every
+    // table refuses, an item begins no sale; with the disk back the next item begins the sale.
+    SaleModel m(false);
+    for (const char* e : {"add 4710001000001", "end settled", "refused all", "add 4710001000002", "qty 3"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(e))) << e;
+    EXPECT_FALSE(m.open());
+    ASSERT_TRUE(m.apply(QStringLiteral("disk-back")));
+    ASSERT_TRUE(m.apply(QStringLiteral("add 4710001000002")));
+    EXPECT_TRUE(m.open());
+    ASSERT_EQ(m.lines().size(), 1);
+    EXPECT_EQ(m.lines().first().qty, 1);
+    // Only every table's refusal keeps them: refused paper rows let the sale begin.
+    SaleModel paper(false);
+    for (const char* e : {"add 4710001000001", "end settled", "refused", "add 4710001000002"})
+        ASSERT_TRUE(paper.apply(QString::fromLatin1(e))) << e;
+    EXPECT_TRUE(paper.open());
+}

@@ -569,6 +569,13 @@ bool SaleModel::apply(const QString& event)
         }
     };
     const bool wasPrinting = lineByLine();
+    // While every scratch table refuses, the lines an ended sale left on the screen (a settled
+    // sale's, or a void's the scratch kept) cannot be emptied for a new one: an item pressed
+    // then begins no sale (refused, told), and what is keyed meanwhile is keyed with no sale.
+    const bool item = k == QLatin1String("add") || k == QLatin1String("size") || k == QLatin1String("group") ||
+                      (k == QLatin1String("class") && !m_voucher && !a.isEmpty());
+    if (item && m_refusingAll && m_newSale && m_settledOnScreen)
+        return true;
     if (k == QLatin1String("add")) {
         startSale();
         addLine(a);
