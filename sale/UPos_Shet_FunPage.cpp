@@ -132,7 +132,10 @@ void TFPos_Shet::Timer_ClearTimer()
     // that records nothing and takes no number (whatever K26 says). Loaded for the reprint, they
     // put nothing on a line-by-line paper, so it ends none.
     if (!voidOpenSale(OpenSaleVoid::Form::SilentClearOnly)) {
-        clearClick();
+        // Cleared lines the scratch keeps (told) are no sale: none is open, and the next key
+        // empties them first.
+        if (!clearClick())
+            Sal_New = 1;
         Chg_Sal_No.clear();
     }
 }

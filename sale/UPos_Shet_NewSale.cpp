@@ -89,7 +89,10 @@ bool TFPos_Shet::emptyOpenSaleTables()
     for (const char* table : {"Pos_Data", "LIM_Data", "Pdc_Type"}) {
         QString e;
         if (!ShetLinks::emptyScratch(QString::fromLatin1(table), &e)) {
-            Msg_Box(QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e);
+            // Told first; the log line after it may meet the same full disk.
+            const QString told = QStringLiteral("暫存檔清除失敗(%1): ").arg(QString::fromLatin1(table)) + e;
+            Msg_Box(told);
+            Log_Err_Quietly(told);
             if (qstrcmp(table, "Pos_Data") == 0)
                 return false;
         }

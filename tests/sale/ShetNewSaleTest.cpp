@@ -256,6 +256,23 @@ TEST_F(ShetNewSaleEntry, AKeyThatCannotEmptyTheOpenSaleLeavesItAsItWas)
     const QString last = w->Edit6->text() + w->Edit2->text();
     EXPECT_EQ(scalar(QStringLiteral("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '%1'").arg(last)).toInt(), 35);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '%1'").arg(last)).toInt(), 1);
+
+    // The clear timer over an open sale the disk keeps the lines of: no sale is open after it,
+    // and the next sale once the disk is back has its own line only.
+    type("4710001000028");
+    ASSERT_TRUE(tmp.exec("CREATE TRIGGER disk_full BEFORE DELETE ON Pos_Data "
+                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    dlg.shown.clear();
+    runEvent([&] { w->Timer_ClearTimer(); });
+    EXPECT_TRUE(boxes().join('|').contains(QStringLiteral("暫存檔清除失敗(Pos_Data): "))) << boxes().join('|').toStdString();
+    EXPECT_EQ(Sal_New, 1);
+    ASSERT_TRUE(tmp.exec("DROP TRIGGER disk_full"));
+    type("4710001000011");
+    EXPECT_EQ(lines(), QStringList{"4710001000011 1x35=35"});
+    settle("100");
+    const QString after = w->Edit6->text() + w->Edit2->text();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SAL_AMT FROM LOC_MAIN WHERE SAL_NO = '%1'").arg(after)).toInt(), 35);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOC_MAST WHERE SAL_NO = '%1'").arg(after)).toInt(), 1);
 }
 
 namespace {
