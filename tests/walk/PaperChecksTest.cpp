@@ -613,6 +613,7 @@ TEST(WalkRules, CardPricesWithNoMemberAreRefusedAtTheSettleThroughARefusedWriteT
         const char* name;
         QStringList events;
         bool refused;
+        bool lineByLine = false;
     };
     const QList<Case> cases{
         {"card prices, no member", {"add 4710001000001", "card"}, true},
@@ -620,9 +621,15 @@ TEST(WalkRules, CardPricesWithNoMemberAreRefusedAtTheSettleThroughARefusedWriteT
         {"every table refused", {"refused all", "add 4710001000001", "card", "card-read X9", "disk-back"}, true},
         {"a member found afterwards", {"add 4710001000001", "refused", "card", "disk-back", "member Y1"}, false},
         {"card prices pressed twice", {"add 4710001000001", "refused", "card", "card"}, false},
+        // On the line-by-line paper a printed line keeps the card prices off; where a refused
+        // write left the lines to the till, they are on as the till took them.
+        {"over a printed line", {"add 4710001000001", "add 4710001000002", "card"}, false, true},
+        {"taken by the till over lines a refused write left it",
+         {"add 4710001000001", "add 4710001000002", "refused", "card-on Y", "disk-back"}, true, true},
+        {"refused by the till there", {"add 4710001000001", "add 4710001000002", "refused", "card-on N"}, false, true},
     };
     for (const Case& c : cases) {
-        SaleModel m(false);
+        SaleModel m(c.lineByLine);
         for (const QString& e : c.events)
             ASSERT_TRUE(m.apply(e)) << c.name << ": " << e.toStdString();
         EXPECT_EQ(m.settleRefusal(), c.refused ? QStringLiteral("ERR2_<貸放>資料異常") : QString()) << c.name;

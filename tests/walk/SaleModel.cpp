@@ -213,7 +213,13 @@ bool SaleModel::cardPrices()
         return false;
     if (m_lines.isEmpty())
         return true;
-    m_cardOn = !m_cardOn;
+    setCardPrices(!m_cardOn);
+    return true;
+}
+
+void SaleModel::setCardPrices(bool on)
+{
+    m_cardOn = on;
     for (Line& l : m_lines) {
         const WalkProducts::Product* p = find(l.code);
         if (l.topping || l.group || l.half)
@@ -222,7 +228,6 @@ bool SaleModel::cardPrices()
         l.base = m_cardOn ? p->card : p->price;
     }
     m_current = int(m_lines.size()) - 1;  // each line was loaded in turn
-    return true;
 }
 
 void SaleModel::kindChanged(bool wasPrinting)
@@ -612,6 +617,10 @@ bool SaleModel::apply(const QString& event)
         halfPrice();
     } else if (k == QLatin1String("card")) {
         cardPrices();
+    } else if (k == QLatin1String("card-on")) {
+        // The card prices as the till took them over lines a refused write left to it.
+        if (open())
+            setCardPrices(a == QLatin1String("Y"));
     } else if (k == QLatin1String("member") && m_cardRead) {
         // Refused while a card is read: the card names the member.
     } else if (k == QLatin1String("member") || k == QLatin1String("pad")) {

@@ -174,6 +174,7 @@ private:
     void recall(const QString& order);
     void clearScreen();
     bool wholeSaleRepriceRefused() const;
+    void setCardPrices(bool on);
     void printAllButLast();
     qint64 groupSum() const;
     qint64 thresholdAmount(int row) const;

@@ -372,10 +372,10 @@ void SaleWalk::walk(quint64 seed, int sales, const std::string& replay)
 void SaleWalk::road(const QString& name, const QStringList& events)
 {
     if (m_trace && !m_roads.isEmpty() && m_roadClock.elapsed() > 300)
-        std::printf("  (road %s took %lld ms)\n", qPrintable(m_roads.last()), m_roadClock.elapsed());
+        std::fprintf(stderr, "  (road %s took %lld ms)\n", qPrintable(m_roads.last()), m_roadClock.elapsed());
     m_roadClock.start();
     if (m_trace)
-        std::printf("  road %s (roll %s, head %d %s, lines %lld, screen %s/%s member '%s' new %d kept '%s', model %s/%s "
+        std::fprintf(stderr, "  road %s (roll %s, head %d %s, lines %lld, screen %s/%s member '%s' new %d kept '%s', model %s/%s "
                     "member '%s' kept %d) %s\n",
                     qPrintable(name), qPrintable(scalar("SELECT INV_USE FROM LOC_WORD").toString()), Inv_Head_Done,
                     qPrintable(Inv_Head_No), static_cast<long long>(saleLines().size()),
@@ -1011,12 +1011,22 @@ void SaleWalk::halfPrice()
 
 void SaleWalk::cardPrices()
 {
+    // Where a refused write left the sale's lines to the till, so is whether any of them reached
+    // the paper, and with it whether the card prices are refused there: the model takes the
+    // card prices as the till left them (what a settle with no member is refused for).
+    const bool tillSays = m_model.open() && !m_model.linesKnown();
     const bool refused = m_model.refusedByPaper(QStringLiteral("card"));
-    road(QStringLiteral("card prices"), {QStringLiteral("card")});
+    road(QStringLiteral("card prices"), tillSays ? QStringList() : QStringList{QStringLiteral("card")});
     w->Ed_Mess->clear();
     fun(4026);
-    if (refused)
+    if (tillSays) {
+        const QString words = QStringLiteral("card-on ") + (w->CR_FLAG->text() == QLatin1String("Y") ? 'Y' : 'N');
+        model(words);
+        if (onRoad)
+            onRoad(QStringLiteral("card prices as taken"), {words});
+    } else if (refused) {
         saidOnTheMessageLine(QStringLiteral("the card prices"));
+    }
 }
 
 SaleWalk::End SaleWalk::hold()

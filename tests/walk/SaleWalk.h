@@ -75,7 +75,12 @@ protected:
     enum class End { None, Settled, Held, Voided };
     // One step of the walk: picks a road fit for the screen's state and keys it.
     End step();
-    void seedWalk(quint64 seed) { m_rng.seed(seed); }
+    // The stop walk's station child: its trace goes to the error channel the parent forwards.
+    void seedWalk(quint64 seed)
+    {
+        m_rng.seed(seed);
+        m_trace = qEnvironmentVariable("POS_WALK_TRACE") == QLatin1String("1");
+    }
     // Each road is reported here before its key is pressed (the stop walk's child process).
     std::function<void(const QString& road, const QStringList& events)> onRoad;
     std::function<void(End end, const QString& saleNo)> onEnd;

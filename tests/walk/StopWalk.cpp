@@ -324,9 +324,11 @@ void StopWalk::childWalk()
     };
     // The sale a settle is for goes with each road, so the parent knows whose model it keeps.
     onRoad = [this, &refusal, refuseNow](const QString& name, const QStringList& words) {
-        static const QStringList kEnds{QStringLiteral("settled"), QStringLiteral("held"), QStringLiteral("voided"),
-                                       QStringLiteral("payment held"), QStringLiteral("recalled")};
-        const bool key = !kEnds.contains(name);
+        // The ends of a sale and what the till answered to a key just keyed are no keys of their own.
+        static const QStringList kNoKeys{QStringLiteral("settled"),        QStringLiteral("held"),
+                                         QStringLiteral("voided"),         QStringLiteral("payment held"),
+                                         QStringLiteral("recalled"),       QStringLiteral("card prices as taken")};
+        const bool key = !kNoKeys.contains(name);
         if (key && m_model.refusing() && refusal.keys-- == 0) {
             takeWritesBack(DM->Tmp_Database());
             m_model.apply(QStringLiteral("disk-back"));
