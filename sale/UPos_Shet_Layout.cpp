@@ -121,6 +121,8 @@ TFPos_Shet::~TFPos_Shet()
     Voice_Timer_Hook = nullptr;
     if (DM)
         DM->serverNote = nullptr;
+    // The paper outlives the screen: it keeps none of the services that call this screen.
+    paper().setDueServices({});
     // The checkout and settings windows share this window's lifetime.
     delete FPOS_Rcv;
     FPOS_Rcv = nullptr;

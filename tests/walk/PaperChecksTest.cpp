@@ -452,6 +452,18 @@ TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)
     // A paper under the stored code is not his (the cup was never printed so).
     const QString stored = item(QStringLiteral("L"), 1, 40) + end(40, rollNumber(100));
     EXPECT_FALSE(StopChecks::checkOwnPapers({s}, {read(stored, {QStringLiteral("S"), QStringLiteral("L")})}).isEmpty());
+    // Where a refused write left the lines to the till, the cup may never have reached the paper
+    // before its size changed: either is his paper, and one of other lines is still not.
+    s.listedChoices = {{QStringLiteral("L x 1"), QStringLiteral("S x 1")}};
+    EXPECT_TRUE(StopChecks::checkOwnPapers({s}, {read(stored, {QStringLiteral("S"), QStringLiteral("L")})}).isEmpty());
+    EXPECT_TRUE(StopChecks::checkOwnPapers({s}, printed).isEmpty());
+    const QString other = item(QStringLiteral("M"), 1, 40) + end(40, rollNumber(100));
+    EXPECT_FALSE(StopChecks::checkOwnPapers({s}, {read(other, {QStringLiteral("M"), QStringLiteral("L")})}).isEmpty());
+    // Each line is listed once, under one of its own codes.
+    const QList<QStringList> two{{QStringLiteral("L x 1"), QStringLiteral("S x 1")}, {QStringLiteral("M x 1")}};
+    EXPECT_TRUE(StopChecks::listedAsChosen({QStringLiteral("M x 1"), QStringLiteral("S x 1")}, two));
+    EXPECT_FALSE(StopChecks::listedAsChosen({QStringLiteral("S x 1"), QStringLiteral("L x 1")}, two));
+    EXPECT_FALSE(StopChecks::listedAsChosen({QStringLiteral("M x 1")}, two));
 }
 
 TEST(WalkRules, AFormOfTwoPagesIsReadWhole)

@@ -73,6 +73,7 @@ void SaleModel::addLine(const QString& code)
     const WalkProducts::Product* p = find(code);
     Line l;
     l.code = code;
+    l.codes = {code};
     l.base = kind.member.isEmpty() ? p->price : p->member;
     l.ord = ++m_lastOrd;
     m_lines << l;
@@ -151,6 +152,8 @@ bool SaleModel::changeSize(const QString& code)
     if (l.half || l.card || l.allowance != 0 || l.group)
         m_plain = false;
     l.code = code;
+    if (!l.codes.contains(code))
+        l.codes << code;
     l.base = kind.member.isEmpty() ? find(code)->price : find(code)->member;
     l.group = false;
     return true;
@@ -425,6 +428,16 @@ QString SaleModel::rollCode(int row, int stored, const QString& storedCode) cons
 {
     return stored == m_lines.size() && row < m_lines.size() && m_lines[row].printed ? m_lines[row].printedCode
                                                                                      : storedCode;
+}
+
+QStringList SaleModel::listedCodes(int row, int stored, const QString& storedCode) const
+{
+    QStringList r{storedCode};
+    if (stored == m_lines.size() && row < m_lines.size())
+        for (const QString& c : m_lines[row].codes)
+            if (!r.contains(c))
+                r << c;
+    return r;
 }
 
 QStringList SaleModel::ownLines() const

@@ -56,6 +56,7 @@ public:
         bool printed = false;   // on the line-by-line paper still open
         qint64 printedAmount = 0;
         QString printedCode;    // the code it went on the paper under (a later size keeps it there)
+        QStringList codes;      // every code it had: the one keyed, then each size pressed
         int ord = 0;            // its line number in the sale (a deleted line's is not used again)
     };
     // The amount of a line when no promotion of the whole sale is on it.
@@ -130,6 +131,10 @@ public:
     // The code the roll lists stored line `row` of `stored` under: a cup printed before its size
     // changed keeps the code it was printed with (when the stored lines are the model's).
     QString rollCode(int row, int stored, const QString& storedCode) const;
+    // Where a refused write left the lines to the till, whether a cup reached the paper before
+    // its size changed is the till's to say: the codes the roll may list stored line `row` under
+    // (its stored code and every code the model's line had).
+    QStringList listedCodes(int row, int stored, const QString& storedCode) const;
     // The lines ever put on a paper of this sale that a later key took off it (deleted after a
     // void of the paper), for the interrupted paper's check.
     QStringList history() const { return m_history; }

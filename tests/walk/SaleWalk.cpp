@@ -1310,6 +1310,20 @@ SaleWalk::End SaleWalk::settle()
 void SaleWalk::restart()
 {
     road(QStringLiteral("restart"), {QStringLiteral("restart")});
+    // A start the disk refuses (its scratch cannot be set up) ends with its error told, and the
+    // program then exits: the cashier starts it again, and the disk is back sooner or later.
+    for (int tries = 1; !reopen(); ++tries) {
+        if (!m_model.refusing() || tries == 20) {
+            fail(QStringLiteral("restart"),
+                 QStringLiteral("the station did not start: ") + m_messages.join(QStringLiteral(" | ")));
+            return;
+        }
+        road(QStringLiteral("restart after a refused start"), {QStringLiteral("restart")});
+    }
+}
+
+bool SaleWalk::reopen()
+{
     delete w;
     w = nullptr;
     FPos_Shet = nullptr;
@@ -1319,12 +1333,17 @@ void SaleWalk::restart()
     IC_Balance.clear();
     Inv_Head_No.clear();
     open();
+    if (!w->created()) {
+        collect();
+        return false;
+    }
     w->Ini_Data();
     answerAtOnce();
     QApplication::setActiveWindow(w);
     runEvent([this] { w->Timer_OpenTimer(); });
     w->Timer_Open->stop();
     collect();
+    return true;
 }
 
 void SaleWalk::signOffAndOn()

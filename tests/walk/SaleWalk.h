@@ -71,6 +71,7 @@ protected:
     // A new screen made as a new process makes it: what the process held in memory is gone, and
     // nothing queued was sent to the printers before it stopped.
     void restart();
+    bool reopen();  // the station closed and started again in this process; false: it did not start
 
     enum class End { None, Settled, Held, Voided };
     // One step of the walk: picks a road fit for the screen's state and keys it.

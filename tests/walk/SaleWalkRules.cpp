@@ -10,6 +10,7 @@
 #include "reports/ShiftHandover.h"
 #include "sale/ShetRules.h"
 #include "tests/support/InvoicePapers.h"
+#include "tests/walk/StopChecks.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -297,6 +298,19 @@ void SaleWalk::checkPapers(End end)
         if (!distinct.contains(n))
             distinct << n;
     if (printer == KindRules::Printer::Roll) {
+        // Where a refused write left the lines to the till, whether a cup reached the paper
+        // before its size changed is the till's to say: its paper may list the lines as stored.
+        if (!s.linesKnown() && !own.isEmpty()) {
+            QList<QStringList> choices;
+            for (qsizetype i = 0; i < stored.size(); ++i) {
+                QStringList c;
+                for (const QString& code : s.listedCodes(int(i), int(stored.size()), stored.at(i).code))
+                    c << QStringLiteral("%1 x %2").arg(code).arg(stored.at(i).qty);
+                choices << c;
+            }
+            if (StopChecks::listedAsChosen(own.first().lines(), choices))
+                e.lines = own.first().lines();
+        }
         e.goods = s.amountsPlain() ? s.goods() : -1;
         e.due = paid;
         e.storedGoods = storedGoods;

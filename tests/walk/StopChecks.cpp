@@ -27,11 +27,46 @@ bool within(const QStringList& part, const QStringList& whole)
 
 }  // namespace
 
+namespace {
+
+// Each of `listed` from `from` on taken by a line of `choices` not yet `taken`.
+bool matchFrom(const QStringList& listed, qsizetype from, const QList<QStringList>& choices, QList<bool>& taken)
+{
+    if (from == listed.size())
+        return true;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        if (taken[i] || !choices.at(i).contains(listed.at(from)))
+            continue;
+        taken[i] = true;
+        if (matchFrom(listed, from + 1, choices, taken))
+            return true;
+        taken[i] = false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool listedAsChosen(const QStringList& listed, const QList<QStringList>& choices)
+{
+    // A sale's lines are few: the search tries each line's choices in turn.
+    if (listed.size() != choices.size() || listed.size() > 40)
+        return false;
+    QList<bool> taken(choices.size(), false);
+    return matchFrom(listed, 0, choices, taken);
+}
+
+QStringList listedLines(const StoredSale& sale, const PaperChecks::Paper& paper)
+{
+    return !sale.listedChoices.isEmpty() && listedAsChosen(paper.lines(), sale.listedChoices) ? paper.lines()
+                                                                                               : sale.paperLines;
+}
+
 QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChecks::Paper>& papers)
 {
     QList<PaperChecks::Paper> r;
     for (const PaperChecks::Paper& p : papers)
-        if (!p.interrupted && p.numbers == sale.numbers && counts(p.lines()) == counts(sale.paperLines))
+        if (!p.interrupted && p.numbers == sale.numbers && counts(p.lines()) == counts(listedLines(sale, p)))
             r << p;
     return r;
 }

@@ -25,6 +25,10 @@ struct StoredSale {
     bool voucher = false;       // stored in the voucher pair
     QStringList paperLines;     // "code x qty" of its lines as the roll lists them (a cup printed
                                 // before its size changed under the code it was printed with)
+    // Where a refused write left the sale's lines to the till, whether a cup reached the paper
+    // before its size changed is the till's to say: each line's "code x qty" texts its paper may
+    // list it under (empty: the paper lists `paperLines`).
+    QList<QStringList> listedChoices;
 };
 
 // What the walk's model said of a sale at its settle.
@@ -44,6 +48,11 @@ struct Settled {
 // (every line on the roll, all or none on the second printer, none else), paid what was due.
 QStringList checkStored(const StoredSale& s, const Settled& e);
 
+// The sale's lines as `paper` lists them: as the roll lists them, or where that is open
+// (`listedChoices`) as the paper lists them when each is one of its line's choices.
+QStringList listedLines(const StoredSale& sale, const PaperChecks::Paper& paper);
+// Whether `listed` is the lines of `choices`, each one text of its own line's choices.
+bool listedAsChosen(const QStringList& listed, const QList<QStringList>& choices);
 // The complete papers of its own a stored sale is on: not ended as interrupted, its numbers,
 // its lines as the roll lists them.
 QList<PaperChecks::Paper> ownPapers(const StoredSale& sale, const QList<PaperChecks::Paper>& papers);

@@ -942,12 +942,20 @@ QList<StopChecks::StoredSale> StopWalk::storedSales()
         }
         // The roll lists a cup printed before its size changed under the code it was printed with.
         const auto model = m_settledModels.constFind(settledKey(s.voucher, s.salNo));
-        for (qsizetype i = 0; i < codes.size(); ++i)
+        const bool printedOpen = model != m_settledModels.cend() && !model->linesKnown();
+        for (qsizetype i = 0; i < codes.size(); ++i) {
             s.paperLines << QStringLiteral("%1 x %2")
                                 .arg(model == m_settledModels.cend()
                                          ? codes.at(i)
                                          : model->rollCode(int(i), int(codes.size()), codes.at(i)))
                                 .arg(qty.at(i));
+            if (printedOpen) {
+                QStringList choices;
+                for (const QString& c : model->listedCodes(int(i), int(codes.size()), codes.at(i)))
+                    choices << QStringLiteral("%1 x %2").arg(c).arg(qty.at(i));
+                s.listedChoices << choices;
+            }
+        }
     }
     return r;
 }
@@ -1117,7 +1125,7 @@ void StopWalk::checkMoney(const QList<StopChecks::StoredSale>& stored, const QLi
         if (own.size() != 1)
             continue;  // said by the rule of its own paper
         Expected e;
-        e.lines = s.paperLines;
+        e.lines = StopChecks::listedLines(s, own.first());
         e.stored = s.lineNumbers;
         e.storedGoods = s.goods;
         e.due = s.paid.cash + s.paid.card + s.paid.storedValue + s.paid.vouchers - s.paid.change;
