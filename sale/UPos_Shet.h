@@ -617,6 +617,9 @@ private:
     void dropVoucherLists();   // at the end: the lists and then their connection removed
     int m_userPage = -1;  // the page the user chose on the tab bar, until it becomes current
     void dropCardState();  // the stored-value card of a voided or held sale
+    // The card holder's tax flag and card password go with his card: a member keyed after it
+    // is neither tax-free by it nor asked its password.
+    static void forgetCardHolder();
     // An open sale another key empties (the order inquiry, the points exchange) ends as a void
     // ends it: its kind is not the next sale's, no stored-value card read for it is left to the
     // next customer, and nothing of it holds the sign-off back. A sale not begun keeps all three.

@@ -118,6 +118,8 @@ void TFPos_Shet::KeyIN_PUB()
     if (Sal_New == 1) {
         const QString member = Edit13->text(), take = Take_Type->text(), buyer = Edit11->text();
         const QString psale = Ed_Psale_sw->text(), panel6 = StatusBar1->panel(6);
+        // A card read with no sale open is this sale's: its holder's tax flag and password too.
+        const QString holderTax = Vip_Tax_YN, holderPass = Vip_ICPass_YN, holderWord = Vip_ICPass;
         // Lines an ended sale left in the scratch go first: told, and no item, while they cannot.
         if (Chg_Sal_No.isEmpty() && !clearClick())
             return;
@@ -136,8 +138,14 @@ void TFPos_Shet::KeyIN_PUB()
             Edit11->setText(buyer);
             Edit18->setText(buyer);
         }
-        if (Card_Keep == "Y")
+        if (Card_Keep == "Y") {
             StatusBar1->setPanel(6, panel6);
+            if (!IC_Card_No.isEmpty()) {
+                Vip_Tax_YN = holderTax;
+                Vip_ICPass_YN = holderPass;
+                Vip_ICPass = holderWord;
+            }
+        }
         if (Psale_Keep == "Y")
             Ed_Psale_sw->setText(psale);
         Vip_Keep.clear();

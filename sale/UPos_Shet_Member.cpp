@@ -129,6 +129,7 @@ void TFPos_Shet::clearMember()
     IC_Bill_Max.clear();
     IC_Topup_Amt = QStringLiteral("0");
     StatusBar1->setPanel(6, QString());
+    forgetCardHolder();
     Vip_Prev_Code.clear();
 }
 

@@ -191,4 +191,12 @@ void TFPos_Shet::dropCardState()
     IC_Balance.clear();
     IC_Bal_New.clear();
     StatusBar1->setPanel(6, QString());
+    forgetCardHolder();
+}
+
+void TFPos_Shet::forgetCardHolder()
+{
+    Vip_Tax_YN = QStringLiteral("Y");
+    Vip_ICPass_YN = QStringLiteral("N");
+    Vip_ICPass.clear();
 }

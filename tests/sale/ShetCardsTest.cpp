@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QLabel>
@@ -348,6 +349,48 @@ TEST_F(ShetCards, ClearingTheMemberForgetsWhatTheCardReadKept)
     ASSERT_TRUE(key(3002));
     EXPECT_EQ(IC_Last_Bill, QStringLiteral("B0001"));
     EXPECT_EQ(IC_PIN_Code, kCid);
+}
+
+TEST_F(ShetCards, TheCardHoldersTaxFlagAndPasswordGoWithHisCard)
+{
+    // A tax-free holder whose card asks a password; a taxable product; another member, taxed.
+    exec(QStringLiteral("UPDATE MEMBER SET VIP_TAX = 'N', ICPASS_YN = 'Y', ICPASS = '4321' WHERE MEMBER_ID = 'M100'"));
+    exec(QStringLiteral("INSERT INTO MEMBER (MEMBER_ID, CARD_ID, MEMBER_NAME) VALUES ('M300', 'C300', '林小美')"));
+    exec(QStringLiteral("INSERT INTO LOC_PDC (PDC_NO, BAR_CODE, PROD_ID, PDC_NAME, INV_NAME, GEN_PRICE, STD_PRICE, "
+                        "VIP_PRICE, N_PRICE, P_PRICE, P_PRICE2, CR_PRICE, TAX_KIND, STOP_CODE, P_PU, P_PU2, "
+                        "MEM_DISCOUNT, POINT_YN) VALUES ('P1', '4710001000011', 'P1', '紅茶', '紅茶', 35, 35, 35, 35, "
+                        "35, 35, 35, '應稅', '0', '1', '1', 'Y', 'Y')"));
+    const auto type = [this](const QString& text, Qt::Key k = Qt::Key_Return) {
+        w->Ed_ID->setFocus();
+        w->Ed_ID->setText(text);
+        QTest::keyClick(w->Ed_ID, k);
+    };
+    const auto taxKinds = [this] {
+        QStringList r;
+        QSqlQuery q(DM->Tmp_Database());
+        q.exec(QStringLiteral("SELECT TAX_KIND FROM Pos_Data ORDER BY CAST(Ord_No AS INTEGER)"));
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    };
+    make();
+    w->clearClick();
+    // Read before the first item: the sale it begins is his, tax-free, his password asked.
+    ASSERT_EQ(Sal_New, 1);
+    ASSERT_TRUE(key(3002));
+    type(QStringLiteral("4710001000011"));
+    EXPECT_EQ(w->Edit13->text(), QStringLiteral("M100"));
+    EXPECT_EQ(taxKinds(), QStringList{QStringLiteral("會員免稅")});
+    EXPECT_EQ(Vip_ICPass_YN, QStringLiteral("Y"));
+    EXPECT_EQ(Vip_ICPass, QStringLiteral("4321"));
+    // His card cancelled and another member keyed: her items are taxed, no password of his.
+    ASSERT_TRUE(key(3004));
+    type(QStringLiteral("M300"), Qt::Key_F2);
+    ASSERT_EQ(w->Edit13->text(), QStringLiteral("M300")) << qPrintable(messages().join('|'));
+    type(QStringLiteral("4710001000011"));
+    EXPECT_EQ(taxKinds(), (QStringList{QStringLiteral("會員免稅"), QStringLiteral("應稅")}));
+    EXPECT_EQ(Vip_ICPass_YN, QStringLiteral("N"));
+    EXPECT_TRUE(Vip_ICPass.isEmpty());
 }
 
 TEST(CardTopUps, CardValuesReachStatementsOnlyAsLiterals)
