@@ -85,6 +85,8 @@ public:
     // The fields the settle reads and writes, and back.
     SettleFields settleFields() const;
     void applySettleFields(const SettleFields& f);
+    // The sale's invoice switch and kind put back as they were before a settle that did not store it.
+    void keepInvoiceSwitch(const SettleFields& before);
 
     // --- Window events (checkout/UPos_RCV.cpp).
     // "結帳(存檔)完畢." into the hidden message panel.

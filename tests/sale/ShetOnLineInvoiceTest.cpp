@@ -946,6 +946,38 @@ TEST_F(ShetOnLineInvoice, AStateTheDatabaseRefusesRefusesThePrintItDescribes)
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 }
 
+// A settle refused once an allowance took the due below zero (no invoice for nothing due) leaves
+// the sale its invoice: the items keyed after are paid for, and their invoice is printed.
+TEST_F(ShetOnLineInvoice, ASettleRefusedOverNothingDueLeavesTheSaleItsInvoice)
+{
+    type(code(1));
+    dlg.inputAnswers = {"1", "40"};  // 35 of goods, 40 off
+    QTest::keyClick(w->Ed_ID, Qt::Key_F9, Qt::ControlModifier);
+    QSqlQuery t(DM->Tmp_Database());
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Paper (id INTEGER PRIMARY KEY, state BLOB NOT NULL)")));
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON Inv_Paper BEGIN "
+                                      "SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    dlg.shown.clear();
+    w->Ed_ID->clear();
+    QTest::keyClick(w->Ed_ID, Qt::Key_F10);
+    ASSERT_TRUE(t.exec(QStringLiteral("DROP TRIGGER refused")));
+    ASSERT_EQ(Sal_New, 0) << boxes().join('|').toStdString();
+    EXPECT_FALSE(boxes().isEmpty());
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("Y"));
+    type(code(2));
+    type(code(3));  // 105 of goods, 65 due
+    settle("500");
+    // (Stored under the sequence after the one the refused settle took.)
+    const QString salNo = scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString();
+    EXPECT_EQ(scalar("SELECT CO_CODE FROM LOC_MAIN WHERE SAL_NO = ?", {salNo}).toString().trimmed(), QStringLiteral("Y"));
+    const QStringList numbers = stored(salNo.mid(4));
+    ASSERT_EQ(numbers.size(), 3);
+    EXPECT_FALSE(numbers.first().isEmpty());
+    EXPECT_EQ(numbers.count(numbers.first()), 3) << numbers.join(' ').toStdString();
+    const QString p = paper();
+    EXPECT_TRUE(coLines(p).contains("CO:" + numbers.first())) << p.toStdString();
+}
+
 // The order inquiry and the points exchange start a new sale: over an open sale whose invoice is
 // partly on the paper both are refused and the sale stays whole, to be settled under its one
 // number; over a saved sale left on the screen both run.
