@@ -464,6 +464,10 @@ TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)
     EXPECT_TRUE(StopChecks::listedAsChosen({QStringLiteral("M x 1"), QStringLiteral("S x 1")}, two));
     EXPECT_FALSE(StopChecks::listedAsChosen({QStringLiteral("S x 1"), QStringLiteral("L x 1")}, two));
     EXPECT_FALSE(StopChecks::listedAsChosen({QStringLiteral("M x 1")}, two));
+    // A cup the model's lines do not name may have been any item of its quantity.
+    const QList<QStringList> any{{QStringLiteral("M x 1"), QStringLiteral("* x 1")}, {QStringLiteral("6 x 1")}};
+    EXPECT_TRUE(StopChecks::listedAsChosen({QStringLiteral("6 x 1"), QStringLiteral("6 x 1")}, any));
+    EXPECT_FALSE(StopChecks::listedAsChosen({QStringLiteral("6 x 2"), QStringLiteral("6 x 1")}, any));
 }
 
 TEST(WalkRules, AFormOfTwoPagesIsReadWhole)
@@ -666,4 +670,12 @@ TEST(WalkRules, NoSaleBeginsOverAnEndedSalesLinesWhileEveryTableRefuses)
     for (const char* e : {"add 4710001000001", "end settled", "refused", "add 4710001000002"})
         ASSERT_TRUE(paper.apply(QString::fromLatin1(e))) << e;
     EXPECT_TRUE(paper.open());
+    // Nor does the order inquiry empty them then: the member keyed over them stays.
+    SaleModel inquiry(false);
+    for (const char* e : {"add 4710001000001", "end settled", "refused all", "member Y1", "inquiry"})
+        ASSERT_TRUE(inquiry.apply(QString::fromLatin1(e))) << e;
+    EXPECT_EQ(inquiry.kind.member, QStringLiteral("Y1"));
+    ASSERT_TRUE(inquiry.apply(QStringLiteral("disk-back")));
+    ASSERT_TRUE(inquiry.apply(QStringLiteral("inquiry")));
+    EXPECT_TRUE(inquiry.kind.member.isEmpty());
 }

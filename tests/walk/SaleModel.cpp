@@ -433,10 +433,15 @@ QString SaleModel::rollCode(int row, int stored, const QString& storedCode) cons
 QStringList SaleModel::listedCodes(int row, int stored, const QString& storedCode) const
 {
     QStringList r{storedCode};
-    if (stored == m_lines.size() && row < m_lines.size())
+    if (stored == m_lines.size() && row < m_lines.size()) {
         for (const QString& c : m_lines[row].codes)
             if (!r.contains(c))
                 r << c;
+    } else if (WalkProducts::drinkCodes().mid(0, 3).contains(storedCode)) {
+        // The model's lines are not the stored ones: a cup whose size the walk pressed may have
+        // been any item when it went on the paper.
+        r << QStringLiteral("*");
+    }
     return r;
 }
 
@@ -510,8 +515,8 @@ void SaleModel::endSale(const QString& how, const QString& order)
 void SaleModel::recall(const QString& order)
 {
     const auto it = m_held.constFind(order);
-    if (it == m_held.constEnd() || (m_paymentHeld && !m_newSale && !m_lines.isEmpty()))
-        return;  // none held so, or refused over a sale whose payment is held
+    if (it == m_held.constEnd() || m_paymentHeld)
+        return;  // none held so, or refused over a sale whose payment is held (its lines deleted or not)
     // While every scratch table refuses, the open sale cannot be emptied for the order (nor the
     // order deleted): refused, the sale and its kind as they were, the order still held.
     if (m_refusingAll)
@@ -701,8 +706,12 @@ bool SaleModel::apply(const QString& event)
     } else if (k == QLatin1String("inquiry")) {
         const bool open = !m_newSale && !m_lines.isEmpty();
         const bool printed = std::any_of(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.printed; });
-        if (open && ((m_lineByLine && kind.sw == QLatin1String("Y")) || printed || m_paymentHeld || m_refusingAll))
-            return true;  // refused: the sale has lines on the paper's road, a payment held, or no write goes
+        if (m_paymentHeld || (open && ((m_lineByLine && kind.sw == QLatin1String("Y")) || printed || m_refusingAll)))
+            return true;  // refused: a payment held, the sale has lines on the paper's road, or no write goes
+        // Refused too over the lines an ended sale left in the scratch while no table takes a
+        // write: they cannot be emptied, and the member and the kind stay as they were.
+        if (m_refusingAll && m_newSale && m_settledOnScreen)
+            return true;
         if (open)
             endSale(QStringLiteral("voided"), QString());
         // A sale whose lines were all deleted keeps nothing of its allowance or card prices, nor

@@ -133,7 +133,8 @@ public:
     QString rollCode(int row, int stored, const QString& storedCode) const;
     // Where a refused write left the lines to the till, whether a cup reached the paper before
     // its size changed is the till's to say: the codes the roll may list stored line `row` under
-    // (its stored code and every code the model's line had).
+    // (its stored code and every code the model's line had; "*", any code, for a cup where the
+    // model's lines are not the stored ones).
     QStringList listedCodes(int row, int stored, const QString& storedCode) const;
     // The lines ever put on a paper of this sale that a later key took off it (deleted after a
     // void of the paper), for the interrupted paper's check.

@@ -1352,9 +1352,10 @@ void SaleWalk::signOffAndOn()
     const qsizetype told = m_messages.size();
     key(Qt::Key_F11);
     if (!w->Timer_Open->isActive()) {
-        // While the disk refuses writes the paper's state may not be written: refused, told.
-        if (!m_model.refusing() || m_messages.size() == told)
-            fail(QStringLiteral("sign-off"), QStringLiteral("refused: ") + m_messages.join('|'));
+        // While the disk refuses writes the paper's state may not be written, and a payment held
+        // for the sale (its lines deleted since) would be dropped: refused, told.
+        if (!(m_model.refusing() || m_model.paymentHeld()) || m_messages.size() == told)
+            fail(QStringLiteral("sign-off"), QStringLiteral("refused: ") + m_messages.mid(told).join('|'));
         return;
     }
     // The walk builds its handover report in the scratch tables: while every one of them refuses

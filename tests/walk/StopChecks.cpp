@@ -29,13 +29,22 @@ bool within(const QStringList& part, const QStringList& whole)
 
 namespace {
 
+// Whether the "code x qty" text `listed` is one of `choices` ("* x qty": any code).
+bool chosen(const QString& listed, const QStringList& choices)
+{
+    const QString qty = listed.section(QLatin1Char(' '), 1);
+    return std::any_of(choices.begin(), choices.end(), [&](const QString& c) {
+        return c == listed || (c.startsWith(QLatin1String("* ")) && c.section(QLatin1Char(' '), 1) == qty);
+    });
+}
+
 // Each of `listed` from `from` on taken by a line of `choices` not yet `taken`.
 bool matchFrom(const QStringList& listed, qsizetype from, const QList<QStringList>& choices, QList<bool>& taken)
 {
     if (from == listed.size())
         return true;
     for (qsizetype i = 0; i < choices.size(); ++i) {
-        if (taken[i] || !choices.at(i).contains(listed.at(from)))
+        if (taken[i] || !chosen(listed.at(from), choices.at(i)))
             continue;
         taken[i] = true;
         if (matchFrom(listed, from + 1, choices, taken))
