@@ -492,8 +492,13 @@ Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc)
 
     // 26-27.
     if (num(f.La_Give) + num(f.La_DisRol) >= num(f.La_Rel_Sal) && num(f.La_Rel_Sal) != 0 &&
-        f.PO4 == QLatin1String("N"))
+        f.PO4 == QLatin1String("N")) {
+        o.offForDue = true;
+        o.switchBefore = f.Edit3;
+        o.kindBefore = f.Ed_Inv3_SW;
+        o.kindNameBefore = f.ED_Inv3_sw_Name;
         f.invoiceOff();
+    }
     f.Inv_Short = 0;
 
     // The invoice the sale is settled with is known now: a line-by-line one whose lines are not

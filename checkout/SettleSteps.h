@@ -139,6 +139,10 @@ QString lastFour(const QString& cardNo);
 struct Outcome {
     bool saved = false;         // the steps ran through the sale number
     bool cardApproved = false;  // the card terminal approved a payment (or a held approval reused)
+    // The vouchers covered what is due (a due an allowance took to zero or below): the invoice
+    // was switched off for this settle's due. Its switch, kind and kind's name as they were.
+    bool offForDue = false;
+    QString switchBefore, kindBefore, kindNameBefore;
 };
 // Steps 1 to 28 in order. A stop shows its message and returns saved false.
 Outcome run(SettleFields& f, HeldPayments& held, SettleServices& svc);

@@ -85,8 +85,8 @@ public:
     // The fields the settle reads and writes, and back.
     SettleFields settleFields() const;
     void applySettleFields(const SettleFields& f);
-    // The sale's invoice switch and kind put back as they were before a settle that did not store it.
-    void keepInvoiceSwitch(const SettleFields& before);
+    // A settle that did not store the sale: the invoice it switched off for the due, back on.
+    void keepInvoiceForDue(const Settle::Outcome& o);
 
     // --- Window events (checkout/UPos_RCV.cpp).
     // "結帳(存檔)完畢." into the hidden message panel.

@@ -312,7 +312,6 @@ void TFPOS_Rcv::Save_Pub()
     if (FPos_Shet && !FPos_Shet->readyForSettle())
         return;
     SettleFields f = settleFields();
-    const SettleFields before = f;
     WindowServices svc(this);
     Settle::Outcome o;
     try {
@@ -320,27 +319,24 @@ void TFPOS_Rcv::Save_Pub()
     } catch (...) {
         // What the steps changed before the error stays, as after a stop.
         applySettleFields(f);
-        keepInvoiceSwitch(before);
         throw;
     }
     applySettleFields(f);
     if (!o.saved || !Save_Sale(o.cardApproved))
-        keepInvoiceSwitch(before);
+        keepInvoiceForDue(o);
 }
 
-void TFPOS_Rcv::keepInvoiceSwitch(const SettleFields& before)
+void TFPOS_Rcv::keepInvoiceForDue(const Settle::Outcome& o)
 {
-    // The steps switch the invoice off (or on) for this settle's due, tenders and card: a settle
-    // that did not store the sale leaves the sale its own switch and kind, and the next settle
-    // decides again for what it then has (a due an allowance took below zero and items keyed
-    // after must not be stored with no invoice).
+    // What the steps changed before a stop stays, but for the invoice switched off because the
+    // vouchers covered this settle's due: that holds for this due alone. A sale not stored goes
+    // on with its own switch and kind, and its next settle decides again for the due it then
+    // has, so items keyed after a due an allowance took below zero are not stored with no invoice.
     TFPos_Shet* s = FPos_Shet;
-    if (!s || !before.hasScreen)
+    if (!s || !o.offForDue)
         return;
-    s->Edit3->setText(before.Edit3);
-    s->ED_Inv3_sw_Name->setText(before.ED_Inv3_sw_Name);
-    if (s->Ed_Inv3_SW->currentText() != before.Ed_Inv3_SW)
-        s->Ed_Inv3_SW->setCurrentText(before.Ed_Inv3_SW);
-    if (s->ED_Inv3_Mode->currentText() != before.ED_Inv3_Mode)
-        s->ED_Inv3_Mode->setCurrentText(before.ED_Inv3_Mode);
+    s->Edit3->setText(o.switchBefore);
+    s->ED_Inv3_sw_Name->setText(o.kindNameBefore);
+    if (s->Ed_Inv3_SW->currentText() != o.kindBefore)
+        s->Ed_Inv3_SW->setCurrentText(o.kindBefore);
 }
