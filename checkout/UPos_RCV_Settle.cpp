@@ -101,6 +101,10 @@ public:
         m_rcv->applySettleFields(f);
         FPos_Shet->Inv_Prin_Loaded();
         f.Edit10 = FPos_Shet->Edit10->text();
+        // A head whose number went back and could not be taken again (the disk refused its
+        // write) gives the sale no number: stopped as a number that could not be read.
+        if (FPos_Shet->headNumberOwed())
+            f.Edit10 = QStringLiteral("error");
     }
     bool takeSaleNo(QString* seq) override
     {

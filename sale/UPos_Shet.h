@@ -436,8 +436,12 @@ public:
     // lines keyed while the sale's switch or kind printed none) go onto it as item entry puts
     // them: the head and its number unless one is open (every such line takes the paper's
     // number), then each line but the newest. Nothing unless the sale as it stands is settled
-    // line by line, nor once it is on a head of its own.
+    // line by line, nor once it is on a head of its own (unless that head's number went back to
+    // the roll: the sale then takes one again before it is stored).
     void Inv_Prin_Loaded();
+    // The open sale is settled on a line-by-line head whose number went back to the roll and
+    // was not taken again: it has no number to be stored or printed under.
+    bool headNumberOwed() const;
     // The invoice kind back to its start for the next sale: "7" "簡二聯發票", the content mode
     // "1" "銷貨明細", the content controls hidden. Every road that ends a sale (the settle, the
     // hold, the void in each form, the recall) runs it before its new sale, so that nothing of

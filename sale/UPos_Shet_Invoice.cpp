@@ -417,7 +417,7 @@ void TFPos_Shet::Inv_Prin_Loaded()
     // A sale on a head of its own has each line but the newest on the paper already; one that
     // is not settled line by line opens no head, nor goes under one left open before it. A
     // stored sale left on the screen is not an open sale.
-    if (Sal_New == 1 || (paper().headOpen() && m_saleOnPaper) || !printsLineByLine())
+    if (Sal_New == 1 || (paper().headOpen() && m_saleOnPaper && !paper().givenBack()) || !printsLineByLine())
         return;
     const auto fail = [this](const QString& error) {
         tellQuietly(QStringLiteral("逐筆列印資料讀寫失敗: %1 %2").arg(Edit2->text(), error));
@@ -440,6 +440,11 @@ void TFPos_Shet::Inv_Prin_Loaded()
         Inv_End_Mode = 0;
         Inv_Prin_OnLine(ordNos.at(i) + 1);
     }
+}
+
+bool TFPos_Shet::headNumberOwed() const
+{
+    return Sal_New == 0 && printsLineByLine() && paper().headOpen() && paper().givenBack();
 }
 
 void TFPos_Shet::showInvoiceNo()

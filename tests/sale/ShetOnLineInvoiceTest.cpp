@@ -978,6 +978,33 @@ TEST_F(ShetOnLineInvoice, ASettleRefusedOverNothingDueLeavesTheSaleItsInvoice)
     EXPECT_TRUE(coLines(p).contains("CO:" + numbers.first())) << p.toStdString();
 }
 
+// A head whose number went back (its items all deleted) takes one again for the sale keyed on
+// under it, also where the disk refused that take at first: no number goes on two sales.
+TEST_F(ShetOnLineInvoice, ANumberGivenBackIsTakenAgainAfterARefusedTake)
+{
+    type(code(1));
+    QTest::keyClick(w->Ed_ID, Qt::Key_F3);  // no item left: the head's number goes back
+    ASSERT_EQ(roll().toStdString(), no(0).toStdString());
+    QSqlQuery t(DM->Tmp_Database());
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON Inv_Paper BEGIN "
+                                      "SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    type(code(2));
+    ASSERT_TRUE(t.exec(QStringLiteral("DROP TRIGGER refused")));
+    EXPECT_FALSE(boxes().isEmpty());
+    dlg.shown.clear();
+    settle("500");
+    const QString first = scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString();
+    type(code(3));
+    settle("500");
+    const QString second = scalar("SELECT MAX(SAL_NO) FROM LOC_MAIN").toString();
+    EXPECT_EQ(stored(first.mid(4)).join(' ').toStdString(), no(0).toStdString());
+    EXPECT_EQ(stored(second.mid(4)).join(' ').toStdString(), no(1).toStdString());
+    EXPECT_EQ(roll().toStdString(), no(2).toStdString());
+    const QString p = paper();
+    EXPECT_EQ(coLines(p).join('|').toStdString(), ("CO:" + no(0) + "|CO:" + no(1)).toStdString()) << p.toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
 // The order inquiry and the points exchange start a new sale: over an open sale whose invoice is
 // partly on the paper both are refused and the sale stays whole, to be settled under its one
 // number; over a saved sale left on the screen both run.
