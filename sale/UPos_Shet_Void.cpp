@@ -169,13 +169,17 @@ bool TFPos_Shet::CancelData(Form form)
 
 bool TFPos_Shet::endEmptiedSale()
 {
-    const bool open = Sal_New == 0 && hasLines();
+    // A card read into a sale begun is its customer's, also once the sale's lines were all
+    // deleted: it goes with the sale. A kind chosen before the sale's first item stays for it.
+    const bool begun = Sal_New == 0;
+    const bool open = begun && hasLines();
     // Its lines go first: a scratch that keeps them keeps the sale as it was (told).
     if (!emptyOpenSaleTables())
         return false;
-    if (!open)
+    if (!begun)
         return true;
-    Inv_Kind_Reset();
+    if (open)
+        Inv_Kind_Reset();
     dropCardState();
     Sal_Busy = 0;
     return true;

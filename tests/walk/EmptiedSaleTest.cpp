@@ -97,19 +97,26 @@ TEST_F(EmptiedSale, ARecalledOrderTakesNoCardOfTheSaleItReplaces)
     EXPECT_EQ(w->Edit3->text(), "N");
 }
 
-// A stored-value card read for an open sale goes with it when the order inquiry empties the sale:
-// the next customer's member key takes his member, and nothing of the card is left to pay with.
+// A stored-value card read for an open sale goes with it when the order inquiry empties the sale,
+// also a sale whose lines were all deleted: the next customer's member key takes his member, and
+// nothing of the card is left to pay with.
 TEST_F(EmptiedSale, TheOrderInquiryLeavesNoCardOfTheSaleItEmpties)
 {
     setUpStation(Station::Plain);
-    w->Ed_ID->setText(itemCode(1));
-    QTest::keyClick(w->Ed_ID, Qt::Key_Return);
-    // The card as its reader leaves it for the sale.
-    IC_Card_No = "C1";
-    IC_Balance = "5000";
-    QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
-    ASSERT_TRUE(saleLines().isEmpty());
-    nextCustomerHasNoCard();
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "its lines deleted" : "a line on it");
+        w->Ed_ID->setText(itemCode(1));
+        QTest::keyClick(w->Ed_ID, Qt::Key_Return);
+        if (deleted)
+            QTest::keyClick(w->Ed_ID, Qt::Key_F3);
+        // The card as its reader leaves it for the sale.
+        IC_Card_No = "C1";
+        IC_Balance = "5000";
+        QTest::keyClick(w->Ed_ID, Qt::Key_F11, Qt::ControlModifier);
+        ASSERT_TRUE(saleLines().isEmpty());
+        nextCustomerHasNoCard();
+        exec("DELETE FROM LOC_MAIN");
+    }
 }
 
 // A stored-value card read for a sale whose lines were all deleted goes with the cashier who

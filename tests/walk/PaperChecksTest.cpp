@@ -652,6 +652,18 @@ TEST(WalkRules, CardPricesWithNoMemberAreRefusedAtTheSettleThroughARefusedWriteT
     }
 }
 
+TEST(WalkRules, AnInquiryOverASaleBegunWithNoLineTakesItsCardAndLeavesItsKind)
+{
+    // The disk refused the sale's every line: the till's sale is begun with none, its kind the
+    // cashier's; the card read into it goes, the kind stays for the sale's first item.
+    SaleModel m(true);
+    for (const char* e : {"refused all", "add L", "kind list 2", "card-read Y1", "disk-back", "lines-none", "inquiry"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(e))) << e;
+    EXPECT_TRUE(m.cardMember().isEmpty());
+    EXPECT_EQ(m.kind.kind, QStringLiteral("2"));
+    EXPECT_FALSE(m.open());
+}
+
 TEST(WalkRules, NoSaleBeginsOverAnEndedSalesLinesWhileEveryTableRefuses)
 {
     // The settled sale's lines stay in the scratch until the next sale empties it: while every

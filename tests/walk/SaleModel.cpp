@@ -714,6 +714,9 @@ bool SaleModel::apply(const QString& event)
             return true;
         if (open)
             endSale(QStringLiteral("voided"), QString());
+        // A card read into a sale begun goes with it, also once its lines were all deleted.
+        else if (!m_newSale)
+            m_cardRead = false;
         // A sale whose lines were all deleted keeps nothing of its allowance or card prices, nor
         // the held order it was recalled from.
         m_allowance = 0;
@@ -733,6 +736,13 @@ bool SaleModel::apply(const QString& event)
     } else if (k == QLatin1String("refused")) {
         m_refusing = m_tainted = true;
         m_refusingAll = a == QLatin1String("all");
+    } else if (k == QLatin1String("lines-none")) {
+        // The till says the sale begun holds no line (what a refused write left it is its own
+        // to say): the model's lines go, the sale stays begun.
+        if (!m_newSale) {
+            m_lines.clear();
+            m_current = -1;
+        }
     } else if (k == QLatin1String("lines-kept")) {
         // A void the scratch could not empty after: its lines stay on the screen as an ended
         // sale's, as a settled sale's do, until the next item empties them.

@@ -1147,8 +1147,13 @@ SaleWalk::End SaleWalk::orderInquiry()
     // the key is done (a sale it emptied ends as a void ends it), and the paper rules still weigh
     // the papers against that sale's lines.
     const bool tillSays = open && !m_model.linesKnown();
+    // A sale begun whose every line the disk refused has none for the inquiry to end: the model
+    // hears so first (its card still goes with it).
+    QStringList words{QStringLiteral("inquiry")};
+    if (!open && m_model.open() && !m_model.linesKnown())
+        words.prepend(QStringLiteral("lines-none"));
     road(open ? QStringLiteral("order inquiry over the sale") : QStringLiteral("order inquiry"),
-         tillSays ? QStringList() : QStringList{QStringLiteral("inquiry")});
+         tillSays ? QStringList() : words);
     key(Qt::Key_F11, Qt::ControlModifier);
     if (!open)
         return End::None;
