@@ -470,6 +470,20 @@ TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)
     EXPECT_FALSE(StopChecks::listedAsChosen({QStringLiteral("6 x 2"), QStringLiteral("6 x 1")}, any));
 }
 
+TEST(WalkRules, APaperOfASaleARefusedWriteLeftToTheTillMayListACupUnderAnyCodeItHad)
+{
+    // Keyed with the paper's rows refused: whether the small tea reached the paper before its
+    // size changed is the till's to say; with every write taken, a cup never printed small is not.
+    SaleModel open(false), known(false);
+    for (const char* e : {"add S", "refused", "size M"})
+        ASSERT_TRUE(open.apply(QString::fromLatin1(e))) << e;
+    for (const char* e : {"add S", "size M"})
+        ASSERT_TRUE(known.apply(QString::fromLatin1(e))) << e;
+    EXPECT_TRUE(open.linesPapersMayList().contains(QStringLiteral("S x 1")));
+    EXPECT_TRUE(open.linesPapersMayList().contains(QStringLiteral("M x 1")));
+    EXPECT_FALSE(known.linesPapersMayList().contains(QStringLiteral("S x 1")));
+}
+
 TEST(WalkRules, AFormOfTwoPagesIsReadWhole)
 {
     // The first page goes on to the next one; the second holds the rest and the totals.

@@ -424,6 +424,19 @@ QStringList SaleModel::paperLines() const
     return r;
 }
 
+QStringList SaleModel::linesPapersMayList() const
+{
+    QStringList r = paperLines() + history();
+    // Where a refused write left the lines to the till, a cup may be on a paper under any code
+    // it had before its size changed.
+    if (!linesKnown())
+        for (const Line& l : m_lines)
+            for (const QString& c : l.codes)
+                if (c != l.code && c != l.printedCode)
+                    r << QStringLiteral("%1 x %2").arg(c).arg(l.qty);
+    return r;
+}
+
 QString SaleModel::rollCode(int row, int stored, const QString& storedCode) const
 {
     return stored == m_lines.size() && row < m_lines.size() && m_lines[row].printed ? m_lines[row].printedCode

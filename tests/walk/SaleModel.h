@@ -128,6 +128,9 @@ public:
     QStringList printedLines() const;  // "code x qty" of the lines on the open paper
     QStringList ownLines() const;      // "code x qty" of every line
     QStringList paperLines() const;    // the same, a printed line under the code it was printed with
+    // Every "code x qty" a paper of this sale may list: its paper lines, the lines taken off a
+    // paper since, and where a refused write left the lines to the till each code a cup had.
+    QStringList linesPapersMayList() const;
     // The code the roll lists stored line `row` of `stored` under: a cup printed before its size
     // changed keeps the code it was printed with (when the stored lines are the model's).
     QString rollCode(int row, int stored, const QString& storedCode) const;

@@ -230,6 +230,9 @@ QStringList openLines()
     QStringList r;
     while (q.next())
         r << QStringLiteral("%1 x %2").arg(q.value(0).toString().trimmed()).arg(storedAmount(q.value(1)));
+    // A cup on the paper keeps the code it was printed with after its size changed.
+    for (const InvoicePaper::PrintedLine& l : TFPos_Shet::paper().state().lines)
+        r << QStringLiteral("%1 x %2").arg(l.barCode.trimmed()).arg(l.qty);
     return r;
 }
 
@@ -525,7 +528,7 @@ void StopWalk::handleLine(const QString& line, QStringList* roads)
     }
     for (const QString& w : words) {
         if (w.startsWith(QLatin1String("end ")) || w.startsWith(QLatin1String("recall")))
-            m_saleLines << m_model.paperLines() + m_model.history();
+            m_saleLines << m_model.linesPapersMayList();
         if (w == QLatin1String("end settled"))
             ++m_settled, m_settling = false;
         if (!m_model.apply(w))
@@ -787,7 +790,7 @@ bool StopWalk::round(int n, quint64 seed)
         return false;
     m_second += a.second;
     // The sale the child was keying when it stopped.
-    m_saleLines << m_model.paperLines() + m_model.history();
+    m_saleLines << m_model.linesPapersMayList();
     // What was queued before any start: the start sends it, but it finishes none of it.
     const QString queuedBeforeStarts = queuedNow();
     // Sometimes the station is started and stopped again before a start runs to its end.
@@ -1203,7 +1206,7 @@ void StopWalk::plainSale()
         fail(QStringLiteral("plain sale"), QStringLiteral("not settled: ") + dlg.texts().join('|'));
         return;
     }
-    m_saleLines << m_model.paperLines();
+    m_saleLines << m_model.linesPapersMayList();
     m_settledModels.insert(settledKey(false, m_saleNo.right(9)), m_model);
     m_roundSettled << settledKey(false, m_saleNo.right(9));
     m_model.apply(QStringLiteral("end settled"));
