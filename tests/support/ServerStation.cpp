@@ -368,12 +368,17 @@ void TcpRelay::run()
             ++m_cutsDone;
         }
         wasCut = m_cut;
-        if (m_silent && m_silentUntil != 0 && QDeadlineTimer::current().deadline() >= m_silentUntil) {
+        // Each bound is read once: the test's thread sets it to 0 when it is done with it, and a
+        // second read could then compare the clock against 0 and let go of a link it keeps silent.
+        const qint64 now = QDeadlineTimer::current().deadline();
+        const qint64 silentUntil = m_silentUntil;
+        if (m_silent && silentUntil != 0 && now >= silentUntil) {
             m_silentUntil = 0;
             m_silent = false;
         }
         // An act still under way past its bound waits on the silent link: it is let go of.
-        if (m_silent && m_letGoAt != 0 && QDeadlineTimer::current().deadline() >= m_letGoAt) {
+        const qint64 letGoAt = m_letGoAt;
+        if (m_silent && letGoAt != 0 && now >= letGoAt) {
             m_silentUntil = 0;
             m_silent = false;
             m_letGone = true;
