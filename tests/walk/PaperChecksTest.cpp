@@ -440,6 +440,39 @@ TEST(WalkRules, ARecallNoWriteCouldTakeLeavesTheOrderHeldThroughTheNextSettle)
     EXPECT_TRUE(m.heldOrders().isEmpty());
 }
 
+TEST(WalkRules, AnOrderWhoseDeletionAStopTookIsHeldAgainWithItsLines)
+{
+    // The order touched again is deleted with the sale it became; a cut that loses the write
+    // leaves it held at the start, and the walk says so: recalled, its own lines come back.
+    SaleModel m(false);
+    for (const char* w : {"add 4710001000004", "end held 00001", "recall 00001", "add 4710001000001",
+                          "recall 00001", "restart", "held-again 00001", "recall 00001"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_EQ(m.recalledFrom(), QStringLiteral("00001"));
+    EXPECT_EQ(m.ownLines(), QStringList{QStringLiteral("4710001000004 x 1")});
+    // Settled, it is gone for good; an order never held is not made up.
+    for (const char* w : {"settle", "end settled", "held-again 00002"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_TRUE(m.heldOrders().isEmpty());
+    EXPECT_EQ(m.goneOrders(), QStringList{QStringLiteral("00001")});
+}
+
+TEST(WalkRules, APaymentHeldRefusesTheRecallUntilTheStationStartsAgain)
+{
+    // A settle refused after the card terminal's charge: the payment is held for the sale, and
+    // the recall is refused over it, its lines deleted too. The payment window goes with the
+    // screen: once the station starts again the order comes back.
+    SaleModel m(false);
+    for (const char* w : {"add 4710001000004", "end held 00001", "add 4710001000001", "settle", "payment-held",
+                          "delete", "recall 00001"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_TRUE(m.recalledFrom().isEmpty());
+    for (const char* w : {"restart", "recall 00001"})
+        ASSERT_TRUE(m.apply(QString::fromLatin1(w))) << w;
+    EXPECT_EQ(m.recalledFrom(), QStringLiteral("00001"));
+    EXPECT_EQ(m.ownLines(), QStringList{QStringLiteral("4710001000004 x 1")});
+}
+
 TEST(WalkRules, APrintedCupWhoseSizeChangedIsOnItsPaperUnderItsPrintedCode)
 {
     // Stored as the large tea, printed as the small one before the size changed: the paper lists

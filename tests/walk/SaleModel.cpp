@@ -504,10 +504,11 @@ void SaleModel::endSale(const QString& how, const QString& order)
         for (Line& l : h.lines)
             l.printed = false;
         m_held.insert(order, h);
+        m_gone.remove(order);
     }
     // A recalled order goes once its sale is settled; held again it is held under its number.
     if (how == QLatin1String("settled") && !m_recalled.isEmpty())
-        m_held.remove(m_recalled);
+        dropHeld(m_recalled);
     m_recalled.clear();
     if (how == QLatin1String("settled")) {
         m_paperOpen = false;
@@ -525,6 +526,15 @@ void SaleModel::endSale(const QString& how, const QString& order)
     m_newSale = how != QLatin1String("voided");
 }
 
+void SaleModel::dropHeld(const QString& order)
+{
+    const auto it = m_held.constFind(order);
+    if (it == m_held.constEnd())
+        return;
+    m_gone.insert(order, *it);
+    m_held.remove(order);
+}
+
 void SaleModel::recall(const QString& order)
 {
     const auto it = m_held.constFind(order);
@@ -537,7 +547,7 @@ void SaleModel::recall(const QString& order)
     // A second touch of the order recalled deletes it and voids the sale it became; a sale with
     // no line left has nothing to void and stays as it is.
     if (order == m_recalled) {
-        m_held.remove(order);
+        dropHeld(order);
         m_recalled.clear();
         if (!m_lines.isEmpty())
             endSale(QStringLiteral("voided"), QString());
@@ -744,6 +754,12 @@ bool SaleModel::apply(const QString& event)
         endSale(a, w.value(2));
     } else if (k == QLatin1String("recall")) {
         recall(a);
+    } else if (k == QLatin1String("held-again")) {
+        // An order the till found held at its start though its deletion was keyed: a stop took
+        // the deletion with it (a write lost in a cut, a transaction not committed). It is held
+        // with the lines it was held with.
+        if (m_gone.contains(a) && !m_held.contains(a))
+            m_held.insert(a, m_gone.take(a));
     } else if (k == QLatin1String("payment-held")) {
         m_paymentHeld = !m_newSale && !m_lines.isEmpty();
     } else if (k == QLatin1String("refused")) {
@@ -773,6 +789,8 @@ bool SaleModel::apply(const QString& event)
         m_settledOnScreen = false;
         m_voucher = false;
         m_cardRead = false;
+        // A payment held for the sale is the payment window's, which goes with the screen.
+        m_paymentHeld = false;
         // A refusal of the disk outlives the screen made again in the same process; the stop
         // walk's start, which takes it back, says "disk-back" first.
         clearScreen();

@@ -159,6 +159,8 @@ public:
     // The orders held (told "掛單..完畢.") and not recalled and settled since, and the one the
     // open sale was recalled from (a settle stopped may have stored the sale and so ended it).
     QStringList heldOrders() const { return m_held.keys(); }
+    // The orders held once and deleted since (recalled and settled, or touched again).
+    QStringList goneOrders() const { return m_gone.keys(); }
     QString recalledFrom() const { return m_recalled; }
     // A voucher (the income and expense pair) never goes on the invoice paper.
     bool lineByLine() const { return m_lineByLine && !m_voucher && kind.printsLineByLine(); }
@@ -180,6 +182,7 @@ private:
     };
     // The sale ended: the next starts with no lines; a hold keeps its lines under its order.
     void endSale(const QString& how, const QString& order);
+    void dropHeld(const QString& order);
     void recall(const QString& order);
     void clearScreen();
     bool wholeSaleRepriceRefused() const;
@@ -200,6 +203,7 @@ private:
     bool m_newSale = true;  // the next item starts a new sale
     bool m_settledOnScreen = false;  // a settled sale's lines still on the screen
     QMap<QString, Held> m_held;
+    QMap<QString, Held> m_gone;  // orders deleted, as they were held
     QString m_recalled;  // the held order the open sale was recalled from
     bool m_voucher = false;
     int m_lastOrd = 0;  // the line number of the sale's newest line

@@ -1332,7 +1332,9 @@ bool SaleWalk::reopen()
     delete w;
     w = nullptr;
     FPos_Shet = nullptr;
-    // What a new process knows before it reads its files.
+    // What a new process knows before it reads its files; a payment held went with the payment
+    // window, which goes with the screen.
+    m_heldTerminal = m_heldCard = false;
     Inv_Head_Done = Inv_Del_Done = 0;
     IC_Card_No.clear();
     IC_Balance.clear();

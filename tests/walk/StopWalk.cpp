@@ -1047,6 +1047,14 @@ void StopWalk::checkAfterStart(const QString& printed, const QString& queuedBefo
                                      .arg(o, held.join(QLatin1Char(' ')));
             fail(QStringLiteral("held"), what);
         }
+        // An order whose deletion the stop took with it is held again, with its own lines.
+        for (const QString& o : std::as_const(held)) {
+            if (m_model.heldOrders().contains(o) || !m_model.goneOrders().contains(o))
+                continue;
+            const QString e = QStringLiteral("held-again ") + o;
+            m_events << e;
+            m_model.apply(e);
+        }
     }
     // The second printer's forms, each whole (its pages joined), by the sale their head names.
     QMap<QString, QList<Form>> forms;
