@@ -89,8 +89,7 @@ public:
     // The event thread stops waiting. A check still at its ping closes the client's side of the
     // old attachment at once (nothing more goes over that link, its ping ends and no detach is
     // sent over it); a check at its connect ends with the connect's time-out. Neither touches
-    // the connection again: the next check starts anew. It may be called again, and a check
-    // still at its ping then closes the client's side again.
+    // the connection again: the next check starts anew.
     void giveUp();
 
 private:

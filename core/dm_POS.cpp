@@ -264,11 +264,8 @@ TDM::Link TDM::checkLink()
         return Link::Silent;
     };
     // A check given up on before may still be at its connect (bounded by the connect time-out):
-    // the connection is its until it ends. One still at its ping is given up again: on a starved
-    // machine the first close of the client's side does not always end the ping (it then waits
-    // for ever, holding the connection and the client's lock on it); closed again, it ends.
+    // the connection is its until it ends.
     if (m_check) {
-        m_check->giveUp();
         if (!waitFor(*m_check))
             return lost();
         ended(Link::Answers);
