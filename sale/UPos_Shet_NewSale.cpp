@@ -211,9 +211,7 @@ bool TFPos_Shet::clearClick()
     FPOS_Rcv->Clear_Amt();
     FPOS_Rcv->Drop_Held_Payments();
     IC_Use_Amt = 0;
-    Vip_Tax_YN = QStringLiteral("Y");
-    Vip_ICPass_YN = QStringLiteral("N");
-    Vip_ICPass.clear();
+    forgetCardHolder();
     for (QLineEdit* e : {Ed_Address, Ed_Phone, ED_MENE, ED_CELL, ED_Service_ID, Ed_Org_Date, Ed_Org_No, Ed_REASON})
         e->clear();
 
